@@ -1,0 +1,104 @@
+// A byte string in the program's ANSI code page (CP932).
+//
+// The object is one pointer: it points at the characters of a shared,
+// reference-counted buffer (header in front of the characters) or, when
+// empty, at a static empty buffer, so an empty string allocates nothing.
+// Copies share the buffer; a write makes the buffer unique first.
+// Single-threaded use only.
+//
+// Searches (Find, ReverseFind, Replace) step over CP932 double-byte
+// characters, so a trail byte that happens to equal an ASCII character
+// ('\\', '|', 'm', ...) never matches.
+#pragma once
+
+#include <cstddef>
+
+class CString {
+public:
+    CString() noexcept;
+    CString(const char* psz);
+    CString(const char* pch, int nLength);
+    CString(char ch, int nRepeat = 1);
+    CString(const CString& other) noexcept;
+    CString(CString&& other) noexcept;
+    ~CString();
+
+    CString& operator=(const CString& other) noexcept;
+    CString& operator=(CString&& other) noexcept;
+    CString& operator=(const char* psz);
+    CString& operator=(char ch);
+
+    operator const char*() const noexcept { return m_pch; }
+    const char* GetString() const noexcept { return m_pch; }
+    int GetLength() const noexcept;
+    bool IsEmpty() const noexcept { return GetLength() == 0; }
+    void Empty() noexcept;
+    char GetAt(int nIndex) const;
+    char operator[](int nIndex) const { return GetAt(nIndex); }
+    void SetAt(int nIndex, char ch);
+
+    CString& operator+=(const CString& s);
+    CString& operator+=(const char* psz);
+    CString& operator+=(char ch);
+    void Append(const char* pch, int nLength);
+
+    void Format(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    void AppendFormat(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+
+    int Compare(const char* psz) const noexcept;
+
+    // Byte index of the first match at or after nStart, or -1.
+    int Find(char ch, int nStart = 0) const noexcept;
+    int Find(const char* pszSub, int nStart = 0) const noexcept;
+    int ReverseFind(char ch) const noexcept;
+    // Replaces every non-overlapping match; returns the number replaced.
+    int Replace(const char* pszOld, const char* pszNew);
+    int Replace(char chOld, char chNew);
+
+    CString Left(int nCount) const;
+    CString Right(int nCount) const;
+    CString Mid(int nFirst) const;
+    CString Mid(int nFirst, int nCount) const;
+
+    CString& TrimLeft();
+    CString& TrimRight();
+    CString& Trim();
+
+    // Writable buffer of at least nMinLength bytes (plus the terminator);
+    // ReleaseBuffer sets the length (-1: up to the first NUL).
+    char* GetBuffer(int nMinLength);
+    void ReleaseBuffer(int nNewLength = -1);
+
+    // True when byte nIndex starts a double-byte character of CP932.
+    static bool IsLeadByte(unsigned char b) noexcept {
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    }
+
+private:
+    struct Data;
+    Data* GetData() const noexcept;
+    static char* Allocate(int nLength);
+    void Release() noexcept;
+    void AssignCopy(const char* pch, int nLength);
+    void MakeUnique();
+    void Reserve(int nLength);
+
+    char* m_pch;
+};
+
+CString operator+(const CString& a, const CString& b);
+CString operator+(const CString& a, const char* b);
+CString operator+(const char* a, const CString& b);
+CString operator+(const CString& a, char b);
+CString operator+(char a, const CString& b);
+
+bool operator==(const CString& a, const CString& b) noexcept;
+bool operator==(const CString& a, const char* b) noexcept;
+bool operator==(const char* a, const CString& b) noexcept;
+bool operator!=(const CString& a, const CString& b) noexcept;
+bool operator!=(const CString& a, const char* b) noexcept;
+bool operator!=(const char* a, const CString& b) noexcept;
+bool operator<(const CString& a, const CString& b) noexcept;
+bool operator>(const CString& a, const CString& b) noexcept;
+bool operator<=(const CString& a, const CString& b) noexcept;
+bool operator>=(const CString& a, const CString& b) noexcept;

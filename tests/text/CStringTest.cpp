@@ -1,0 +1,116 @@
+#include "platform/text/CString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(CString, IsOnePointerAndEmptyAllocatesNothing) {
+    static_assert(sizeof(CString) == sizeof(void*));
+    CString a, b;
+    // Every empty string shares one static buffer.
+    EXPECT_EQ(a.GetString(), b.GetString());
+    EXPECT_STREQ(a, "");
+    CString c("x");
+    c.Empty();
+    EXPECT_EQ(c.GetString(), a.GetString());
+}
+
+TEST(CString, CopiesShareUntilWritten) {
+    CString a("hello");
+    CString b = a;
+    EXPECT_EQ(a.GetString(), b.GetString());
+    b += "!";
+    EXPECT_EQ(a, "hello");
+    EXPECT_EQ(b, "hello!");
+    CString c = a;
+    c.SetAt(0, 'j');
+    EXPECT_EQ(a, "hello");
+    EXPECT_EQ(c, "jello");
+    c.Replace('l', 'L');
+    EXPECT_EQ(c, "jeLLo");
+    EXPECT_EQ(a, "hello");
+}
+
+TEST(CString, FormatAndConcatenation) {
+    CString s;
+    s.Format("%s/%s%04d%02d", "dir", "T", 2024, 3);
+    EXPECT_EQ(s, "dir/T202403");
+    CString big;
+    big.Format("%0300d", 7);
+    EXPECT_EQ(big.GetLength(), 300);
+    EXPECT_EQ(big.Right(1), "7");
+    CString t = CString("a") + "b" + 'c' + CString("d");
+    EXPECT_EQ(t, "abcd");
+    t += t; // appending to itself
+    EXPECT_EQ(t, "abcdabcd");
+    t.AppendFormat("%d", -3);
+    EXPECT_EQ(t, "abcdabcd-3");
+}
+
+TEST(CString, SubstringsClamp) {
+    CString s("abcdef");
+    EXPECT_EQ(s.Left(2), "ab");
+    EXPECT_EQ(s.Left(99), "abcdef");
+    EXPECT_EQ(s.Left(-1), "");
+    EXPECT_EQ(s.Right(2), "ef");
+    EXPECT_EQ(s.Mid(2), "cdef");
+    EXPECT_EQ(s.Mid(2, 2), "cd");
+    EXPECT_EQ(s.Mid(5, 10), "f");
+    EXPECT_EQ(s.Mid(6), "");
+    EXPECT_EQ(s.Mid(-3, 2), "ab");
+    EXPECT_EQ(s.GetAt(10), '\0');
+}
+
+TEST(CString, FindAndReplace) {
+    CString s("a,b,,c");
+    EXPECT_EQ(s.Find(','), 1);
+    EXPECT_EQ(s.Find(',', 2), 3);
+    EXPECT_EQ(s.Find(",,"), 3);
+    EXPECT_EQ(s.Find("x"), -1);
+    EXPECT_EQ(s.ReverseFind(','), 4);
+    CString m("sales.mdb.mdb");
+    EXPECT_EQ(m.Replace("mdb", "db"), 2);
+    EXPECT_EQ(m, "sales.db.db");
+    EXPECT_EQ(m.Replace("", "x"), 0);
+}
+
+TEST(CString, SearchesStepOverDoubleByteCharacters) {
+    // "ポ" is 0x83 0x7C in CP932: its trail byte equals '|'.
+    CString s("\x83\x7C|x");
+    EXPECT_EQ(s.Find('|'), 2);
+    EXPECT_EQ(s.ReverseFind('|'), 2);
+    // "表" is 0x95 0x5C: its trail byte equals '\\'.
+    CString t("\x95\x5C\\");
+    EXPECT_EQ(t.Replace("\\", "/"), 1);
+    EXPECT_EQ(t, "\x95\x5C/");
+    // A trail byte 'm' (0x6D) followed by "db" is no "mdb".
+    CString u("\x88\x6D" "db");
+    EXPECT_EQ(u.Replace("mdb", "db"), 0);
+    // A lead byte at the very end reads nothing beyond it.
+    CString v("ab\x83");
+    EXPECT_EQ(v.Find('x'), -1);
+}
+
+TEST(CString, ComparisonsAndTrim) {
+    EXPECT_TRUE(CString("abc") == "abc");
+    EXPECT_TRUE(CString("Abc") != CString("abc"));
+    EXPECT_TRUE(CString("a") < CString("b"));
+    CString s("  x y \t");
+    s.Trim();
+    EXPECT_EQ(s, "x y");
+}
+
+TEST(CString, GetBufferReleaseBuffer) {
+    CString s;
+    char* p = s.GetBuffer(10);
+    std::strcpy(p, "12345");
+    s.ReleaseBuffer();
+    EXPECT_EQ(s.GetLength(), 5);
+    EXPECT_EQ(s, "12345");
+    CString copy = s;
+    p = s.GetBuffer(3);
+    p[0] = 'X';
+    s.ReleaseBuffer(1);
+    EXPECT_EQ(s, "X");
+    EXPECT_EQ(copy, "12345");
+}
