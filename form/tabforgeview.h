@@ -1,0 +1,120 @@
+// The main form: the only view of the program, built from dialog 101. It owns
+// every control and every per-window value, and every handler of the user's
+// commands is a member of it. Handlers of table editing, row editing, text
+// files and the Access conversion live in their own files beside this one.
+#pragma once
+
+#include "platform/grid/CGridCtrl.h"
+#include "platform/mfc/Mfc.h"
+#include "platform/text/CString.h"
+
+#include <ctime>
+#include <functional>
+
+class CTABFORGEDoc;
+
+// Table names by tree item data; entry 0 (the root item) stays empty.
+constexpr int kMaxTableNames = 2000;
+extern CString g_strTableName[kMaxTableNames];
+// The form's parent frame, stored when the form window is created.
+extern CWnd* g_pFrameWnd;
+
+class CTABFORGEView : public CFormView {
+protected:
+    CTABFORGEView();
+    DECLARE_DYNCREATE(CTABFORGEView)
+
+public:
+    enum { IDD = 101 };
+
+    int m_bGridEditable;
+    int m_nGridFixedCols;
+    int m_nGridFixedRows;
+    int m_nGridCols;
+    int m_nGridRows;
+    CListCtrl m_FieldList;
+    CTreeCtrl m_TableTree;
+    int m_nTableCount;
+    int m_nSelField;
+    int m_nSelRow;
+    int m_nMdbTableCount;
+    int m_nMdbFieldCount;
+    CString m_strDbName;
+    CString m_strTableName;
+    CString m_strFieldName;
+    CString m_strRowNo;
+    CString m_strCurDir;
+    CString m_strMdbName;
+    CString m_strMdbTable;
+    CString m_strMdbField;
+    CString m_strMdbFieldType;
+    CString m_strMdbFieldSize;
+    CString m_strMdbPath;
+    CString m_strFieldNo;
+    CString m_strItem[9];
+    CString m_strPassword;
+    CGridCtrl m_Grid;
+
+    CTABFORGEDoc* GetDocument() const;
+
+    // Framework overrides.
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const CRect& rect,
+                CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnInitialUpdate() override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+
+public:
+    // Notification handlers and refresh operations, in this order.
+    virtual void OnSelchangedTableTree(NMHDR* pNMHDR, LRESULT* pResult);
+    virtual void OnItemchangedFieldList(NMHDR* pNMHDR, LRESULT* pResult);
+    virtual void RefreshTableTree();
+    virtual void ChooseDbFile();
+    virtual void ShowTableFields();
+    virtual void ToggleGridEditable();
+    virtual void FillGrid();
+    virtual void OnGridDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+    virtual void OnGridClick(NMHDR* pNMHDR, LRESULT* pResult);
+    virtual void OnGridBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    virtual void OnGridEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    virtual void OnGridSelChanging(NMHDR* pNMHDR, LRESULT* pResult);
+    virtual void OnGridSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    virtual void OnGridBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+
+    // Button and command handlers.
+    void OnDbChange();
+    void OnDbNew();
+    void OnFieldAdd();
+    void OnFieldChange();
+    void OnFieldDelete();
+    void OnRButtonDown(UINT nFlags, CPoint point);
+    void OnRclickFieldList(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnRowAdd();
+    void OnRowChange();
+    void OnRowDelete();
+    void OnTableNew();
+    void OnTableDelete();
+    void OnFileOutput();
+    void OnFileInput();
+    void OnAccessConvert();
+    void OnHelpHtml();
+
+    // The Access conversion behind OnAccessConvert. A DAO failure leaves it
+    // as a CDaoException*, after everything it opened has been closed.
+    void ConvertAccessDatabase();
+
+    // The clock that the export and the conversion read; tests replace it.
+    std::function<std::time_t()> m_fnNow;
+
+protected:
+    // Steps 1 to 4 of showing a table's fields: field list and edits.
+    void ShowFieldsOf(const CString& strTable);
+
+    DECLARE_MESSAGE_MAP()
+};
