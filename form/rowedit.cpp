@@ -1,0 +1,242 @@
+// Row editing: picking a row of the current table in the grid copies it into
+// the edit boxes, and the buttons "追加", "変更" and "削除" turn the edit
+// boxes into one INSERT, UPDATE or DELETE on the current table. Values are
+// bound to prepared statements in the form that the column's storage class
+// asks for; names enter the SQL as quoted identifiers. None of these
+// commands shows a message: a statement that fails stores nothing and the
+// display is refreshed all the same.
+#include "form/tabforgeview.h"
+
+#include "db/sqliteaccess.h"
+#include "db/sqlvalue.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+// Texts of the row being changed, by column; a column whose value is not
+// known is left out of the statement.
+struct RowValue {
+    bool bKnown = false;
+    CString strText;
+};
+
+// Columns of the current table that the result table can hold.
+int CellColumns(int nColCount) {
+    return std::clamp(nColCount, 0, CSqliteAccess::kCellCols);
+}
+
+// Runs one statement with its values bound in order. Nothing is run when a
+// value has no form for its column (no number where a number is needed).
+void RunBound(const CString& strSql, const std::vector<SqlValue>& values) {
+    sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, strSql.GetString(), strSql.GetLength(), &stmt, nullptr) ==
+            SQLITE_OK &&
+        stmt) {
+        bool bBound = true;
+        for (size_t i = 0; i < values.size() && bBound; ++i)
+            bBound = BindSqlValue(stmt, static_cast<int>(i) + 1, values[i]) == SQLITE_OK;
+        if (bBound)
+            sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// True when two values in number form are the same number.
+bool SameNumber(const SqlValue& a, const SqlValue& b) {
+    if (a.kind == SqlValue::Integer && b.kind == SqlValue::Integer)
+        return a.nInt == b.nInt;
+    double da = a.kind == SqlValue::Integer ? static_cast<double>(a.nInt) : a.dReal;
+    double db = b.kind == SqlValue::Integer ? static_cast<double>(b.nInt) : b.dReal;
+    return da == db;
+}
+
+// The data row of the result table whose column 0 holds the number `no`:
+// row nPreferred when it does, otherwise the first such row; 0 for none.
+int RowOfNo(const SqlValue& no, int nPreferred) {
+    int nRows = std::clamp(theSqlite.m_nRowCount, 0, CSqliteAccess::kCellRows - 1);
+    if (theSqlite.m_nColCount <= 0)
+        return 0;
+    auto bMatches = [&no](int r) {
+        SqlValue cell;
+        return MakeSqlValue(theSqlite.m_strCell[0][r], 1, cell) && SameNumber(cell, no);
+    };
+    if (nPreferred >= 1 && nPreferred <= nRows && bMatches(nPreferred))
+        return nPreferred;
+    for (int r = 1; r <= nRows; ++r) {
+        if (bMatches(r))
+            return r;
+    }
+    return 0;
+}
+
+// Selecting a grid cell: copies its row into the members when the cell is
+// one of the result table's data cells, then loads every edit from its
+// member, so that text typed since the members last took it over reverts.
+void SelectGridCell(CTABFORGEView& view, NMHDR* pNMHDR) {
+    const NM_GRIDVIEW* pItem = reinterpret_cast<const NM_GRIDVIEW*>(pNMHDR);
+    int r = pItem->iRow;
+    int c = pItem->iColumn;
+    int nRows = std::clamp(theSqlite.m_nRowCount, 0, CSqliteAccess::kCellRows - 1);
+    if (r >= 1 && r <= nRows && c >= 0 && c < CellColumns(theSqlite.m_nColCount)) {
+        view.m_strItem[2] = theSqlite.m_strCell[c][r];
+        view.m_strFieldName = theSqlite.m_strColName[c];
+        view.m_strItem[3] = theSqlite.m_strCell[0][r];
+        view.m_strRowNo = theSqlite.m_strCell[0][r];
+        for (int i = 1; i <= 5; ++i)
+            view.m_strItem[3 + i] = theSqlite.m_strCell[i][r];
+        view.m_nSelField = c;
+        view.m_nSelRow = r - 1;
+    }
+    view.UpdateData(FALSE);
+}
+
+} // namespace
+
+void CTABFORGEView::OnGridClick(NMHDR* pNMHDR, LRESULT* pResult) {
+    SelectGridCell(*this, pNMHDR);
+    *pResult = 0;
+}
+
+void CTABFORGEView::OnGridSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+    SelectGridCell(*this, pNMHDR);
+    *pResult = 0;
+}
+
+void CTABFORGEView::OnGridSelChanging(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+}
+
+void CTABFORGEView::OnGridBeginLabelEdit(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+}
+
+// The new text stays in the grid only.
+void CTABFORGEView::OnGridEndLabelEdit(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+}
+
+void CTABFORGEView::OnRowAdd() {
+    theSqlite.ReadColumns(m_strTableName);
+    const int c = theSqlite.m_nColCount;
+    const int r = std::clamp(theSqlite.m_nRowCount, 0, CSqliteAccess::kCellRows - 1);
+    const int s = r + 1;
+    if (s >= CSqliteAccess::kCellRows) {
+        // The result table is full: there is no row to assemble the new one.
+        MessageBeep(0);
+        return;
+    }
+    const int nCells = CellColumns(c);
+    CString* cell[CSqliteAccess::kCellCols];
+    for (int i = 0; i < nCells; ++i)
+        cell[i] = theSqlite.m_strCell[i];
+
+    // The new row starts as a copy of the last one.
+    for (int i = 0; i < nCells; ++i)
+        cell[i][s] = cell[i][r];
+
+    UpdateData(TRUE);
+    if (m_nSelField >= 0 && m_nSelField < nCells)
+        cell[m_nSelField][s] = m_strItem[2];
+
+    long long nNewNo = r == 0 ? 0 : static_cast<long long>(IntValueOfText(cell[0][r])) + 1;
+    m_strItem[3].Format("%lld", nNewNo);
+    for (int i = 0; i <= 5 && i < nCells; ++i)
+        cell[i][s] = m_strItem[3 + i];
+
+    if (nCells > 0) {
+        std::vector<SqlValue> values(nCells);
+        bool bValues = true;
+        for (int i = 0; i < nCells && bValues; ++i)
+            bValues = MakeSqlValue(cell[i][s], theSqlite.m_nColType[i], values[i]);
+        if (bValues) {
+            CString strSql = "INSERT INTO " + QuoteIdent(m_strTableName);
+            if (nCells < c) {
+                // Columns beyond the result table take their default.
+                strSql += " (";
+                for (int i = 0; i < nCells; ++i) {
+                    if (i > 0)
+                        strSql += ", ";
+                    strSql += QuoteIdent(theSqlite.m_strColName[i]);
+                }
+                strSql += ")";
+            }
+            strSql += " VALUES (";
+            for (int i = 0; i < nCells; ++i)
+                strSql += i == 0 ? "?" : ", ?";
+            strSql += ")";
+            RunBound(strSql, values);
+        }
+    }
+
+    ShowTableFields();
+    FillGrid();
+}
+
+void CTABFORGEView::OnRowChange() {
+    UpdateData(TRUE);
+    const int c = std::clamp(theSqlite.m_nColCount, 0, CSqliteAccess::kMaxColumns);
+    const int nCells = CellColumns(c);
+
+    SqlValue no;
+    if (c > 1 && MakeSqlValue(m_strItem[3], 1, no)) {
+        // The columns without an edit box keep the values of the row being
+        // changed, as the result table holds it; a No that names no row of
+        // the result table leaves them out.
+        std::vector<RowValue> row(nCells);
+        int k = RowOfNo(no, IntValueOfText(m_strItem[3]));
+        if (k > 0) {
+            for (int i = 0; i < nCells; ++i) {
+                row[i].bKnown = true;
+                row[i].strText = theSqlite.m_strCell[i][k];
+            }
+        }
+        if (m_nSelField >= 0 && m_nSelField < nCells) {
+            row[m_nSelField].bKnown = true;
+            row[m_nSelField].strText = m_strItem[2];
+        }
+        for (int i = 1; i <= 5 && i < nCells; ++i) {
+            row[i].bKnown = true;
+            row[i].strText = m_strItem[3 + i];
+        }
+
+        CString strSql = "UPDATE " + QuoteIdent(m_strTableName) + " SET ";
+        std::vector<SqlValue> values;
+        bool bValues = true;
+        for (int i = 1; i < nCells && bValues; ++i) {
+            if (!row[i].bKnown)
+                continue;
+            SqlValue v;
+            bValues = MakeSqlValue(row[i].strText, theSqlite.m_nColType[i], v);
+            if (!values.empty())
+                strSql += ", ";
+            strSql += QuoteIdent(theSqlite.m_strColName[i]) + " = ?";
+            values.push_back(v);
+        }
+        if (bValues && !values.empty()) {
+            strSql += " WHERE " + QuoteIdent(theSqlite.m_strColName[0]) + " = ?";
+            values.push_back(no);
+            RunBound(strSql, values);
+        }
+    }
+
+    ShowTableFields();
+    FillGrid();
+}
+
+void CTABFORGEView::OnRowDelete() {
+    UpdateData(TRUE);
+    SqlValue no;
+    if (MakeSqlValue(m_strItem[3], 1, no)) {
+        CString strSql = "DELETE FROM " + QuoteIdent(m_strTableName) + " WHERE " +
+                         QuoteIdent(theSqlite.m_strCell[0][0]) + " = ?";
+        RunBound(strSql, {no});
+    }
+
+    ShowTableFields();
+    FillGrid();
+}
