@@ -1,0 +1,186 @@
+// Table structure commands of the form: creating and dropping tables, and
+// adding, changing and deleting fields. A field command rebuilds the table
+// from its new list of field definitions and carries every row across; a
+// definition that SQLite refuses leaves the table as it was.
+#include "db/sqliteaccess.h"
+#include "db/sqlvalue.h"
+#include "db/tablerebuild.h"
+#include "form/fielddlg.h"
+#include "form/tabforgeview.h"
+
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+const char kNameExists[] = "そのテーブル名は存在しています　名前を変更してください。";
+const char kNameEmpty[] = "テーブル名を入力してください。";
+const char kNotCreated[] = "テーブルを作成できませんでした。";
+const char kTypeInvalid[] = "型の指定が正しくありません。";
+const char kTableKept[] = "テーブルを変更できませんでした。テーブルは元のままです。";
+
+enum class FieldCommand { Add, Change, Delete };
+
+// True when the database has a table, index, view or trigger of that name,
+// compared as SQLite compares names (ASCII letters without regard to case).
+bool NameInUseAnyCase(const CString& strName) {
+    sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
+    sqlite3_stmt* stmt = nullptr;
+    bool bInUse = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1,
+                           &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, strName.GetString(), strName.GetLength(), SQLITE_TRANSIENT);
+        bInUse = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return bInUse;
+}
+
+// Takes the first selected row of the field list into the members: its No,
+// name and type, and the field's value in the selected data row.
+void TakeSelectedField(CTABFORGEView& view) {
+    if (view.m_nSelRow < 0)
+        view.m_nSelRow = 0;
+    int i = view.m_FieldList.GetNextItem(-1, LVNI_SELECTED);
+    if (i < 0)
+        return;
+    view.m_nSelField = i;
+    view.m_strFieldNo = view.m_FieldList.GetItemText(i, 0);
+    view.m_strItem[0] = view.m_FieldList.GetItemText(i, 1);
+    view.m_strItem[1] = view.m_FieldList.GetItemText(i, 2);
+    view.m_strFieldName = view.m_FieldList.GetItemText(i, 1);
+    // Fields from the 71st on, and rows past the last one, have no cell in
+    // the result table: the value shows empty.
+    if (view.m_nSelField < CSqliteAccess::kCellCols &&
+        view.m_nSelRow < CSqliteAccess::kCellRows - 1)
+        view.m_strItem[2] = theSqlite.m_strCell[view.m_nSelField][view.m_nSelRow + 1];
+    else
+        view.m_strItem[2].Empty();
+}
+
+// Adds, changes or deletes a field of the current table by rebuilding it.
+void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
+    view.UpdateData(TRUE);
+
+    // The type of the added or changed field: "char" for an empty text or
+    // one or two blanks, otherwise the text as typed if it is a type name.
+    CString strType;
+    if (cmd != FieldCommand::Delete) {
+        strType = view.m_strItem[1];
+        if (strType.IsEmpty() || strType == " " || strType == "  ") {
+            strType = "char";
+        } else if (!IsTypeName(strType)) {
+            MessageBeep(0);
+            view.MessageBox(kTypeInvalid);
+            return;
+        }
+    }
+
+    int nFields = theSqlite.ReadColumns(view.m_strTableName);
+    bool bExists = theSqlite.TableExists(view.m_strTableName) == 1;
+
+    std::vector<RebuildField> fields;
+    for (int i = 0; i < nFields; ++i) {
+        CString strNo;
+        strNo.Format("%d", i);
+        bool bSelected = strNo == view.m_strFieldNo;
+        if (cmd == FieldCommand::Delete && bSelected)
+            continue;
+        RebuildField f;
+        f.strSource = theSqlite.m_strColName[i];
+        f.bFromOld = true;
+        if (cmd == FieldCommand::Change && bSelected) {
+            f.strName = view.m_strItem[0];
+            f.strType = strType;
+        } else {
+            // A kept field is declared after the value in the first row.
+            f.strName = theSqlite.m_strColName[i];
+            f.strType = DeclaredTypeOf(theSqlite.m_nColType[i]);
+        }
+        fields.push_back(f);
+    }
+    if (cmd == FieldCommand::Add) {
+        RebuildField f;
+        f.strName = view.m_strItem[0];
+        f.strType = strType;
+        fields.push_back(f);
+    }
+
+    bool bDone = RebuildTable(theSqlite.m_strDbPath, view.m_strTableName, bExists, nFields, fields);
+    view.ShowTableFields();
+    if (!bDone) {
+        MessageBeep(0);
+        view.MessageBox(kTableKept);
+    }
+}
+
+} // namespace
+
+void CTABFORGEView::OnTableNew() {
+    UpdateData(TRUE);
+    if (theSqlite.TableExists(m_strTableName) > 0) {
+        MessageBeep(0);
+        MessageBox(kNameExists);
+        return;
+    }
+    // A table without a name could not be told from the database itself in
+    // the tree, and selecting the root would make it the current table.
+    if (m_strTableName.IsEmpty()) {
+        MessageBeep(0);
+        MessageBox(kNameEmpty);
+        return;
+    }
+
+    RebuildField id;
+    id.strName = "ID";
+    id.strType = "int";
+    RebuildField buf;
+    buf.strName = "Buf1";
+    buf.strType = "char(255)";
+    CString strError = theSqlite.ExecSql(BuildCreateStatement(m_strTableName, {id, buf}));
+    if (!strError.IsEmpty()) {
+        // SQLite also refuses a name that another table has in other letter
+        // case; the sample row must then not go into that table.
+        MessageBeep(0);
+        MessageBox(NameInUseAnyCase(m_strTableName) ? kNameExists : kNotCreated);
+        return;
+    }
+    theSqlite.ExecSql("INSERT INTO " + QuoteIdent(m_strTableName) + " VALUES (0, 'Buf1Data')");
+    ShowTableFields();
+}
+
+void CTABFORGEView::OnTableDelete() {
+    if (theSqlite.TableExists(m_strTableName) == 1)
+        theSqlite.ExecSql("DROP TABLE " + QuoteIdent(m_strTableName));
+    RefreshTableTree();
+    UpdateData(FALSE);
+}
+
+void CTABFORGEView::OnItemchangedFieldList(NMHDR* /*pNMHDR*/, LRESULT* pResult) {
+    *pResult = 0;
+    TakeSelectedField(*this);
+    UpdateData(FALSE);
+}
+
+void CTABFORGEView::OnRclickFieldList(NMHDR* /*pNMHDR*/, LRESULT* pResult) {
+    *pResult = 0;
+    TakeSelectedField(*this);
+    g_FieldDlg.DoModal();
+}
+
+void CTABFORGEView::OnRButtonDown(UINT nFlags, CPoint point) {
+    CFormView::OnRButtonDown(nFlags, point);
+}
+
+void CTABFORGEView::OnFieldAdd() {
+    RebuildCurrentTable(*this, FieldCommand::Add);
+}
+
+void CTABFORGEView::OnFieldChange() {
+    RebuildCurrentTable(*this, FieldCommand::Change);
+}
+
+void CTABFORGEView::OnFieldDelete() {
+    RebuildCurrentTable(*this, FieldCommand::Delete);
+}
