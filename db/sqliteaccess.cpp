@@ -1,0 +1,113 @@
+#include "db/sqliteaccess.h"
+
+#include "db/sqlvalue.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sqlite3.h>
+
+CSqliteAccess theSqlite;
+
+CSqliteAccess::CSqliteAccess()
+    : m_nColCount(0), m_nRowCount(0), m_nColType{}, m_nFilledRows(1), m_nFilledCols(0) {}
+
+CString CSqliteAccess::ExecSql(CString strSql) {
+    sqlite3* db = OpenDatabase(m_strDbPath);
+    char* pszError = nullptr;
+    int rc = sqlite3_exec(db, strSql, nullptr, nullptr, &pszError);
+    CString strError;
+    if (pszError)
+        strError = pszError;
+    else if (rc != SQLITE_OK)
+        strError = sqlite3_errstr(rc); // a failure without a message of its own
+    sqlite3_free(pszError);
+    sqlite3_close(db);
+    return strError;
+}
+
+int CSqliteAccess::TableExists(CString strTable) {
+    sqlite3* db = OpenDatabase(m_strDbPath);
+    sqlite3_stmt* stmt = nullptr;
+    int nCount = 0;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1", -1,
+                           &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(stmt, 1, strTable.GetString(), strTable.GetLength(), SQLITE_STATIC) ==
+            SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            ++nCount;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return nCount;
+}
+
+void CSqliteAccess::ClearPreviousResult() {
+    // The previous result and the row after it, in its columns and in those
+    // of any ReadColumns since (the row commands stage a new row there).
+    int nRows = std::min(m_nFilledRows + 1, kCellRows);
+    int nCols = std::max(m_nFilledCols, std::min(std::max(m_nColCount, 0), kCellCols));
+    for (int c = 0; c < nCols; ++c) {
+        CString* pCol = m_strCell[c];
+        for (int r = 0; r < nRows; ++r)
+            pCol[r].Empty();
+    }
+}
+
+int CSqliteAccess::QueryTable(CString strSql) {
+    sqlite3* db = OpenDatabase(m_strDbPath);
+    sqlite3_exec(db, "begin transaction;", nullptr, nullptr, nullptr);
+
+    char** azResult = nullptr;
+    int nRows = 0;
+    int nCols = 0;
+    if (sqlite3_get_table(db, strSql, &azResult, &nRows, &nCols, nullptr) != SQLITE_OK ||
+        !azResult || nCols <= 0) {
+        nRows = 0;
+        nCols = 0;
+    }
+
+    ClearPreviousResult();
+    // What does not fit is left out; the counts say what was stored.
+    int nStoredCols = std::min(nCols, kCellCols);
+    int nStoredRows = std::min(nRows, kCellRows - 1);
+    m_nColCount = nStoredCols;
+    m_nRowCount = nStoredRows;
+    for (int c = 0; c < nStoredCols; ++c) {
+        CString* pCol = m_strCell[c];
+        char** ppValue = azResult + c;
+        for (int r = 0; r <= nStoredRows; ++r, ppValue += nCols) {
+            const char* psz = *ppValue;
+            if (psz && *psz)
+                pCol[r] = CString(psz, static_cast<int>(std::strlen(psz)));
+        }
+    }
+    m_nFilledRows = nStoredRows + 1;
+    m_nFilledCols = nStoredCols;
+
+    sqlite3_free_table(azResult);
+    sqlite3_exec(db, "commit transaction;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return m_nRowCount;
+}
+
+int CSqliteAccess::ReadColumns(CString strTable) {
+    CString strSql = "SELECT * FROM " + QuoteIdent(strTable);
+    sqlite3* db = OpenDatabase(m_strDbPath);
+    sqlite3_stmt* stmt = nullptr;
+    int nCols = 0;
+    if (sqlite3_prepare_v2(db, strSql.GetString(), strSql.GetLength(), &stmt, nullptr) ==
+            SQLITE_OK &&
+        stmt)
+        nCols = std::min(sqlite3_column_count(stmt), kMaxColumns);
+    m_nColCount = nCols;
+    if (nCols > 0) {
+        bool bRow = sqlite3_step(stmt) == SQLITE_ROW;
+        for (int i = 0; i < nCols; ++i) {
+            m_strColName[i] = sqlite3_column_name(stmt, i);
+            m_nColType[i] = bRow ? sqlite3_column_type(stmt, i) : SQLITE_NULL;
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return m_nColCount;
+}

@@ -1,0 +1,67 @@
+// The program's access to SQLite: one global object, theSqlite, that knows
+// the current database file and keeps the last query's result in a fixed
+// table of texts. Every operation opens the file, does its one job and
+// closes it again; no connection is kept between operations. Errors are
+// returned, never thrown.
+#pragma once
+
+#include "platform/text/CString.h"
+
+class CSqliteAccess {
+public:
+    // Capacity of the result table (columns, and rows with the header row)
+    // and of the column name and storage-class arrays.
+    static constexpr int kCellCols = 70;
+    static constexpr int kCellRows = 35000;
+    static constexpr int kMaxColumns = 100;
+
+    // Columns of the last QueryTable result or of the table of the last
+    // ReadColumns, whichever ran last.
+    int m_nColCount;
+    // Data rows of the last QueryTable result (the header row not counted).
+    int m_nRowCount;
+    // The result table, column first: row 0 holds the column names, rows 1
+    // to m_nRowCount the data rows. A NULL value is the empty text.
+    // A result wider than kCellCols columns or longer than kCellRows - 1
+    // data rows is cut off there: nothing outside the table is written, and
+    // m_nColCount and m_nRowCount count what was stored.
+    CString m_strCell[kCellCols][kCellRows];
+    // Storage-class code (1 INTEGER ... 5 NULL) of each column of the first
+    // row, set by ReadColumns. A table of more than kMaxColumns columns is
+    // cut off there too, and m_nColCount counts the entries stored.
+    int m_nColType[kMaxColumns];
+    // Name of each column, set by ReadColumns.
+    CString m_strColName[kMaxColumns];
+    // Full path of the current database file (CP932).
+    CString m_strDbPath;
+
+    CSqliteAccess();
+    CSqliteAccess(const CSqliteAccess&) = delete;
+    CSqliteAccess& operator=(const CSqliteAccess&) = delete;
+
+    // Runs one or more statements; returns SQLite's error message, empty
+    // when the text ran without error.
+    CString ExecSql(CString strSql);
+    // Number of tables named exactly so (case counts): 1 or 0.
+    int TableExists(CString strTable);
+    // Runs a query into the result table, inside one transaction. Before
+    // the copy, every cell that the previous result filled is emptied (and
+    // the row after it, where the row commands stage a new row). Returns
+    // m_nRowCount; a failed query, or one without rows, gives 0 rows and 0
+    // columns.
+    int QueryTable(CString strSql);
+    // Reads the column names and the storage classes of the first row of a
+    // table (every column NULL, 5, without rows); returns m_nColCount, 0
+    // when there is no such table. Later entries keep their contents.
+    int ReadColumns(CString strTable);
+
+private:
+    // Extent of the last QueryTable result: rows 0 to m_nFilledRows - 1
+    // (the header row at least) of columns 0 to m_nFilledCols - 1.
+    int m_nFilledRows;
+    int m_nFilledCols;
+
+    void ClearPreviousResult();
+};
+
+extern CSqliteAccess theSqlite;

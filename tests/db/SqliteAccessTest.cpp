@@ -1,0 +1,321 @@
+#include "db/sqliteaccess.h"
+
+#include "TempDir.h"
+#include "db/sqlvalue.h"
+#include "platform/text/CodePage.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+
+namespace {
+
+// A fresh access object on a database file in a temporary directory.
+class SqliteAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_dir.Path().empty());
+        m_acc = std::make_unique<CSqliteAccess>();
+        m_acc->m_strDbPath = Utf8ToCp932(m_dir.Path() + "/test.db");
+    }
+
+    void Exec(const char* sql) { ASSERT_EQ(m_acc->ExecSql(sql), "") << sql; }
+
+    // Single value of a query, read on a connection of the test's own.
+    std::string Scalar(const char* sql) {
+        sqlite3* db = OpenDatabase(m_acc->m_strDbPath);
+        sqlite3_stmt* stmt = nullptr;
+        std::string value = "<error>";
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
+            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return value;
+    }
+
+    // Creates table "name" with nCols columns c0, c1, ... and nRows rows in
+    // which column c of row r (1-based) holds r * 100 + c.
+    void MakeTable(const char* name, int nCols, int nRows) {
+        CString sql = "CREATE TABLE " + QuoteIdent(name) + "(";
+        CString values = "r * 100";
+        for (int c = 0; c < nCols; ++c) {
+            CString col;
+            col.Format("%sc%d", c ? "," : "", c);
+            sql += col;
+            if (c > 0) {
+                CString v;
+                v.Format(", r * 100 + %d", c);
+                values += v;
+            }
+        }
+        CString rows;
+        rows.Format("); WITH RECURSIVE n(r) AS (SELECT 1 UNION ALL SELECT r + 1 FROM n "
+                    "WHERE r < %d) INSERT INTO ",
+                    nRows);
+        sql += rows + QuoteIdent(name) + " SELECT " + values + " FROM n WHERE " +
+               (nRows > 0 ? "1" : "0") + ";";
+        Exec(sql);
+    }
+
+    static CString Num(int n) {
+        CString s;
+        s.Format("%d", n);
+        return s;
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<CSqliteAccess> m_acc;
+};
+
+TEST(SqliteAccessGlobal, StartsEmpty) {
+    EXPECT_EQ(theSqlite.m_nColCount, 0);
+    EXPECT_EQ(theSqlite.m_nRowCount, 0);
+    EXPECT_TRUE(theSqlite.m_strDbPath.IsEmpty());
+    for (int i = 0; i < CSqliteAccess::kMaxColumns; ++i) {
+        EXPECT_EQ(theSqlite.m_nColType[i], 0) << i;
+        EXPECT_TRUE(theSqlite.m_strColName[i].IsEmpty()) << i;
+    }
+    int nFilled = 0;
+    for (auto& col : theSqlite.m_strCell)
+        for (const CString& cell : col)
+            nFilled += cell.IsEmpty() ? 0 : 1;
+    EXPECT_EQ(nFilled, 0);
+    EXPECT_EQ(sizeof(theSqlite.m_strCell) / sizeof(CString), 70u * 35000u);
+}
+
+TEST_F(SqliteAccessTest, ExecSqlReturnsEmptyTextOrTheError) {
+    EXPECT_EQ(m_acc->ExecSql("CREATE TABLE abc(a, b); INSERT INTO abc VALUES(1, 'x');"), "");
+    std::string schema = Scalar("SELECT group_concat(sql, '|') FROM sqlite_master");
+
+    CString err = m_acc->ExecSql("CREATE TABLE abc(z)");
+    EXPECT_NE(err.Find("already exists"), -1) << (const char*)err;
+    EXPECT_EQ(Scalar("SELECT group_concat(sql, '|') FROM sqlite_master"), schema);
+    EXPECT_EQ(Scalar("SELECT a || b FROM abc"), "1x");
+
+    err = m_acc->ExecSql("SELEC nothing");
+    EXPECT_NE(err.Find("syntax error"), -1) << (const char*)err;
+}
+
+TEST_F(SqliteAccessTest, ExecSqlReportsAnUnopenableFile) {
+    m_acc->m_strDbPath = Utf8ToCp932(m_dir.Path() + "/no/such/dir/x.db");
+    EXPECT_FALSE(m_acc->ExecSql("CREATE TABLE t(a)").IsEmpty());
+    m_acc->m_strDbPath = Utf8ToCp932(m_dir.Path()); // a directory
+    EXPECT_FALSE(m_acc->ExecSql("CREATE TABLE t(a)").IsEmpty());
+}
+
+TEST_F(SqliteAccessTest, FirstOperationCreatesTheFile) {
+    std::filesystem::path file(m_dir.Path() + "/test.db");
+    ASSERT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(m_acc->TableExists("t"), 0);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(SqliteAccessTest, JapanesePathsAreUtf8FileNames) {
+    // Directory and file named in CP932; on disk they are UTF-8 names.
+    std::string dirUtf8 = m_dir.Path() + u8"/ﾃﾞｰﾀベース";
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(dirUtf8)));
+    m_acc->m_strDbPath = Utf8ToCp932(m_dir.Path()) + "/ﾃﾞｰﾀベース/表計算.db";
+    // Unquoted, the trail byte 0x5C of 表 would be no identifier character.
+    EXPECT_NE(m_acc->ExecSql("CREATE TABLE 表(a)"), "");
+    Exec("CREATE TABLE " + QuoteIdent("表") + "(" + QuoteIdent("名前") + ");INSERT INTO " +
+         QuoteIdent("表") + " VALUES('ｶﾅ');");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(dirUtf8 + u8"/表計算.db")));
+    EXPECT_EQ(m_acc->TableExists("表"), 1);
+    EXPECT_EQ(m_acc->QueryTable("SELECT * FROM " + QuoteIdent("表")), 1);
+    EXPECT_EQ(m_acc->m_strCell[0][0], "名前");
+    EXPECT_EQ(m_acc->m_strCell[0][1], "ｶﾅ");
+}
+
+TEST_F(SqliteAccessTest, TableExistsIsExactAndCaseSensitive) {
+    Exec("CREATE TABLE abc(a); CREATE VIEW v AS SELECT * FROM abc;");
+    EXPECT_EQ(m_acc->TableExists("abc"), 1);
+    EXPECT_EQ(m_acc->TableExists("Abc"), 0);
+    EXPECT_EQ(m_acc->TableExists("ab"), 0);
+    EXPECT_EQ(m_acc->TableExists("v"), 0); // a view is no table
+    EXPECT_EQ(m_acc->TableExists(""), 0);
+}
+
+TEST_F(SqliteAccessTest, HostileNamesChangeNothing) {
+    Exec("CREATE TABLE t(a); INSERT INTO t VALUES(1);");
+    const char* hostile[] = {"x' OR '1'='1",
+                             "t' --",
+                             "t'; DROP TABLE t; --",
+                             "a\"; DROP TABLE t; --",
+                             "t\" WHERE 0 UNION SELECT 1 --",
+                             "\x83\"; DROP TABLE t; --"};
+    for (const char* name : hostile) {
+        EXPECT_EQ(m_acc->TableExists(name), 0) << name;
+        EXPECT_EQ(m_acc->ReadColumns(name), 0) << name;
+        EXPECT_EQ(m_acc->m_nColCount, 0) << name;
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) FROM t"), "1");
+
+    // A table that really has such a name is found and read as it is.
+    const char* weird = "a\"; DROP TABLE t; --";
+    Exec("CREATE TABLE " + QuoteIdent(weird) + "(\"x\"\"y\", z)");
+    EXPECT_EQ(m_acc->TableExists(weird), 1);
+    ASSERT_EQ(m_acc->ReadColumns(weird), 2);
+    EXPECT_EQ(m_acc->m_strColName[0], "x\"y");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM t"), "1");
+}
+
+TEST_F(SqliteAccessTest, QueryTableCopiesNamesAndTexts) {
+    Exec("CREATE TABLE t(i, r, s, n, b);"
+         "INSERT INTO t VALUES(7, 1.5, 'ﾃｰﾌﾞﾙ表', NULL, x'41420043');"
+         "INSERT INTO t VALUES(-1, 1e20, '', 'x', x'');");
+    ASSERT_EQ(m_acc->QueryTable("SELECT * FROM t"), 2);
+    EXPECT_EQ(m_acc->m_nRowCount, 2);
+    EXPECT_EQ(m_acc->m_nColCount, 5);
+    const char* expected[3][5] = {{"i", "r", "s", "n", "b"},
+                                  {"7", "1.5", "ﾃｰﾌﾞﾙ表", "", "AB"}, // a BLOB up to its zero
+                                  {"-1", "1.0e+20", "", "x", ""}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(m_acc->m_strCell[c][r], expected[r][c]) << c << "," << r;
+}
+
+TEST_F(SqliteAccessTest, EarlierLargerResultIsCleared) {
+    MakeTable("big", 5, 10);
+    MakeTable("small", 3, 2);
+    ASSERT_EQ(m_acc->QueryTable("SELECT * FROM big"), 10);
+    ASSERT_EQ(m_acc->m_strCell[4][10], "1004");
+    m_acc->m_strCell[4][11] = "staged"; // the row commands stage a row here
+
+    ASSERT_EQ(m_acc->QueryTable("SELECT * FROM small"), 2);
+    EXPECT_EQ(m_acc->m_nColCount, 3);
+    EXPECT_EQ(m_acc->m_nRowCount, 2);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(m_acc->m_strCell[c][0], "c" + Num(c));
+        for (int r = 1; r <= 2; ++r)
+            EXPECT_EQ(m_acc->m_strCell[c][r], Num(r * 100 + c));
+    }
+    for (int c = 0; c < 5; ++c)
+        for (int r = (c < 3 ? 3 : 0); r <= 11; ++r)
+            EXPECT_TRUE(m_acc->m_strCell[c][r].IsEmpty()) << c << "," << r;
+}
+
+TEST_F(SqliteAccessTest, EmptyTableQueryGivesNoRowsAndNoColumns) {
+    MakeTable("big", 5, 10);
+    MakeTable("empty", 4, 0);
+    ASSERT_EQ(m_acc->QueryTable("SELECT * FROM big"), 10);
+    EXPECT_EQ(m_acc->QueryTable("SELECT * FROM empty"), 0);
+    EXPECT_EQ(m_acc->m_nColCount, 0);
+    EXPECT_EQ(m_acc->m_nRowCount, 0);
+    for (int c = 0; c < CSqliteAccess::kCellCols; ++c)
+        for (int r = 0; r <= 11; ++r)
+            EXPECT_TRUE(m_acc->m_strCell[c][r].IsEmpty()) << c << "," << r;
+}
+
+TEST_F(SqliteAccessTest, FailedQueryGivesZeroCountsAndClears) {
+    MakeTable("big", 5, 10);
+    ASSERT_EQ(m_acc->QueryTable("SELECT * FROM big"), 10);
+    EXPECT_EQ(m_acc->QueryTable("SELECT * FROM missing"), 0);
+    EXPECT_EQ(m_acc->m_nColCount, 0);
+    EXPECT_EQ(m_acc->m_nRowCount, 0);
+    EXPECT_TRUE(m_acc->m_strCell[0][0].IsEmpty());
+    EXPECT_TRUE(m_acc->m_strCell[4][10].IsEmpty());
+}
+
+TEST_F(SqliteAccessTest, StagedRowAfterColumnReadIsCleared) {
+    // The add command reads the columns of an empty table and stages its
+    // row in row 1 across them; the next query must not show it.
+    MakeTable("empty", 3, 0);
+    MakeTable("one", 1, 1);
+    EXPECT_EQ(m_acc->QueryTable("SELECT * FROM empty"), 0);
+    ASSERT_EQ(m_acc->ReadColumns("empty"), 3);
+    for (int c = 0; c < 3; ++c)
+        m_acc->m_strCell[c][1] = "staged";
+    EXPECT_EQ(m_acc->QueryTable("SELECT * FROM one"), 1);
+    EXPECT_EQ(m_acc->m_strCell[0][1], "100");
+    EXPECT_TRUE(m_acc->m_strCell[1][1].IsEmpty());
+    EXPECT_TRUE(m_acc->m_strCell[2][1].IsEmpty());
+}
+
+TEST_F(SqliteAccessTest, ReadColumnsReportsTheFirstRowsStorageClasses) {
+    // The class is that of the first row's value, not of the declared type.
+    Exec("CREATE TABLE t(i blob, s int, n, r, b);"
+         "INSERT INTO t VALUES(12, 'a', NULL, 2.5, x'00');"
+         "INSERT INTO t VALUES('x', 1, 2, 3, 4);"
+         "CREATE TABLE e(p int, q text);");
+    ASSERT_EQ(m_acc->ReadColumns("t"), 5);
+    EXPECT_EQ(m_acc->m_nColCount, 5);
+    const char* names[] = {"i", "s", "n", "r", "b"};
+    int types[] = {1, 3, 5, 2, 4};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(m_acc->m_strColName[i], names[i]);
+        EXPECT_EQ(m_acc->m_nColType[i], types[i]) << i;
+    }
+
+    ASSERT_EQ(m_acc->ReadColumns("e"), 2);
+    EXPECT_EQ(m_acc->m_nColType[0], 5);
+    EXPECT_EQ(m_acc->m_nColType[1], 5);
+    EXPECT_EQ(m_acc->m_strColName[1], "q");
+    EXPECT_EQ(m_acc->m_strColName[2], "n"); // later entries keep their contents
+    EXPECT_EQ(m_acc->m_nColType[2], 5);
+    EXPECT_EQ(m_acc->m_nColType[4], 4);
+
+    EXPECT_EQ(m_acc->ReadColumns("nothing"), 0);
+    EXPECT_EQ(m_acc->m_nColCount, 0);
+    EXPECT_EQ(m_acc->ReadColumns("T"), 5); // SQLite itself ignores the case
+}
+
+TEST_F(SqliteAccessTest, QueryAndColumnReadShareTheColumnCount) {
+    MakeTable("t", 4, 3);
+    ASSERT_EQ(m_acc->QueryTable("SELECT c0 FROM t"), 3);
+    EXPECT_EQ(m_acc->m_nColCount, 1);
+    ASSERT_EQ(m_acc->ReadColumns("t"), 4);
+    EXPECT_EQ(m_acc->m_nColCount, 4);
+    EXPECT_EQ(m_acc->m_nRowCount, 3);
+}
+
+TEST_F(SqliteAccessTest, WideResultIsCutOffAtSeventyColumns) {
+    MakeTable("wide", 75, 2);
+    for (int i = 0; i < CSqliteAccess::kMaxColumns; ++i) {
+        m_acc->m_nColType[i] = 42;
+        m_acc->m_strColName[i] = "keep";
+    }
+    ASSERT_EQ(m_acc->QueryTable("SELECT * FROM wide"), 2);
+    EXPECT_EQ(m_acc->m_nColCount, 70);
+    EXPECT_EQ(m_acc->m_strCell[69][0], "c69");
+    EXPECT_EQ(m_acc->m_strCell[69][2], "269");
+    for (int i = 0; i < CSqliteAccess::kMaxColumns; ++i) {
+        EXPECT_EQ(m_acc->m_nColType[i], 42) << i;
+        EXPECT_EQ(m_acc->m_strColName[i], "keep") << i;
+    }
+    // The next query clears all seventy columns.
+    ASSERT_EQ(m_acc->QueryTable("SELECT c0 FROM wide"), 2);
+    EXPECT_TRUE(m_acc->m_strCell[69][0].IsEmpty());
+    EXPECT_TRUE(m_acc->m_strCell[69][2].IsEmpty());
+}
+
+TEST_F(SqliteAccessTest, LongResultIsCutOffAt34999Rows) {
+    MakeTable("long", 2, 35002);
+    EXPECT_EQ(m_acc->QueryTable("SELECT * FROM long"), 34999);
+    EXPECT_EQ(m_acc->m_nRowCount, 34999);
+    EXPECT_EQ(m_acc->m_nColCount, 2);
+    EXPECT_EQ(m_acc->m_strCell[0][34999], "3499900");
+    EXPECT_EQ(m_acc->m_strCell[1][34999], "3499901");
+    EXPECT_EQ(m_acc->m_strCell[1][0], "c1"); // column 0 did not run into column 1
+    EXPECT_TRUE(m_acc->m_strCell[2][0].IsEmpty());
+
+    // Clearing after a full table stays inside it as well.
+    MakeTable("small", 1, 1);
+    EXPECT_EQ(m_acc->QueryTable("SELECT * FROM small"), 1);
+    EXPECT_TRUE(m_acc->m_strCell[0][34999].IsEmpty());
+    EXPECT_TRUE(m_acc->m_strCell[1][1].IsEmpty());
+}
+
+TEST_F(SqliteAccessTest, ColumnReadIsCutOffAtOneHundredColumns) {
+    MakeTable("wide", 105, 1);
+    CString path = m_acc->m_strDbPath;
+    EXPECT_EQ(m_acc->ReadColumns("wide"), 100);
+    EXPECT_EQ(m_acc->m_nColCount, 100);
+    EXPECT_EQ(m_acc->m_strColName[99], "c99");
+    EXPECT_EQ(m_acc->m_nColType[99], 1);
+    EXPECT_EQ(m_acc->m_strDbPath, path);
+}
+
+} // namespace
