@@ -1,0 +1,74 @@
+// The main frame: a top-level wx frame with the menu and accelerators of a
+// resource, holding the active view in its client area.
+//
+// Commands (menu items, accelerator keys) are routed as the framework does:
+// the active view (its map, then its document's), then the frame's own map,
+// then the application's. An accelerator whose command nobody handles is
+// left to the focused control (Ctrl+C in an edit box still copies).
+#pragma once
+
+#include "platform/mfc/CWnd.h"
+
+class wxFrame;
+class wxKeyEvent;
+
+class CFrameWnd : public CWnd {
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    static CRuntimeClass* GetThisClass();
+    CRuntimeClass* GetRuntimeClass() const override;
+
+    // Base: the framework's defaults (a visible frame with title and
+    // document name in the caption, default position, size 0: wx default).
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Called once the wx frame exists; base: creates the view of pContext.
+    virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // Creates the frame: PreCreateWindow, the wx frame with caption from
+    // the document template string (first part), menu nIDResource, its
+    // accelerator table and icon, then OnCreate. The frame is not shown.
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = 0, CWnd* pParentWnd = nullptr,
+                   CCreateContext* pContext = nullptr);
+    // Lays out the client area: the active view fills it.
+    void RecalcLayout(BOOL bNotify = TRUE);
+    CView* GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView* pViewNew);
+    CDocument* GetActiveDocument() const;
+    // Applies the document's title to the caption: "title - app title".
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+
+    // Command routing: view (and document), frame, application.
+    BOOL OnCmdMsg(UINT nID) override;
+    // Looks the key up in the accelerator table; when found and some
+    // target handles the command, runs it and returns TRUE. wxKeyCode and
+    // wxModifiers are wx's (WXK_*, wxMOD_*).
+    BOOL TranslateAccelerator(int nWxKeyCode, int nWxModifiers);
+    // The command of the accelerator table for the key, 0 when none.
+    UINT FindAccelerator(int nWxKeyCode, int nWxModifiers) const;
+
+    // Standard help commands: F1 and Shift+F1 open the program's HTML help
+    // (command ID_HELP_HTML routed like a menu command).
+    void OnHelp();
+    void OnContextHelp();
+    // Closes the frame: the document closes (which destroys the frame).
+    virtual void OnClose();
+
+    void PostNcDestroy() override;
+
+    wxFrame* GetWxFrame() const;
+    // The frame's title from the document template ("TABFORGE").
+    CString m_strTitle;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    CView* m_pViewActive = nullptr;
+    UINT m_nIDResource = 0;
+    void OnAttached() override;
+
+private:
+    void OnMenuCommand(int nWxId);
+    void OnCharHook(wxKeyEvent& event);
+};
