@@ -1,0 +1,123 @@
+#include "db/textexport.h"
+
+#include "db/sqliteaccess.h"
+#include "db/sqlvalue.h"
+#include "platform/text/CodePage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
+void PutText(std::FILE* f, const char* psz) {
+    if (psz)
+        std::fwrite(psz, 1, std::strlen(psz), f);
+}
+
+const char kLineEnd[] = "\r\n";
+
+// Streams the rows of the query straight from SQLite into the file: the
+// header line first, then one line per row. Returns false when the query
+// cannot be run through to its end.
+bool WriteRows(std::FILE* f, const CString& strDbPath, const CString& strSql) {
+    std::unique_ptr<sqlite3, DbCloser> db(OpenDatabase(strDbPath));
+    if (!db)
+        return false;
+    sqlite3_stmt* pStmt = nullptr;
+    if (sqlite3_prepare_v2(db.get(), strSql, -1, &pStmt, nullptr) != SQLITE_OK)
+        return false;
+    std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(pStmt);
+    const int nCols = sqlite3_column_count(pStmt);
+    bool bHeader = false;
+    int rc;
+    while ((rc = sqlite3_step(pStmt)) == SQLITE_ROW) {
+        if (!bHeader) {
+            for (int c = 0; c < nCols; ++c) {
+                if (c > 0)
+                    std::fputc(',', f);
+                PutText(f, sqlite3_column_name(pStmt, c));
+            }
+            std::fwrite(kLineEnd, 1, 2, f);
+            bHeader = true;
+        }
+        for (int c = 0; c < nCols; ++c) {
+            if (c > 0)
+                std::fputc(',', f);
+            // As the result table holds it: the value's text up to its
+            // first zero byte, NULL as the empty text.
+            PutText(f, reinterpret_cast<const char*>(sqlite3_column_text(pStmt, c)));
+        }
+        std::fwrite(kLineEnd, 1, 2, f);
+    }
+    return rc == SQLITE_DONE;
+}
+
+} // namespace
+
+CString FileNamePartOf(const CString& strName) {
+    CString s(strName);
+    const int n = s.GetLength();
+    bool bDotsOnly = n > 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (CString::IsLeadByte(b) && i + 1 < n) {
+            bDotsOnly = false;
+            ++i;
+            continue;
+        }
+        if (b != '.')
+            bDotsOnly = false;
+        if (b == '/' || b == '\\' || b < 0x20 || b == 0x7F)
+            s.SetAt(i, '_');
+    }
+    if (bDotsOnly)
+        s.Replace('.', '_');
+    return s;
+}
+
+CString ExportFilePath(const CString& strDir, const CString& strTable, std::time_t t) {
+    std::tm tmLocal{};
+    localtime_r(&t, &tmLocal);
+    CString strPath;
+    strPath.Format("%s/%s%04d%02d%02d%02d%02d%02d.txt", strDir.GetString(),
+                   FileNamePartOf(strTable).GetString(), tmLocal.tm_year + 1900, tmLocal.tm_mon + 1,
+                   tmLocal.tm_mday, tmLocal.tm_hour, tmLocal.tm_min, tmLocal.tm_sec);
+    return strPath;
+}
+
+bool ExportTableToText(CSqliteAccess& access, const CString& strTable, const CString& strDbName,
+                       const CString& strPath) {
+    std::vector<char> buffer(1 << 16); // outlives the file
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(Cp932ToUtf8(strPath).c_str(), "wb"));
+    if (!file)
+        return false;
+    std::FILE* f = file.get();
+    std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+
+    PutText(f, "Database Name=");
+    PutText(f, strDbName);
+    std::fwrite(kLineEnd, 1, 2, f);
+
+    const CString strSql = "select * from " + QuoteIdent(strTable);
+    bool bOk = true;
+    if (access.QueryTable(strSql) >= 1)
+        bOk = WriteRows(f, access.m_strDbPath, strSql);
+
+    const bool bWritten = std::ferror(f) == 0;
+    return std::fclose(file.release()) == 0 && bWritten && bOk;
+}

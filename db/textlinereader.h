@@ -1,0 +1,32 @@
+// Reads a text file line by line, as text mode on the program's home
+// system reads it: a line ends at a line feed, and a CR LF pair counts as
+// one line end. Lines of any length are read whole. No window code here.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CTextLineReader {
+public:
+    // Reads from f, which the caller opened (in binary mode) and closes.
+    explicit CTextLineReader(std::FILE* f);
+    CTextLineReader(const CTextLineReader&) = delete;
+    CTextLineReader& operator=(const CTextLineReader&) = delete;
+
+    // The next line without its line end. A last line without a line feed
+    // counts as a line. False at the end of the file or on a read error.
+    bool ReadLine(std::string& line);
+    // True when reading stopped on a read error rather than the end.
+    bool Failed() const { return m_bFailed; }
+
+private:
+    bool Fill();
+
+    std::FILE* m_pFile;
+    std::vector<char> m_buffer;
+    size_t m_nPos;
+    size_t m_nEnd;
+    bool m_bEof;
+    bool m_bFailed;
+};
