@@ -67,6 +67,53 @@ bool WriteRows(std::FILE* f, const CString& strDbPath, const CString& strSql) {
     return rc == SQLITE_DONE;
 }
 
+// Writes rows 0 (the column names) to nRows of the result table.
+void WriteResultTable(std::FILE* f, const CSqliteAccess& access, int nRows) {
+    const int nCols = access.m_nColCount;
+    for (int r = 0; r <= nRows; ++r) {
+        for (int c = 0; c < nCols; ++c) {
+            if (c > 0)
+                std::fputc(',', f);
+            const CString& cell = access.m_strCell[c][r];
+            std::fwrite(cell.GetString(), 1, static_cast<size_t>(cell.GetLength()), f);
+        }
+        std::fwrite(kLineEnd, 1, 2, f);
+    }
+}
+
+// True when the result table holds the whole result of the query, false
+// when the query gives more rows or columns than it can hold (or cannot be
+// checked).
+bool ResultTableIsWhole(const CSqliteAccess& access, const CString& strSql) {
+    const bool bRowsFull = access.m_nRowCount >= CSqliteAccess::kCellRows - 1;
+    const bool bColsFull = access.m_nColCount >= CSqliteAccess::kCellCols;
+    if (!bRowsFull && !bColsFull)
+        return true;
+    std::unique_ptr<sqlite3, DbCloser> db(OpenDatabase(access.m_strDbPath));
+    if (!db)
+        return false;
+    sqlite3_stmt* pStmt = nullptr;
+    const CString strCount = "select count(*) from (" + strSql + ")";
+    if (sqlite3_prepare_v2(db.get(), bRowsFull ? strCount : strSql, -1, &pStmt, nullptr) !=
+        SQLITE_OK)
+        return false;
+    std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(pStmt);
+    if (bColsFull) {
+        // The columns of the count are those of the query inside it.
+        sqlite3_stmt* pCols = nullptr;
+        if (sqlite3_prepare_v2(db.get(), strSql, -1, &pCols, nullptr) != SQLITE_OK)
+            return false;
+        const int nCols = sqlite3_column_count(pCols);
+        sqlite3_finalize(pCols);
+        if (nCols > access.m_nColCount)
+            return false;
+    }
+    if (bRowsFull)
+        return sqlite3_step(pStmt) == SQLITE_ROW &&
+               sqlite3_column_int64(pStmt, 0) <= access.m_nRowCount;
+    return true;
+}
+
 } // namespace
 
 CString FileNamePartOf(const CString& strName) {
@@ -115,8 +162,15 @@ bool ExportTableToText(CSqliteAccess& access, const CString& strTable, const CSt
 
     const CString strSql = "select * from " + QuoteIdent(strTable);
     bool bOk = true;
-    if (access.QueryTable(strSql) >= 1)
-        bOk = WriteRows(f, access.m_strDbPath, strSql);
+    const int nRows = access.QueryTable(strSql);
+    if (nRows >= 1) {
+        // Straight from the result table when it holds the whole table;
+        // a table too large for it is written row by row from SQLite.
+        if (ResultTableIsWhole(access, strSql))
+            WriteResultTable(f, access, nRows);
+        else
+            bOk = WriteRows(f, access.m_strDbPath, strSql);
+    }
 
     const bool bWritten = std::ferror(f) == 0;
     return std::fclose(file.release()) == 0 && bWritten && bOk;

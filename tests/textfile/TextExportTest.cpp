@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace textfile_test;
 
 namespace {
@@ -114,23 +116,54 @@ TEST_F(ExportTable, QuotesTheTableName) {
     EXPECT_EQ(Export("a\"b/.."), "Database Name=sample.db\r\nNo\r\n7\r\n");
 }
 
-TEST_F(ExportTable, WritesEveryRowBeyondTheResultTable) {
-    const int nRows = CSqliteAccess::kCellRows + 1000;
-    ASSERT_EQ(Exec(m_db, "create table Big(No int, V text);"
-                         "with recursive n(i) as (select 1 union all select i+1 from n where i<" +
-                             std::to_string(nRows) +
-                             ") insert into Big select i, 'v' || i from n;"),
+struct SizeCase {
+    const char* name;
+    int nRows;
+    int nCols;
+};
+
+class ExportTableSize : public ExportTable, public ::testing::WithParamInterface<SizeCase> {};
+
+// Every row and every column is written, also where the result table
+// cannot hold them; the result table keeps what it can.
+TEST_P(ExportTableSize, WritesEveryRowAndColumn) {
+    const int nRows = GetParam().nRows;
+    const int nCols = GetParam().nCols;
+    std::string def = "No int", select = "i", header = "No", lastRow = std::to_string(nRows);
+    for (int c = 1; c < nCols; ++c) {
+        def += ", c" + std::to_string(c) + " text";
+        select += ", 'v' || i || '_" + std::to_string(c) + "'";
+        header += ",c" + std::to_string(c);
+        lastRow += ",v" + std::to_string(nRows) + "_" + std::to_string(c);
+    }
+    ASSERT_EQ(Exec(m_db, "create table Big(" + def +
+                             ");with recursive n(i) as (select 1 union all select i+1 from n "
+                             "where i<" +
+                             std::to_string(nRows) + ") insert into Big select " + select +
+                             " from n;"),
               "");
     const std::string text = Export("Big");
     size_t nLines = 0;
     for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2))
         ++nLines;
     EXPECT_EQ(nLines, static_cast<size_t>(nRows) + 2);
-    const std::string last = std::to_string(nRows) + ",v" + std::to_string(nRows) + "\r\n";
-    EXPECT_EQ(text.substr(text.size() - last.size()), last);
-    // The result table holds what it can, as any query of the table.
-    EXPECT_EQ(theSqlite.m_nRowCount, CSqliteAccess::kCellRows - 1);
+    EXPECT_EQ(text.substr(0, text.find("\r\n", text.find("\r\n") + 2) + 2),
+              "Database Name=sample.db\r\n" + header + "\r\n");
+    lastRow += "\r\n";
+    ASSERT_GE(text.size(), lastRow.size());
+    EXPECT_EQ(text.substr(text.size() - lastRow.size()), lastRow);
+    EXPECT_EQ(theSqlite.m_nRowCount, std::min(nRows, CSqliteAccess::kCellRows - 1));
+    EXPECT_EQ(theSqlite.m_nColCount, std::min(nCols, CSqliteAccess::kCellCols));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ExportTableSize,
+    ::testing::Values(SizeCase{"Small", 3, 2},
+                      SizeCase{"ResultTableFull", CSqliteAccess::kCellRows - 1, 2},
+                      SizeCase{"MoreRows", CSqliteAccess::kCellRows + 1000, 2},
+                      SizeCase{"AllColumnsFit", 3, CSqliteAccess::kCellCols},
+                      SizeCase{"MoreColumns", 3, CSqliteAccess::kCellCols + 5}),
+    [](const ::testing::TestParamInfo<SizeCase>& tp) { return std::string(tp.param.name); });
 
 TEST_F(ExportTable, FileThatCannotBeCreatedChangesNothing) {
     ASSERT_EQ(Exec(m_db, "create table T(No int);insert into T values(1);"
