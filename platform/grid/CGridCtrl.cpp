@@ -1,0 +1,697 @@
+#include "platform/grid/CGridCtrl.h"
+
+#include "platform/grid/CGridAttrProvider.h"
+#include "platform/grid/CGridDropTarget.h"
+#include "platform/grid/CGridTable.h"
+#include "platform/grid/CGridTextMeasure.h"
+#include "platform/grid/CGridWnd.h"
+#include "platform/mfc/WxText.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dcclient.h>
+#include <wx/dnd.h>
+#include <wx/tokenzr.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+// Space left around the text by the auto-size, as wxGrid leaves it.
+constexpr int kColumnMargin = 10;
+constexpr int kRowMargin = 6;
+// Texts measured exactly per column before the estimate is taken as is.
+constexpr int kMaxExactPerColumn = 64;
+
+// Lines of tab-separated fields; a final line break ends the last line.
+std::vector<std::vector<wxString>> SplitCells(const wxString& text) {
+    std::vector<std::vector<wxString>> rows;
+    wxString body = text;
+    body.Replace("\r\n", "\n");
+    body.Replace("\r", "\n");
+    if (body.EndsWith("\n"))
+        body.RemoveLast();
+    if (body.empty())
+        return rows;
+    for (const wxString& line : wxSplit(body, '\n', '\0')) {
+        const wxArrayString fields = wxSplit(line, '\t', '\0');
+        rows.emplace_back(fields.begin(), fields.end());
+    }
+    return rows;
+}
+
+bool SetClipboardText(const wxString& text) {
+    if (!wxTheClipboard->Open())
+        return false;
+    const bool bOk = wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+    return bOk;
+}
+
+bool GetClipboardText(wxString* pText) {
+    if (!wxTheClipboard->Open())
+        return false;
+    wxTextDataObject data;
+    const bool bOk = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    if (bOk)
+        *pText = data.GetText();
+    return bOk;
+}
+} // namespace
+
+CGridCtrl::CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols)
+    : m_pTable(std::make_unique<CGridTable>()), m_pMeasure(std::make_unique<CGridTextMeasure>()) {
+    m_pAttrs = new CGridAttrProvider(m_pTable.get(), m_defaultCells);
+    m_pTable->SetAttrProvider(m_pAttrs);
+    for (auto& row : m_defaultCells)
+        for (auto& cell : row)
+            cell.SetChangeHandler(&CGridCtrl::OnDefaultCellChanged, this);
+    SetRowCount(nRows);
+    SetColumnCount(nCols);
+    SetFixedRowCount(nFixedRows);
+    SetFixedColumnCount(nFixedCols);
+}
+
+CGridCtrl::~CGridCtrl() {
+    // The wx grid draws from the table and the default cells: it must not
+    // outlive them.
+    if (m_pWx)
+        DestroyWindow();
+}
+
+BOOL CGridCtrl::SubclassDlgItem(UINT nID, CWnd* pParent) {
+    if (m_pWx || !pParent || !pParent->GetWx())
+        return FALSE;
+    wxWindow* pOld = pParent->GetDlgItemWx(static_cast<int>(nID));
+    if (!pOld)
+        return FALSE;
+    return AttachGrid(pOld, pOld->GetParent(), nID, pOld->GetPosition(), pOld->GetSize());
+}
+
+BOOL CGridCtrl::Create(const CRect& rect, CWnd* pParentWnd, UINT nID, DWORD) {
+    if (m_pWx || !pParentWnd || !pParentWnd->GetWx())
+        return FALSE;
+    return AttachGrid(nullptr, pParentWnd->GetWx(), nID, wxPoint(rect.left, rect.top),
+                      wxSize(rect.Width(), rect.Height()));
+}
+
+BOOL CGridCtrl::AttachGrid(wxWindow* pOld, wxWindow* pParentWx, UINT nID, const wxPoint& pos,
+                           const wxSize& size) {
+    auto* pGrid = new CGridWnd(pParentWx, CtrlIdToWx(static_cast<int>(nID)), pos, size);
+    const wxFont font = pOld ? pOld->GetFont() : pParentWx->GetFont();
+    if (font.IsOk())
+        pGrid->SetDefaultCellFont(font);
+    pGrid->SetTable(m_pTable.get(), false, wxGrid::wxGridSelectCells);
+    pGrid->SetRowLabelSize(0);
+    pGrid->SetColLabelSize(0);
+    pGrid->EnableDragGridSize(true);
+    pGrid->EnableEditing(m_bEditable != FALSE);
+    pGrid->EnableDragCell(m_bAllowDragAndDrop != FALSE);
+    m_pAttrs->SetFixedColours(pGrid->GetLabelBackgroundColour(), pGrid->GetLabelTextColour());
+
+    const BOOL bOk = pOld ? ReplaceDlgItem(pOld, pGrid) : Attach(pGrid);
+    if (!bOk) {
+        pGrid->Destroy();
+        m_pTable->SetView(nullptr);
+        return FALSE;
+    }
+    BindGrid();
+    ApplyFixed();
+    return TRUE;
+}
+
+wxGrid* CGridCtrl::GetGridWx() const {
+    return static_cast<CGridWnd*>(m_pWx);
+}
+
+void CGridCtrl::PostNcDestroy() {
+    // The wx grid has gone; the cells stay with the control.
+    m_pTable->SetView(nullptr);
+    m_bRefreshPending = false;
+    m_bPressed = false;
+    CWnd::PostNcDestroy();
+}
+
+void CGridCtrl::BindGrid() {
+    wxGrid* pGrid = GetGridWx();
+    pGrid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CGridCtrl::OnCellLeftClick, this);
+    pGrid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &CGridCtrl::OnCellLeftDClick, this);
+    pGrid->Bind(wxEVT_GRID_SELECT_CELL, &CGridCtrl::OnSelectCell, this);
+    pGrid->Bind(wxEVT_GRID_EDITOR_SHOWN, &CGridCtrl::OnEditorShown, this);
+    pGrid->Bind(wxEVT_GRID_CELL_CHANGED, &CGridCtrl::OnCellChanged, this);
+    pGrid->Bind(wxEVT_GRID_CELL_BEGIN_DRAG, &CGridCtrl::OnBeginDrag, this);
+    pGrid->Bind(wxEVT_KEY_DOWN, &CGridCtrl::OnKeyDown, this);
+}
+
+// The cell windows (main part and the frozen parts) come and go with the
+// fixed counts: bind the button release and the drop target to the current
+// ones.
+void CGridCtrl::RebindCellWindows() {
+    wxGrid* pGrid = GetGridWx();
+    if (!pGrid)
+        return;
+    wxWindow* windows[] = {pGrid->GetGridWindow(), pGrid->GetFrozenRowGridWindow(),
+                           pGrid->GetFrozenColGridWindow(), pGrid->GetFrozenCornerGridWindow()};
+    for (wxWindow* pWin : windows) {
+        if (!pWin)
+            continue;
+        pWin->Unbind(wxEVT_LEFT_UP, &CGridCtrl::OnCellLeftUp, this);
+        pWin->Bind(wxEVT_LEFT_UP, &CGridCtrl::OnCellLeftUp, this);
+        if (!m_bAllowDragAndDrop)
+            pWin->SetDropTarget(nullptr);
+        else if (!dynamic_cast<CGridDropTarget*>(pWin->GetDropTarget()))
+            pWin->SetDropTarget(new CGridDropTarget(this, pWin));
+    }
+}
+
+void CGridCtrl::OnDefaultCellChanged(void* pThis) {
+    auto* pCtrl = static_cast<CGridCtrl*>(pThis);
+    if (auto* pGrid = static_cast<CGridWnd*>(pCtrl->GetGridWx()))
+        pGrid->ClearCellAttrCache();
+    pCtrl->ScheduleRefresh();
+}
+
+void CGridCtrl::ScheduleRefresh() {
+    wxGrid* pGrid = GetGridWx();
+    if (!pGrid || m_bRefreshPending)
+        return;
+    m_bRefreshPending = true;
+    pGrid->CallAfter([this] {
+        m_bRefreshPending = false;
+        if (wxGrid* pG = GetGridWx())
+            pG->Refresh();
+    });
+}
+
+void CGridCtrl::EnableDragAndDrop(BOOL bAllow) {
+    m_bAllowDragAndDrop = bAllow ? TRUE : FALSE;
+    if (wxGrid* pGrid = GetGridWx()) {
+        pGrid->EnableDragCell(m_bAllowDragAndDrop != FALSE);
+        RebindCellWindows();
+    }
+}
+
+CGridCellBase* CGridCtrl::GetDefaultCell(BOOL bFixedRow, BOOL bFixedCol) const {
+    return &m_defaultCells[bFixedRow ? 1 : 0][bFixedCol ? 1 : 0];
+}
+
+void CGridCtrl::SetEditable(BOOL bEditable) {
+    m_bEditable = bEditable ? TRUE : FALSE;
+    if (wxGrid* pGrid = GetGridWx())
+        pGrid->EnableEditing(m_bEditable != FALSE);
+}
+
+// ---------------------------------------------------------------------------
+// Counts
+
+int CGridCtrl::GetRowCount() const {
+    return m_pTable->GetRowCount();
+}
+int CGridCtrl::GetColumnCount() const {
+    return m_pTable->GetColCount();
+}
+int CGridCtrl::GetFixedRowCount() const {
+    return m_pTable->GetFixedRows();
+}
+int CGridCtrl::GetFixedColumnCount() const {
+    return m_pTable->GetFixedCols();
+}
+BOOL CGridCtrl::IsValid(int nRow, int nCol) const {
+    return m_pTable->IsValid(nRow, nCol);
+}
+
+BOOL CGridCtrl::SetRowCount(int nRows) {
+    if (nRows < 0)
+        return FALSE;
+    ResizeTable(nRows, GetColumnCount());
+    return TRUE;
+}
+
+BOOL CGridCtrl::SetColumnCount(int nCols) {
+    if (nCols < 0)
+        return FALSE;
+    ResizeTable(GetRowCount(), nCols);
+    return TRUE;
+}
+
+BOOL CGridCtrl::SetFixedRowCount(int nFixedRows) {
+    if (nFixedRows < 0)
+        return FALSE;
+    if (nFixedRows > GetRowCount())
+        ResizeTable(nFixedRows, GetColumnCount());
+    m_pTable->SetFixed(nFixedRows, GetFixedColumnCount());
+    ApplyFixed();
+    return TRUE;
+}
+
+BOOL CGridCtrl::SetFixedColumnCount(int nFixedCols) {
+    if (nFixedCols < 0)
+        return FALSE;
+    if (nFixedCols > GetColumnCount())
+        ResizeTable(GetRowCount(), nFixedCols);
+    m_pTable->SetFixed(GetFixedRowCount(), nFixedCols);
+    ApplyFixed();
+    return TRUE;
+}
+
+void CGridCtrl::ResizeTable(int nRows, int nCols) {
+    wxGrid* pGrid = GetGridWx();
+    if (pGrid && nRows == GetRowCount() && nCols == GetColumnCount())
+        return;
+    ++m_nQuiet;
+    if (pGrid) {
+        // wx keeps frozen parts only inside the grid: thaw before shrinking.
+        if (pGrid->IsCellEditControlEnabled())
+            pGrid->DisableCellEditControl();
+        if (pGrid->GetNumberFrozenRows() > 0 || pGrid->GetNumberFrozenCols() > 0)
+            pGrid->FreezeTo(0, 0);
+    }
+    m_pTable->Resize(nRows, nCols);
+    ApplyFixed();
+    --m_nQuiet;
+}
+
+void CGridCtrl::ApplyFixed() {
+    auto* pGrid = static_cast<CGridWnd*>(GetGridWx());
+    if (!pGrid)
+        return;
+    ++m_nQuiet;
+    pGrid->ClearCellAttrCache();
+    const int nRows = GetFixedRowCount();
+    const int nCols = GetFixedColumnCount();
+    if (pGrid->GetNumberFrozenRows() != nRows || pGrid->GetNumberFrozenCols() != nCols) {
+        if (pGrid->GetNumberFrozenRows() > 0 || pGrid->GetNumberFrozenCols() > 0)
+            pGrid->FreezeTo(0, 0);
+        // wx cannot freeze every row or column, nor more than fits into the
+        // window; the fixed cells then simply scroll with the others.
+        if ((nRows > 0 || nCols > 0) && nRows < GetRowCount() && nCols < GetColumnCount())
+            pGrid->FreezeTo(nRows, nCols);
+    }
+    RebindCellWindows();
+    --m_nQuiet;
+    ScheduleRefresh();
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+
+BOOL CGridCtrl::SetItem(const GV_ITEM* pItem) {
+    if (!pItem || !IsValid(pItem->row, pItem->col))
+        return FALSE;
+    if (pItem->mask & GVIF_TEXT)
+        m_pTable->SetText(pItem->row, pItem->col, pItem->strText);
+    if (pItem->mask & (GVIF_BKCLR | GVIF_FGCLR)) {
+        if (pItem->mask & GVIF_BKCLR)
+            m_pTable->SetBkColour(pItem->row, pItem->col, pItem->crBkClr);
+        if (pItem->mask & GVIF_FGCLR)
+            m_pTable->SetFgColour(pItem->row, pItem->col, pItem->crFgClr);
+        if (wxGrid* pGrid = GetGridWx())
+            pGrid->RefreshAttr(pItem->row, pItem->col);
+    }
+    ScheduleRefresh();
+    return TRUE;
+}
+
+BOOL CGridCtrl::SetItemText(int nRow, int nCol, LPCTSTR lpszText) {
+    GV_ITEM item;
+    item.mask = GVIF_TEXT;
+    item.row = nRow;
+    item.col = nCol;
+    item.strText = lpszText;
+    return SetItem(&item);
+}
+
+CString CGridCtrl::GetItemText(int nRow, int nCol) const {
+    return IsValid(nRow, nCol) ? m_pTable->GetText(nRow, nCol) : CString();
+}
+
+COLORREF CGridCtrl::GetItemBkColour(int nRow, int nCol) const {
+    return IsValid(nRow, nCol) ? m_pTable->GetBkColour(nRow, nCol) : CLR_DEFAULT;
+}
+
+COLORREF CGridCtrl::GetItemFgColour(int nRow, int nCol) const {
+    return IsValid(nRow, nCol) ? m_pTable->GetFgColour(nRow, nCol) : CLR_DEFAULT;
+}
+
+// ---------------------------------------------------------------------------
+// Auto-size
+
+void CGridCtrl::AutoSize(UINT nAutoSizeStyle) {
+    DoAutoSize(static_cast<int>(nAutoSizeStyle), true, true);
+}
+
+void CGridCtrl::AutoSizeColumns(UINT nAutoSizeStyle) {
+    DoAutoSize(static_cast<int>(nAutoSizeStyle), true, false);
+}
+
+void CGridCtrl::AutoSizeRows() {
+    DoAutoSize(GVS_DEFAULT, false, true);
+}
+
+bool CGridCtrl::IsMeasured(int nStyle, int nRow, int nCol) const {
+    return m_pTable->IsFixed(nRow, nCol) ? (nStyle & GVS_HEADER) != 0 : (nStyle & GVS_DATA) != 0;
+}
+
+void CGridCtrl::DoAutoSize(int nStyle, bool bColumns, bool bRows) {
+    auto* pGrid = static_cast<CGridWnd*>(GetGridWx());
+    if (!pGrid)
+        return;
+    if (nStyle == GVS_DEFAULT)
+        nStyle = m_nAutoSizeStyle;
+    if ((nStyle & GVS_BOTH) == 0)
+        nStyle = GVS_BOTH;
+
+    const int nRows = GetRowCount();
+    const int nCols = GetColumnCount();
+    ++m_nQuiet;
+    if (pGrid->IsCellEditControlEnabled())
+        pGrid->DisableCellEditControl();
+
+    wxClientDC dc(pGrid->GetGridWindow());
+    dc.SetFont(pGrid->GetDefaultCellFont());
+    CGridTextMeasure& measure = *m_pMeasure;
+    measure.Prepare(dc);
+    const int nLineHeight = measure.LineHeight();
+
+    // Text height per row (-1: no measured cell in the row).
+    std::vector<int> rowExtent(bRows ? static_cast<size_t>(nRows) : 0, -1);
+    // (estimated width, row) of the texts not yet measured exactly.
+    std::vector<std::pair<int, int>> candidates;
+    candidates.reserve(static_cast<size_t>(nRows));
+
+    pGrid->BeginBatch();
+    for (int c = 0; c < nCols; ++c) {
+        candidates.clear();
+        bool bAny = false;
+        int nWidest = 0; // widest text measured exactly
+        for (int r = 0; r < nRows; ++r) {
+            if (!IsMeasured(nStyle, r, c))
+                continue;
+            bAny = true;
+            const CString& s = m_pTable->GetText(r, c);
+            int nLines = 1;
+            bool bUncertain = false;
+            const int nEstimate =
+                measure.Estimate(s.GetString(), s.GetLength(), &nLines, &bUncertain);
+            int nHeight = nLines * nLineHeight;
+            if (bUncertain) {
+                const wxSize extent = measure.Exact(s);
+                nWidest = std::max(nWidest, extent.x);
+                nHeight = extent.y;
+            } else if (nEstimate > 0) {
+                candidates.emplace_back(nEstimate, r);
+            }
+            if (bRows)
+                rowExtent[static_cast<size_t>(r)] =
+                    std::max(rowExtent[static_cast<size_t>(r)], nHeight);
+        }
+        if (!bColumns || !bAny)
+            continue;
+
+        // The estimates are exact but for rare kerning and font fallback
+        // effects: measure the widest texts exactly, widest estimate first,
+        // until no remaining estimate could beat the widest exact width.
+        std::make_heap(candidates.begin(), candidates.end());
+        int nExact = 0;
+        while (!candidates.empty() && candidates.front().first > nWidest) {
+            if (++nExact > kMaxExactPerColumn) {
+                nWidest = candidates.front().first;
+                break;
+            }
+            const int r = candidates.front().second;
+            std::pop_heap(candidates.begin(), candidates.end());
+            candidates.pop_back();
+            nWidest = std::max(nWidest, measure.Exact(m_pTable->GetText(r, c)).x);
+        }
+        int nWidth = nWidest > 0 ? nWidest + kColumnMargin : pGrid->GetDefaultColSize();
+        nWidth = std::max(nWidth, pGrid->GetMinimalColWidth(c));
+        pGrid->SetColSize(c, nWidth);
+    }
+
+    if (bRows && nCols > 0) {
+        wxArrayInt heights;
+        heights.reserve(static_cast<size_t>(nRows));
+        std::map<int, int> counts;
+        for (int r = 0; r < nRows; ++r) {
+            const int nExtent = rowExtent[static_cast<size_t>(r)];
+            int nHeight = pGrid->GetRowSize(r);
+            if (nExtent >= 0)
+                nHeight = std::max(nExtent + kRowMargin, pGrid->GetMinimalRowHeight(r));
+            heights.push_back(nHeight);
+            ++counts[nHeight];
+        }
+        if (counts.size() == 1) {
+            pGrid->SetDefaultRowSize(heights[0], true);
+        } else if (!counts.empty()) {
+            const auto common =
+                std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            pGrid->SetRowSizes(wxGridSizesInfo(common->first, heights));
+        }
+    }
+    pGrid->EndBatch();
+    --m_nQuiet;
+}
+
+int CGridCtrl::GetColumnWidth(int nCol) const {
+    wxGrid* pGrid = GetGridWx();
+    return pGrid && nCol >= 0 && nCol < GetColumnCount() ? pGrid->GetColSize(nCol) : 0;
+}
+
+int CGridCtrl::GetRowHeight(int nRow) const {
+    wxGrid* pGrid = GetGridWx();
+    return pGrid && nRow >= 0 && nRow < GetRowCount() ? pGrid->GetRowSize(nRow) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Notifications
+
+LRESULT CGridCtrl::SendMessageToParent(int nRow, int nCol, int nMessage) const {
+    CWnd* pOwner = GetParent();
+    if (!pOwner)
+        return 0;
+    NM_GRIDVIEW nm{};
+    nm.hdr.hwndFrom = m_pWx;
+    nm.hdr.idFrom = GetDlgCtrlID();
+    nm.hdr.code = nMessage;
+    nm.iRow = nRow;
+    nm.iColumn = nCol;
+    return pOwner->SendNotify(&nm.hdr);
+}
+
+void CGridCtrl::OnCellLeftClick(wxGridEvent& event) {
+    m_bPressed = true;
+    m_nPressRow = event.GetRow();
+    m_nPressCol = event.GetCol();
+    event.Skip();
+}
+
+void CGridCtrl::OnCellLeftUp(wxMouseEvent& event) {
+    event.Skip();
+    if (!m_bPressed)
+        return;
+    m_bPressed = false;
+    SendMessageToParent(m_nPressRow, m_nPressCol, NM_CLICK);
+}
+
+void CGridCtrl::OnCellLeftDClick(wxGridEvent& event) {
+    event.Skip();
+    SendMessageToParent(event.GetRow(), event.GetCol(), NM_DBLCLK);
+}
+
+void CGridCtrl::OnSelectCell(wxGridEvent& event) {
+    event.Skip();
+    if (m_nQuiet > 0 || !event.Selecting())
+        return;
+    SendMessageToParent(event.GetRow(), event.GetCol(), GVN_SELCHANGING);
+    SendMessageToParent(event.GetRow(), event.GetCol(), GVN_SELCHANGED);
+}
+
+void CGridCtrl::OnEditorShown(wxGridEvent& event) {
+    const int nRow = event.GetRow();
+    const int nCol = event.GetCol();
+    if (!m_bEditable || !IsValid(nRow, nCol) || m_pTable->IsFixed(nRow, nCol)) {
+        event.Veto();
+        return;
+    }
+    m_nEditRow = nRow;
+    m_nEditCol = nCol;
+    m_strEditOld = m_pTable->GetText(nRow, nCol);
+    if (SendMessageToParent(nRow, nCol, GVN_BEGINLABELEDIT) < 0) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+void CGridCtrl::OnCellChanged(wxGridEvent& event) {
+    const int nRow = event.GetRow();
+    const int nCol = event.GetCol();
+    event.Skip();
+    if (SendMessageToParent(nRow, nCol, GVN_ENDLABELEDIT) >= 0 || !IsValid(nRow, nCol))
+        return;
+    // Refused: the text before the edit comes back.
+    const CString strOld =
+        nRow == m_nEditRow && nCol == m_nEditCol ? m_strEditOld : FromWx(event.GetString());
+    m_pTable->SetText(nRow, nCol, strOld);
+    if (wxGrid* pGrid = GetGridWx())
+        pGrid->RefreshBlock(nRow, nCol, nRow, nCol);
+}
+
+void CGridCtrl::OnBeginDrag(wxGridEvent& event) {
+    m_bPressed = false;
+    const int nRow = event.GetRow();
+    const int nCol = event.GetCol();
+    wxGrid* pGrid = GetGridWx();
+    if (!m_bAllowDragAndDrop || !pGrid || !IsValid(nRow, nCol)) {
+        event.Skip();
+        return;
+    }
+    if (SendMessageToParent(nRow, nCol, GVN_BEGINDRAG) < 0)
+        return;
+    const wxString text =
+        pGrid->IsInSelection(nRow, nCol) ? GetSelectionText() : ToWx(m_pTable->GetText(nRow, nCol));
+    DoDragDropText(text);
+}
+
+int CGridCtrl::DoDragDropText(const wxString& text) {
+    wxGrid* pGrid = GetGridWx();
+    if (!pGrid)
+        return wxDragNone;
+    wxTextDataObject data(text);
+    wxDropSource source(data, pGrid->GetGridWindow());
+    return source.DoDragDrop(wxDrag_CopyOnly);
+}
+
+void CGridCtrl::OnKeyDown(wxKeyEvent& event) {
+    const int nKey = event.GetKeyCode();
+    const int nMods = event.GetModifiers();
+    if ((nMods == wxMOD_CONTROL && (nKey == 'C' || nKey == WXK_INSERT))) {
+        OnEditCopy();
+    } else if ((nMods == wxMOD_CONTROL && nKey == 'X') ||
+               (nMods == wxMOD_SHIFT && nKey == WXK_DELETE)) {
+        OnEditCut();
+    } else if ((nMods == wxMOD_CONTROL && nKey == 'V') ||
+               (nMods == wxMOD_SHIFT && nKey == WXK_INSERT)) {
+        OnEditPaste();
+    } else {
+        event.Skip();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard, drag and drop
+
+wxString CGridCtrl::GetSelectionText() const {
+    wxGrid* pGrid = GetGridWx();
+    if (!pGrid)
+        return wxString();
+    int nTop, nLeft, nBottom, nRight;
+    const bool bSelection = pGrid->IsSelection();
+    if (bSelection) {
+        nTop = nLeft = INT_MAX;
+        nBottom = nRight = -1;
+        for (const wxGridBlockCoords& block : pGrid->GetSelectedBlocks()) {
+            nTop = std::min(nTop, block.GetTopRow());
+            nLeft = std::min(nLeft, block.GetLeftCol());
+            nBottom = std::max(nBottom, block.GetBottomRow());
+            nRight = std::max(nRight, block.GetRightCol());
+        }
+    } else {
+        nTop = nBottom = pGrid->GetGridCursorRow();
+        nLeft = nRight = pGrid->GetGridCursorCol();
+    }
+    if (!IsValid(nTop, nLeft))
+        return wxString();
+    nBottom = std::min(nBottom, GetRowCount() - 1);
+    nRight = std::min(nRight, GetColumnCount() - 1);
+    wxString text;
+    for (int r = nTop; r <= nBottom; ++r) {
+        if (r > nTop)
+            text += '\n';
+        for (int c = nLeft; c <= nRight; ++c) {
+            if (c > nLeft)
+                text += '\t';
+            if (!bSelection || pGrid->IsInSelection(r, c))
+                text += ToWx(m_pTable->GetText(r, c));
+        }
+    }
+    return text;
+}
+
+BOOL CGridCtrl::PasteText(int nRow, int nCol, const wxString& text) {
+    if (!m_bEditable || !IsValid(nRow, nCol) || m_pTable->IsFixed(nRow, nCol))
+        return FALSE;
+    const auto rows = SplitCells(text);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t j = 0; j < rows[i].size(); ++j) {
+            const int r = nRow + static_cast<int>(i);
+            const int c = nCol + static_cast<int>(j);
+            if (IsValid(r, c) && !m_pTable->IsFixed(r, c))
+                m_pTable->SetText(r, c, FromWx(rows[i][j]));
+        }
+    }
+    ScheduleRefresh();
+    return TRUE;
+}
+
+void CGridCtrl::OnEditCopy() {
+    const wxString text = GetSelectionText();
+    if (GetGridWx() && IsValid(GetGridWx()->GetGridCursorRow(), GetGridWx()->GetGridCursorCol()))
+        SetClipboardText(text);
+}
+
+void CGridCtrl::OnEditCut() {
+    wxGrid* pGrid = GetGridWx();
+    if (!m_bEditable || !pGrid)
+        return;
+    const int nCurRow = pGrid->GetGridCursorRow();
+    const int nCurCol = pGrid->GetGridCursorCol();
+    if (!IsValid(nCurRow, nCurCol) || !SetClipboardText(GetSelectionText()))
+        return;
+    const bool bSelection = pGrid->IsSelection();
+    for (int r = 0; r < GetRowCount(); ++r) {
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            const bool bCut =
+                bSelection ? pGrid->IsInSelection(r, c) : (r == nCurRow && c == nCurCol);
+            if (bCut && !m_pTable->IsFixed(r, c))
+                m_pTable->SetText(r, c, CString());
+        }
+    }
+    ScheduleRefresh();
+}
+
+void CGridCtrl::OnEditPaste() {
+    wxGrid* pGrid = GetGridWx();
+    if (!m_bEditable || !pGrid)
+        return;
+    wxString text;
+    if (GetClipboardText(&text))
+        PasteText(pGrid->GetGridCursorRow(), pGrid->GetGridCursorCol(), text);
+}
+
+wxGridCellCoords CGridCtrl::CellAt(wxWindow* pCellWindow, const wxPoint& pt) const {
+    wxGrid* pGrid = GetGridWx();
+    if (!pGrid || !pCellWindow)
+        return wxGridNoCellCoords;
+    const wxPoint inGrid = pGrid->ScreenToClient(pCellWindow->ClientToScreen(pt));
+    wxGridWindow* pGridWindow = pGrid->DevicePosToGridWindow(inGrid);
+    if (!pGridWindow)
+        return wxGridNoCellCoords;
+    const wxPoint logical = pGrid->CalcGridWindowUnscrolledPosition(pt, pGridWindow);
+    return pGrid->XYToCell(logical, pGridWindow);
+}
+
+bool CGridCtrl::CanDropAt(wxWindow* pCellWindow, const wxPoint& pt) const {
+    const wxGridCellCoords cell = CellAt(pCellWindow, pt);
+    return m_bEditable && IsValid(cell.GetRow(), cell.GetCol()) &&
+           !m_pTable->IsFixed(cell.GetRow(), cell.GetCol());
+}
+
+BOOL CGridCtrl::DropText(wxWindow* pCellWindow, const wxPoint& pt, const wxString& text) {
+    const wxGridCellCoords cell = CellAt(pCellWindow, pt);
+    return PasteText(cell.GetRow(), cell.GetCol(), text);
+}
