@@ -145,6 +145,7 @@ TEST_F(TableRebuildTest, RefusedDefinitionLeavesSchemaAndRowsAsTheyWere) {
         {},
         {Kept("id", "int"), Kept("name", "TEXT"), Kept("price", "FLOAT"), Added("x", "char(")},
         {Kept("id", "int"), Kept("nosuch", "TEXT")},
+        {Kept("id", "int"), Kept("name", "TEXT"), Kept("price", "FLOAT"), Added("ID", "char")},
     };
     std::string schema = Schema();
     std::string rows = Dump("SELECT * FROM items");
@@ -220,6 +221,45 @@ TEST_F(TableRebuildTest, TemporaryNameInUseIsSteppedOver) {
     ASSERT_TRUE(RebuildTable(m_strPath, "t", true, 1, {Kept("a", "int"), Added("b", "char")}));
     EXPECT_EQ(Dump("SELECT * FROM tf_rebuild_1"), "i:9|");
     EXPECT_EQ(Dump("SELECT * FROM t"), "i:1,n:|");
+}
+
+TEST_F(TableRebuildTest, AddedTypeIsWrittenAsTyped) {
+    MakeItems();
+    const char* types[] = {"varchar(20)", "varchar(20) ", " NUMERIC ( 10 , 2 )", "char"};
+    for (const char* type : types) {
+        SCOPED_TRACE(type);
+        Exec("DROP TABLE items");
+        MakeItems();
+        ASSERT_TRUE(RebuildTable(
+            m_strPath, "items", true, 3,
+            {Kept("id", "int"), Kept("name", "TEXT"), Kept("price", "FLOAT"), Added("x", type)}));
+        EXPECT_EQ(Dump("SELECT sql FROM sqlite_master WHERE name = 'items'"),
+                  std::string("t:CREATE TABLE \"items\" (\"id\" int, \"name\" TEXT, \"price\" "
+                              "FLOAT, \"x\" ") +
+                      type + ")|");
+        EXPECT_EQ(Dump("SELECT * FROM items"),
+                  "i:1,t:pen,r:1.5,n:|i:2,t:it's,n:,n:|i:3,n:,r:7.25,n:|");
+    }
+}
+
+TEST_F(TableRebuildTest, ConnectionSettingsComeBack) {
+    MakeItems();
+    const char* settings[] = {"foreign_keys", "legacy_alter_table", "secure_delete", "cache_size"};
+    Exec("PRAGMA foreign_keys = ON; PRAGMA secure_delete = ON; PRAGMA cache_size = -1234");
+    std::vector<std::string> before;
+    for (const char* name : settings)
+        before.push_back(Dump((std::string("PRAGMA ") + name).c_str()));
+    // One rebuild that carries every field, one that deletes a field, and one
+    // that is refused.
+    ASSERT_TRUE(RebuildTable(
+        m_db, "items", true, 3,
+        {Kept("id", "int"), Kept("name", "TEXT"), Kept("price", "FLOAT"), Added("x", "char")}));
+    ASSERT_TRUE(RebuildTable(m_db, "items", true, 4,
+                             {Kept("id", "int"), Kept("name", "TEXT"), Kept("price", "FLOAT")}));
+    ASSERT_FALSE(RebuildTable(m_db, "items", true, 3, {}));
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(Dump((std::string("PRAGMA ") + settings[i]).c_str()), before[i]) << settings[i];
+    EXPECT_EQ(Dump("SELECT * FROM items"), "i:1,t:pen,r:1.5|i:2,t:it's,n:|i:3,n:,r:7.25|");
 }
 
 } // namespace
