@@ -1,0 +1,30 @@
+#include "platform/htmlhelp/HtmlHelp.h"
+
+#include "platform/htmlhelp/HtmlHelpViewer.h"
+#include "platform/text/CodePage.h"
+
+#include <wx/html/helpfrm.h>
+
+#include <cstring>
+
+namespace {
+// Handed out by HH_INITIALIZE; nothing is ever looked up by it.
+const DWORD kHelpCookie = 0x54464848;
+} // namespace
+
+HWND HtmlHelp(HWND hwndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwData) {
+    switch (uCommand) {
+    case HH_INITIALIZE:
+        if (dwData != 0)
+            *reinterpret_cast<DWORD*>(dwData) = kHelpCookie;
+        return nullptr;
+    case HH_DISPLAY_TOC: {
+        std::string strPath;
+        if (pszFile != nullptr)
+            strPath = Cp932ToUtf8(pszFile, static_cast<int>(std::strlen(pszFile)));
+        return HtmlHelpViewer::Get().ShowContents(hwndCaller, strPath);
+    }
+    default:
+        return nullptr;
+    }
+}

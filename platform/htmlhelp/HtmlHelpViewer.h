@@ -1,0 +1,66 @@
+// The one help viewer of the program: a wxHtmlHelpFrame showing one book
+// unpacked by ChmBook.
+//
+// Which book: the file asked for when it is a readable book; otherwise the
+// program's own book, looked for beside the program, then in the data
+// folder of the installed tree the program runs from (bin/../share/tabforge),
+// then in the data folder of the configured install prefix, then in the
+// build tree's help folder (the first readable one wins). The viewer window is made once and
+// re-used; it is made again only when another book is to be shown or the owner changes. It is a
+// child of the owner's top-level window, so it stays above it and goes with it.
+#pragma once
+
+#include "platform/htmlhelp/ChmBook.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+class wxHtmlHelpData;
+class wxHtmlHelpFrame;
+class wxWindow;
+
+class HtmlHelpViewer {
+public:
+    static HtmlHelpViewer& Get();
+
+    // Shows the table of contents of the book at strPath (UTF-8; a path
+    // with '\' separators is also tried with '/'), or of the program's own
+    // book, with the contents tab in front. Returns the viewer, or nullptr
+    // when no readable book was found.
+    wxHtmlHelpFrame* ShowContents(wxWindow* pOwner, const std::string& strPath);
+
+    // Closes the viewer and drops the unpacked book.
+    void Close();
+
+    // The state of the viewer, for tests and diagnostics.
+    wxHtmlHelpFrame* GetFrame() const { return m_pFrame; }
+    std::string GetBookPath() const; // the .chm file shown (UTF-8), "" for none
+    wxString GetBookTitle() const;
+    std::vector<wxString> GetTocTitles() const; // contents tree, depth first
+    int GetTocItemCount() const;
+    bool IsContentsTabShown() const;
+    wxString GetPageText() const; // text of the page in the viewer
+
+    // Where the program's own book is looked for, in order.
+    static std::vector<std::string> BundledBookPaths();
+
+private:
+    HtmlHelpViewer() = default;
+    ~HtmlHelpViewer() = default;
+    HtmlHelpViewer(const HtmlHelpViewer&) = delete;
+    HtmlHelpViewer& operator=(const HtmlHelpViewer&) = delete;
+
+    std::unique_ptr<ChmBook> OpenBook(const std::string& strPath, bool& bIndexUsable) const;
+    static bool AddBook(wxHtmlHelpData& data, const ChmBook& book, bool bWithIndex);
+    static bool CheckBook(const ChmBook& book, bool& bIndexUsable);
+    void CreateFrame(wxWindow* pOwner);
+    void DestroyFrame();
+
+    std::unique_ptr<ChmBook> m_pBook;
+    bool m_bIndexUsable = true;
+    wxHtmlHelpFrame* m_pFrame = nullptr;
+    wxWindow* m_pOwner = nullptr;
+};
