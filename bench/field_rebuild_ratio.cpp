@@ -1,8 +1,11 @@
 // field_rebuild_ratio: time to add a field to a table of 34,999 rows and 10
 // fields (the table rebuilt with every row carried across), against the
 // time of "INSERT INTO copy SELECT * FROM t" of the same rows into a table
-// of the same definition, both measured in this run on the same file.
+// of the same definition (the faster of a run with the connection's default
+// cache and one with the rebuild's larger cache), both measured in this run
+// on the same file.
 // Prints one tab-separated row: name, measure, limit, detail.
+#include "BenchCommon.h"
 #include "db/sqlvalue.h"
 #include "db/tablerebuild.h"
 #include "platform/text/CodePage.h"
@@ -104,11 +107,16 @@ int main() {
         }
         bool bOk = true;
         for (int round = 0; round < kRounds && bOk; ++round) {
-            bOk = Exec(db, "DROP TABLE IF EXISTS copy") &&
-                  Exec(db, "CREATE TABLE copy " + Definition());
-            auto start = std::chrono::steady_clock::now();
-            bOk = bOk && Exec(db, "INSERT INTO copy SELECT * FROM t");
-            baseline.push_back(Seconds(start));
+            // The copy with the connection's own cache, and with the cache
+            // that the rebuild gives itself; the faster is the baseline.
+            for (const char* cache : {"PRAGMA cache_size = -2000", "PRAGMA cache_size = -65536"}) {
+                bOk = bOk && Exec(db, "DROP TABLE IF EXISTS copy") &&
+                      Exec(db, "CREATE TABLE copy " + Definition()) && Exec(db, cache);
+                auto start = std::chrono::steady_clock::now();
+                bOk = bOk && Exec(db, "INSERT INTO copy SELECT * FROM t");
+                baseline.push_back(Seconds(start));
+                bOk = bOk && Exec(db, "PRAGMA cache_size = -2000");
+            }
 
             // Add a field, then take it away again (not timed), so that
             // every round adds to the same table of 10 fields.
@@ -117,7 +125,7 @@ int main() {
             extra.strName = "Price";
             extra.strType = "char";
             added.push_back(extra);
-            start = std::chrono::steady_clock::now();
+            auto start = std::chrono::steady_clock::now();
             bOk = bOk && RebuildTable(db, "t", true, kFields, added);
             rebuild.push_back(Seconds(start));
             bOk = bOk && RebuildTable(db, "t", true, kFields + 1, fields);
@@ -126,9 +134,12 @@ int main() {
             double b = *std::min_element(baseline.begin(), baseline.end());
             double m = *std::min_element(rebuild.begin(), rebuild.end());
             double ratio = m / b;
-            std::printf("field_rebuild_ratio\t%.3f\t%.0f\tadd field %.4f s, insert-select %.4f s "
-                        "(best of %d, %d rows x %d fields)\n",
-                        ratio, kLimit, m, b, kRounds, kRows, kFields);
+            char detail[200];
+            std::snprintf(detail, sizeof detail,
+                          "add field %.4f s, insert-select %.4f s (best of %d rounds, default or "
+                          "64 MiB cache; %d rows x %d fields)",
+                          m, b, kRounds, kRows, kFields);
+            bench::PrintRow("field_rebuild_ratio", ratio, kLimit, detail);
             status = ratio <= kLimit ? 0 : 1;
         }
     }
