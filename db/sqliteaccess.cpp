@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <malloc.h>
 #include <sqlite3.h>
 
 CSqliteAccess theSqlite;
 
 CSqliteAccess::CSqliteAccess()
-    : m_nColCount(0), m_nRowCount(0), m_nColType{}, m_nFilledRows(1), m_nFilledCols(0) {}
+    : m_nColCount(0), m_nRowCount(0), m_nColType{}, m_nFilledRows(1), m_nFilledCols(0) {
+    // A query allocates a text for each of up to 2,450,000 cells and the
+    // next query frees them again. Freed heap is kept for the next query
+    // rather than handed back to the system and faulted in again, which
+    // would make showing a large table twice as slow.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
 
 CString CSqliteAccess::ExecSql(CString strSql) {
     sqlite3* db = OpenDatabase(m_strDbPath);
@@ -41,14 +48,15 @@ int CSqliteAccess::TableExists(CString strTable) {
     return nCount;
 }
 
-void CSqliteAccess::ClearPreviousResult() {
-    // The previous result and the row after it, in its columns and in those
-    // of any ReadColumns since (the row commands stage a new row there).
+void CSqliteAccess::ClearPreviousResult(int nKeepRows, int nKeepCols) {
+    // The previous result and the row after it (the row commands stage a new
+    // row there), in its columns and in those of any ReadColumns since;
+    // cells that the new result overwrites are left to the copy.
     int nRows = std::min(m_nFilledRows + 1, kCellRows);
     int nCols = std::max(m_nFilledCols, std::min(std::max(m_nColCount, 0), kCellCols));
     for (int c = 0; c < nCols; ++c) {
         CString* pCol = m_strCell[c];
-        for (int r = 0; r < nRows; ++r)
+        for (int r = c < nKeepCols ? nKeepRows : 0; r < nRows; ++r)
             pCol[r].Empty();
     }
 }
@@ -66,19 +74,23 @@ int CSqliteAccess::QueryTable(CString strSql) {
         nCols = 0;
     }
 
-    ClearPreviousResult();
     // What does not fit is left out; the counts say what was stored.
     int nStoredCols = std::min(nCols, kCellCols);
     int nStoredRows = std::min(nRows, kCellRows - 1);
+    ClearPreviousResult(nStoredRows + 1, nStoredCols);
     m_nColCount = nStoredCols;
     m_nRowCount = nStoredRows;
-    for (int c = 0; c < nStoredCols; ++c) {
-        CString* pCol = m_strCell[c];
-        char** ppValue = azResult + c;
-        for (int r = 0; r <= nStoredRows; ++r, ppValue += nCols) {
-            const char* psz = *ppValue;
-            if (psz && *psz)
-                pCol[r] = CString(psz, static_cast<int>(std::strlen(psz)));
+    // Row by row, in the order in which SQLite handed out the texts.
+    for (int r = 0; r <= nStoredRows; ++r) {
+        char** ppRow = azResult + static_cast<size_t>(r) * static_cast<size_t>(nCols);
+        for (int c = 0; c < nStoredCols; ++c) {
+            CString& cell = m_strCell[c][r];
+            const char* psz = ppRow[c];
+            if (!psz || !*psz) {
+                cell.Empty();
+                continue;
+            }
+            cell = CString(psz, static_cast<int>(std::strlen(psz)));
         }
     }
     m_nFilledRows = nStoredRows + 1;

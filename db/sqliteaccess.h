@@ -44,9 +44,9 @@ public:
     CString ExecSql(CString strSql);
     // Number of tables named exactly so (case counts): 1 or 0.
     int TableExists(CString strTable);
-    // Runs a query into the result table, inside one transaction. Before
-    // the copy, every cell that the previous result filled is emptied (and
-    // the row after it, where the row commands stage a new row). Returns
+    // Runs a query into the result table, inside one transaction. Every
+    // cell that the previous result filled (and the row after it, where the
+    // row commands stage a new row) is emptied or overwritten. Returns
     // m_nRowCount; a failed query, or one without rows, gives 0 rows and 0
     // columns.
     int QueryTable(CString strSql);
@@ -61,7 +61,9 @@ private:
     int m_nFilledRows;
     int m_nFilledCols;
 
-    void ClearPreviousResult();
+    // Empties the cells of the previous result that lie outside rows 0 to
+    // nKeepRows - 1 of columns 0 to nKeepCols - 1.
+    void ClearPreviousResult(int nKeepRows, int nKeepCols);
 };
 
 extern CSqliteAccess theSqlite;

@@ -1,0 +1,68 @@
+// Small helpers for the benchmark programs: best-of-N timing, resident
+// memory, and the TSV row that tools/bench reads.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <time.h>
+
+namespace bench {
+
+// Seconds taken by the fastest of nRuns calls of fn.
+template <class Fn> double BestOf(int nRuns, Fn&& fn) {
+    double best = 1e300;
+    for (int i = 0; i < nRuns; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        fn();
+        std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+        if (d.count() < best)
+            best = d.count();
+    }
+    return best;
+}
+
+// CPU seconds of the calling thread taken by the fastest of nRuns calls of
+// fn: steadier than the wall clock on a machine that is busy with others.
+template <class Fn> double BestOfCpu(int nRuns, Fn&& fn) {
+    auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    };
+    double best = 1e300;
+    for (int i = 0; i < nRuns; ++i) {
+        double t0 = now();
+        fn();
+        double d = now() - t0;
+        if (d < best)
+            best = d;
+    }
+    return best;
+}
+
+// VmRSS of this process in kB, -1 when it cannot be read.
+inline long ResidentKb() {
+    long kb = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "VmRSS:", 6) == 0) {
+                kb = std::strtol(line + 6, nullptr, 10);
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return kb;
+}
+
+// One figure: name, measure, limit, detail (no tabs in the detail).
+inline void PrintRow(const char* name, double measure, double limit, const std::string& detail) {
+    std::printf("%s\t%.3f\t%g\t%s\n", name, measure, limit, detail.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace bench
