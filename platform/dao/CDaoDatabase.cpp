@@ -1,0 +1,182 @@
+#include "platform/dao/CDaoDatabase.h"
+
+#include "platform/dao/CDaoRecordset.h"
+#include "platform/dao/DaoTexts.h"
+#include "platform/dao/JetFile.h"
+#include "platform/dao/JetTableReader.h"
+#include "platform/text/CodePage.h"
+
+// glib first: mdbtools.h includes it inside its C linkage block.
+#include <glib.h>
+#include <mdbtools.h>
+
+#include <algorithm>
+
+namespace {
+
+[[noreturn]] void ThrowDao(long lCode, const char* pszFormat, const CString& strArg) {
+    CString strText;
+    strText.Format(pszFormat, strArg.GetString());
+    throw new CDaoException(lCode, strText);
+}
+
+[[noreturn]] void ThrowDao(long lCode, const char* pszText) {
+    throw new CDaoException(lCode, CString(pszText));
+}
+
+} // namespace
+
+CString DaoPasswordFromConnect(const char* pszConnect) {
+    CString strPassword;
+    if (pszConnect == nullptr)
+        return strPassword;
+    const CString strConnect(pszConnect);
+    int nPos = 0;
+    while (nPos <= strConnect.GetLength()) {
+        int nEnd = strConnect.Find(';', nPos);
+        if (nEnd < 0)
+            nEnd = strConnect.GetLength();
+        CString strPart = strConnect.Mid(nPos, nEnd - nPos);
+        const int nEqual = strPart.Find('=');
+        if (nEqual >= 0) {
+            CString strKey = strPart.Left(nEqual);
+            strKey.Trim();
+            if (DaoNamesEqual(strKey, "PWD"))
+                strPassword = strPart.Mid(nEqual + 1);
+        }
+        nPos = nEnd + 1;
+    }
+    return strPassword;
+}
+
+CDaoDatabase::CDaoDatabase() : m_pFile(new CJetFile) {}
+
+CDaoDatabase::~CDaoDatabase() {
+    Close();
+}
+
+BOOL CDaoDatabase::IsOpen() const {
+    return m_pMdb != nullptr;
+}
+
+void CDaoDatabase::Open(LPCTSTR lpszPathName, BOOL bExclusive, BOOL /*bReadOnly*/,
+                        LPCTSTR lpszConnect) {
+    if (IsOpen())
+        ThrowDao(AFX_DAO_ERR_ALREADY_OPEN, DAO_TEXT_ALREADY_OPEN);
+    const CString strPath(lpszPathName != nullptr ? lpszPathName : "");
+    const CString strPassword = DaoPasswordFromConnect(lpszConnect);
+    const std::string strUtf8Path = Cp932ToUtf8(strPath);
+    if (strPath.IsEmpty())
+        ThrowDao(AFX_DAO_ERR_FILE_NOT_FOUND, DAO_TEXT_FILE_NOT_FOUND, strPath);
+
+    const CJetFile::Status status = m_pFile->Open(
+        strUtf8Path, bExclusive != FALSE, Cp932ToUtf16(strPassword),
+        std::string(strPassword.GetString(), static_cast<size_t>(strPassword.GetLength())));
+    switch (status) {
+    case CJetFile::OK:
+        break;
+    case CJetFile::MISSING:
+        ThrowDao(AFX_DAO_ERR_FILE_NOT_FOUND, DAO_TEXT_FILE_NOT_FOUND, strPath);
+    case CJetFile::UNREADABLE:
+        ThrowDao(AFX_DAO_ERR_CANNOT_OPEN, DAO_TEXT_CANNOT_OPEN, strPath);
+    case CJetFile::IN_USE:
+        ThrowDao(AFX_DAO_ERR_FILE_IN_USE, DAO_TEXT_FILE_IN_USE, strPath);
+    case CJetFile::NOT_JET:
+        ThrowDao(AFX_DAO_ERR_BAD_FORMAT, DAO_TEXT_BAD_FORMAT, strPath);
+    case CJetFile::BAD_PASSWORD:
+        ThrowDao(AFX_DAO_ERR_BAD_PASSWORD, DAO_TEXT_BAD_PASSWORD);
+    case CJetFile::DAMAGED:
+        ThrowDao(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, strPath);
+    }
+
+    MdbHandle* pMdb = mdb_open(strUtf8Path.c_str(), MDB_NOFLAGS);
+    if (pMdb == nullptr) {
+        m_pFile->Close();
+        ThrowDao(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, strPath);
+    }
+    m_pMdb = pMdb;
+    m_strName = strPath;
+    try {
+        ReadCatalogue();
+    } catch (CDaoException*) {
+        Close();
+        throw;
+    }
+}
+
+void CDaoDatabase::ReadCatalogue() {
+    CJetTableReader reader;
+    if (!reader.Open(m_pMdb, *m_pFile, 2, "MSysObjects"))
+        ThrowDao(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
+    const int nId = reader.FindColumn("Id");
+    const int nName = reader.FindColumn("Name");
+    const int nType = reader.FindColumn("Type");
+    const int nFlags = reader.FindColumn("Flags");
+    if (nId < 0 || nName < 0 || nType < 0 || nFlags < 0)
+        ThrowDao(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
+    m_tables.clear();
+    COleVariant varId, varName, varType, varFlags;
+    while (reader.Next()) {
+        if (!reader.GetValue(nId, varId) || !reader.GetValue(nName, varName) ||
+            !reader.GetValue(nType, varType) || !reader.GetValue(nFlags, varFlags))
+            break;
+        if (varType.vt != VT_I2 || (varType.iVal & 0x7F) != MDB_TABLE)
+            continue;
+        if (varId.vt != VT_I4 || varName.vt != VT_BSTR)
+            continue;
+        TableEntry entry;
+        entry.strName = varName.GetBstrText();
+        entry.nTdefPage = static_cast<std::uint32_t>(varId.lVal) & 0x00FFFFFF;
+        entry.lFlags = varFlags.vt == VT_I4 ? varFlags.lVal : 0;
+        m_tables.push_back(entry);
+    }
+    if (reader.IsDamaged())
+        ThrowDao(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
+}
+
+void CDaoDatabase::Close() {
+    // Like MFC: the record sets of the database are closed with it.
+    while (!m_openSets.empty())
+        m_openSets.back()->DetachFromDatabase();
+    m_tables.clear();
+    if (m_pMdb != nullptr)
+        mdb_close(static_cast<MdbHandle*>(m_pMdb));
+    m_pMdb = nullptr;
+    m_pFile->Close();
+    m_strName.Empty();
+}
+
+short CDaoDatabase::GetTableDefCount() {
+    if (!IsOpen())
+        ThrowDao(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+    return static_cast<short>(m_tables.size());
+}
+
+void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
+                                   DWORD /*dwInfoOptions*/) {
+    if (!IsOpen())
+        ThrowDao(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_tables.size())
+        ThrowDao(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
+    const TableEntry& entry = m_tables[static_cast<size_t>(nIndex)];
+    tabledefinfo.m_strName = entry.strName;
+    tabledefinfo.m_bUpdatable = FALSE;
+    tabledefinfo.m_lAttributes = (entry.lFlags & dbSystemObject) != 0 ? dbSystemObject : 0;
+}
+
+const CDaoDatabase::TableEntry* CDaoDatabase::FindTableDef(const CString& strName) const {
+    for (const TableEntry& entry : m_tables) {
+        if (DaoNamesEqual(entry.strName, strName))
+            return &entry;
+    }
+    return nullptr;
+}
+
+void CDaoDatabase::AddRecordset(CDaoRecordset* pSet) {
+    if (std::find(m_openSets.begin(), m_openSets.end(), pSet) == m_openSets.end())
+        m_openSets.push_back(pSet);
+}
+
+void CDaoDatabase::RemoveRecordset(CDaoRecordset* pSet) {
+    m_openSets.erase(std::remove(m_openSets.begin(), m_openSets.end(), pSet), m_openSets.end());
+}

@@ -1,0 +1,38 @@
+#include "platform/dao/CDaoException.h"
+
+#include <cstring>
+
+CDaoException::CDaoException(long lErrorCode, const CString& strDescription)
+    : m_pErrorInfo(new CDaoErrorInfo), m_scode(lErrorCode), m_nAfxDaoError(0) {
+    m_pErrorInfo->m_lErrorCode = lErrorCode;
+    m_pErrorInfo->m_strSource = "DAO.Database";
+    m_pErrorInfo->m_strDescription = strDescription;
+}
+
+CDaoException::~CDaoException() {
+    delete m_pErrorInfo;
+}
+
+BOOL CDaoException::GetErrorMessage(char* lpszError, UINT nMaxError, UINT* pnHelpContext) const {
+    if (pnHelpContext != nullptr)
+        *pnHelpContext = 0;
+    if (lpszError == nullptr || nMaxError == 0)
+        return FALSE;
+    const CString& s = m_pErrorInfo->m_strDescription;
+    UINT n = static_cast<UINT>(s.GetLength());
+    if (n > nMaxError - 1) {
+        n = nMaxError - 1;
+        // Do not cut a double-byte character in two.
+        UINT k = 0;
+        while (k < n) {
+            const UINT step = CString::IsLeadByte(static_cast<unsigned char>(s[k])) ? 2 : 1;
+            if (k + step > n)
+                break;
+            k += step;
+        }
+        n = k;
+    }
+    std::memcpy(lpszError, s.GetString(), n);
+    lpszError[n] = '\0';
+    return TRUE;
+}

@@ -1,0 +1,203 @@
+#include "platform/dao/CDaoRecordset.h"
+
+#include "platform/dao/CDaoDatabase.h"
+#include "platform/dao/DaoTexts.h"
+#include "platform/dao/JetTableReader.h"
+
+namespace {
+
+[[noreturn]] void ThrowDao(long lCode, const char* pszFormat, const CString& strArg) {
+    CString strText;
+    strText.Format(pszFormat, strArg.GetString());
+    throw new CDaoException(lCode, strText);
+}
+
+[[noreturn]] void ThrowDao(long lCode, const char* pszText) {
+    throw new CDaoException(lCode, CString(pszText));
+}
+
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+// Takes the keyword at p (any letter case) followed by blanks; false when
+// it is not there.
+bool TakeKeyword(const char*& p, const char* pszKeyword, bool bNeedBlank) {
+    const char* q = p;
+    for (; *pszKeyword != '\0'; ++q, ++pszKeyword) {
+        char ch = *q;
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 32);
+        if (ch != *pszKeyword)
+            return false;
+    }
+    if (bNeedBlank && !IsBlank(*q))
+        return false;
+    while (IsBlank(*q))
+        ++q;
+    p = q;
+    return true;
+}
+
+// The table name of "[name]" or of a bare name running to the end; false
+// for anything else.
+bool TakeTableName(const char* p, CString& strName) {
+    if (*p == '[') {
+        const char* pStart = ++p;
+        while (*p != '\0' && *p != ']') {
+            if (CString::IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0')
+                ++p;
+            ++p;
+        }
+        if (*p != ']' || p == pStart)
+            return false;
+        strName = CString(pStart, static_cast<int>(p - pStart));
+        ++p;
+    } else {
+        const char* pStart = p;
+        while (*p != '\0' && !IsBlank(*p) && *p != ';') {
+            if (CString::IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0')
+                ++p;
+            ++p;
+        }
+        if (p == pStart)
+            return false;
+        strName = CString(pStart, static_cast<int>(p - pStart));
+    }
+    while (IsBlank(*p) || *p == ';')
+        ++p;
+    return *p == '\0';
+}
+
+// The table that a query of all columns of one table names.
+bool ParseQuery(const char* pszSQL, int nOpenType, CString& strName) {
+    if (pszSQL == nullptr)
+        return false;
+    const char* p = pszSQL;
+    while (IsBlank(*p))
+        ++p;
+    if (TakeKeyword(p, "SELECT", true)) {
+        return TakeKeyword(p, "*", false) && TakeKeyword(p, "FROM", true) &&
+               TakeTableName(p, strName);
+    }
+    return nOpenType == dbOpenTable && TakeTableName(p, strName);
+}
+
+} // namespace
+
+CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
+
+CDaoRecordset::~CDaoRecordset() {
+    Close();
+}
+
+BOOL CDaoRecordset::IsOpen() const {
+    return m_pReader != nullptr;
+}
+
+void CDaoRecordset::CheckOpen() const {
+    if (!IsOpen())
+        ThrowDao(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+}
+
+void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
+    if (IsOpen())
+        ThrowDao(AFX_DAO_ERR_ALREADY_OPEN, DAO_TEXT_ALREADY_OPEN);
+    if (m_pDatabase == nullptr || !m_pDatabase->IsOpen())
+        ThrowDao(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+    CString strName;
+    if (!ParseQuery(lpszSQL, nOpenType, strName))
+        ThrowDao(AFX_DAO_ERR_SQL_SYNTAX, DAO_TEXT_SQL_SYNTAX);
+    const CDaoDatabase::TableEntry* pEntry = m_pDatabase->FindTableDef(strName);
+    if (pEntry == nullptr)
+        ThrowDao(AFX_DAO_ERR_NO_TABLE, DAO_TEXT_NO_TABLE, strName);
+
+    std::unique_ptr<CJetTableReader> pReader(new CJetTableReader);
+    if (!pReader->Open(m_pDatabase->GetMdbHandle(), m_pDatabase->GetJetFile(), pEntry->nTdefPage,
+                       pEntry->strName))
+        ThrowDao(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, pEntry->strName);
+    m_pReader = std::move(pReader);
+    m_strTable = pEntry->strName;
+    m_pDatabase->AddRecordset(this);
+    Advance(true);
+}
+
+void CDaoRecordset::Advance(bool bFirst) {
+    const bool bHave = m_pReader->Next();
+    if (m_pReader->IsDamaged()) {
+        const CString strTable = m_strTable;
+        Close();
+        ThrowDao(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, strTable);
+    }
+    m_bEOF = !bHave;
+    m_bBOF = bFirst && !bHave;
+}
+
+void CDaoRecordset::Close() {
+    if (m_pDatabase != nullptr)
+        m_pDatabase->RemoveRecordset(this);
+    m_pReader.reset();
+    m_strTable.Empty();
+    m_bEOF = true;
+    m_bBOF = true;
+}
+
+void CDaoRecordset::DetachFromDatabase() {
+    Close();
+}
+
+BOOL CDaoRecordset::IsEOF() const {
+    CheckOpen();
+    return m_bEOF ? TRUE : FALSE;
+}
+
+BOOL CDaoRecordset::IsBOF() const {
+    CheckOpen();
+    return m_bBOF ? TRUE : FALSE;
+}
+
+void CDaoRecordset::MoveNext() {
+    CheckOpen();
+    if (m_bEOF)
+        ThrowDao(AFX_DAO_ERR_NO_CURRENT_RECORD, DAO_TEXT_NO_CURRENT_RECORD);
+    Advance(false);
+}
+
+short CDaoRecordset::GetFieldCount() {
+    CheckOpen();
+    return static_cast<short>(m_pReader->GetColumns().size());
+}
+
+void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD /*dwInfoOptions*/) {
+    CheckOpen();
+    const auto& columns = m_pReader->GetColumns();
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= columns.size())
+        ThrowDao(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
+    const CJetTableReader::Column& col = columns[static_cast<size_t>(nIndex)];
+    fieldinfo.m_strName = col.strName;
+    fieldinfo.m_nType = col.nDaoType;
+    fieldinfo.m_lSize = col.lSize;
+    fieldinfo.m_lAttributes = 0;
+    fieldinfo.m_nOrdinalPosition = static_cast<short>(nIndex);
+    fieldinfo.m_bRequired = FALSE;
+    fieldinfo.m_bAllowZeroLength = col.nDaoType == dbText || col.nDaoType == dbMemo;
+}
+
+COleVariant CDaoRecordset::GetFieldValue(int nIndex) {
+    COleVariant var;
+    GetFieldValue(nIndex, var);
+    return var;
+}
+
+void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue) {
+    CheckOpen();
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_pReader->GetColumns().size())
+        ThrowDao(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
+    if (m_bEOF)
+        ThrowDao(AFX_DAO_ERR_NO_CURRENT_RECORD, DAO_TEXT_NO_CURRENT_RECORD);
+    if (!m_pReader->GetValue(nIndex, varValue)) {
+        const CString strTable = m_strTable;
+        Close();
+        ThrowDao(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, strTable);
+    }
+}

@@ -1,0 +1,41 @@
+// The constants of the DAO classes: open types, information levels, field
+// types and attributes; no wx here.
+#pragma once
+
+#include "platform/text/WinTypes.h"
+
+// Levels of the Get...Info calls.
+#ifndef AFX_DAO_PRIMARY_INFO
+#define AFX_DAO_PRIMARY_INFO 0x00000001
+#define AFX_DAO_SECONDARY_INFO 0x00000002
+#define AFX_DAO_ALL_INFO 0x00000004
+#endif
+
+// Record set types.
+enum {
+    dbOpenTable = 1,
+    dbOpenDynaset = 2,
+    dbOpenSnapshot = 4,
+    dbOpenForwardOnly = 8,
+};
+
+// Field types (DAO's numbers).
+enum {
+    dbBoolean = 1,
+    dbByte = 2,
+    dbInteger = 3,
+    dbLong = 4,
+    dbCurrency = 5,
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,
+    dbBinary = 9,
+    dbText = 10,
+    dbLongBinary = 11,
+    dbMemo = 12,
+    dbGUID = 15,
+    dbDecimal = 20,
+};
+
+// Table definition attributes.
+#define dbSystemObject (static_cast<long>(static_cast<int>(0x80000002u)))

@@ -1,0 +1,98 @@
+// The raw side of an Access (Jet) file, read without libmdb: the header
+// page with its mask and password, the advisory lock that stands for
+// exclusive use, and the checks of the file's structure that come before
+// libmdb reads a table, so that a damaged file is refused instead of read
+// out of bounds. Internal to the DAO classes; no wx here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CJetFile {
+public:
+    enum Status {
+        OK,
+        MISSING,    // no such file
+        UNREADABLE, // cannot be opened or read
+        IN_USE,     // held by another open
+        NOT_JET,    // no Jet database (an encrypted .accdb included)
+        BAD_PASSWORD,
+        DAMAGED,
+    };
+
+    // The layout constants of the two page formats.
+    struct Format {
+        unsigned pageSize;
+        unsigned rowCountOffset;
+        unsigned numRowsOffset;
+        unsigned numVarColsOffset;
+        unsigned numColsOffset;
+        unsigned numRealIdxOffset;
+        unsigned usageMapOffset;
+        unsigned freeMapOffset;
+        unsigned colsStartOffset;
+        unsigned realIdxEntrySize;
+        unsigned colEntrySize;
+        unsigned colNumOffset;
+        unsigned colVarOffset;
+        unsigned colFlagsOffset;
+        unsigned colFixedOffset;
+        unsigned colSizeOffset;
+        unsigned nameLengthSize;
+    };
+
+    // What the checks found out about one table.
+    struct TableShape {
+        unsigned numCols = 0;
+        unsigned numVarCols = 0;
+        std::uint32_t numRows = 0;
+        std::vector<std::uint32_t> dataPages;  // from the usage map, ascending
+        unsigned char scaleByColNum[256] = {}; // decimal scale of each numeric column
+    };
+
+    CJetFile() = default;
+    ~CJetFile();
+    CJetFile(const CJetFile&) = delete;
+    CJetFile& operator=(const CJetFile&) = delete;
+
+    // Opens the file (UTF-8 path) and takes the lock: exclusive, or shared
+    // so that an exclusive open elsewhere is refused. Then reads and checks
+    // the header page and the password (ignored when the database has
+    // none): Jet 4 compares the UTF-16 text, Jet 3 the code-page bytes.
+    Status Open(const std::string& strPath, bool bExclusive, const std::u16string& strPassword,
+                const std::string& strPasswordBytes);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    int Version() const { return m_nVersion; } // 0 Jet 3, 1 Jet 4, 2 and up ACE
+    bool IsJet3() const { return m_nVersion == 0; }
+    const Format& Fmt() const { return *m_pFormat; }
+    std::uint32_t PageCount() const { return m_nPages; }
+    int CodePage() const { return m_nCodePage; }
+
+    // Reads (and decrypts) one page; false when out of range or unreadable.
+    bool ReadPage(std::uint32_t nPage, unsigned char* pBuf) const;
+
+    // Checks the table definition at nTdefPage (its page chain, counts,
+    // column entries and names, usage maps) and collects its data pages.
+    bool CheckTable(std::uint32_t nTdefPage, TableShape& shape) const;
+
+    // The stored password of an unmasked header page (UTF-16 for Jet 4,
+    // the code-page bytes widened one to one for Jet 3); empty for none.
+    static std::u16string StoredPassword(const unsigned char* pHeader, int nVersion);
+    // The RC4 key stream of a key.
+    static void Rc4(const unsigned char* pKey, unsigned nKeyLength, unsigned char* pData,
+                    unsigned nLength);
+
+private:
+    bool ReadUsageMap(std::uint32_t nPgRow, bool bCollect, std::vector<std::uint32_t>& pages) const;
+    bool FindRow(const unsigned char* pPage, unsigned nRow, unsigned& nStart, unsigned& nEnd) const;
+
+    int m_fd = -1;
+    int m_nVersion = 1;
+    const Format* m_pFormat = nullptr;
+    std::uint32_t m_nPages = 0;
+    std::uint32_t m_nDbKey = 0;
+    int m_nCodePage = 0;
+};

@@ -1,0 +1,60 @@
+// Reads the rows of one table through libmdb: the table definition and
+// its columns from mdb_read_table / mdb_read_columns, each row split by
+// mdb_crack_row, and the values decoded here from the raw row (NULL kept
+// apart from the empty text, Boolean from the null mask, whole memos, full
+// precision). Internal to the DAO classes; no wx here.
+#pragma once
+
+#include "platform/dao/JetFile.h"
+#include "platform/ole/COleVariant.h"
+#include "platform/text/CString.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CJetTableReader {
+public:
+    struct Column {
+        CString strName; // CP932
+        int nJetType = 0;
+        short nDaoType = 0;
+        long lSize = 0;
+    };
+
+    CJetTableReader();
+    ~CJetTableReader();
+    CJetTableReader(const CJetTableReader&) = delete;
+    CJetTableReader& operator=(const CJetTableReader&) = delete;
+
+    // pMdb is the libmdb handle (MdbHandle*) of the same file as `file`.
+    // False when the table cannot be read (its structure is damaged).
+    bool Open(void* pMdb, const CJetFile& file, std::uint32_t nTdefPage, const char* pszName);
+    void Close();
+    bool IsOpen() const;
+
+    const std::vector<Column>& GetColumns() const;
+    int FindColumn(const char* pszName) const; // case-insensitive, -1 when absent
+
+    // Back to the start; then Next() positions on the first row.
+    void Rewind();
+    // Positions on the next row; false at the end or when damaged (see
+    // IsDamaged).
+    bool Next();
+    bool IsDamaged() const;
+
+    // The value of column nIndex of the current row; false when damaged.
+    bool GetValue(int nIndex, COleVariant& var);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_p;
+};
+
+// Whether two names (CP932) are the same for Jet: letter case of single-byte
+// characters does not count, double-byte characters must match exactly.
+bool DaoNamesEqual(const char* pszA, const char* pszB);
+
+// Decodes a Jet 4 text (UCS-2LE, or compressed when it begins FF FE).
+std::u16string DecodeJet4Text(const unsigned char* p, size_t nLength);

@@ -1,0 +1,116 @@
+// A small writer of Jet 4 (Access 2000) database files for the tests and
+// the benchmarks: no package here writes .mdb files, so the tests make
+// their own.
+//
+// What it writes, after the public descriptions of the format:
+// - page 0, the header page: "Standard Jet DB", version 1, the 128 bytes
+//   from 0x18 masked with the RC4 key stream of C7 DA 39 6B; inside them
+//   the code page (0x3C), a zero database key (0x3E: pages not encrypted),
+//   the password (0x42, 40 bytes of UCS-2LE further XORed with the integer
+//   part of the creation date), the sort order (0x6E) and the creation date
+//   (0x72);
+// - page 1 (and more pages of the same kind when needed): data pages that
+//   hold the usage maps, the global one first, then per table the map of
+//   its pages (type 0 when the pages fit in 472 bits, else type 1 pointing
+//   at usage map pages of type 0x05) and an empty free-space map;
+// - page 2, the table definition of MSysObjects, the catalogue, with Id,
+//   ParentId, Name, Type, DateCreate, DateUpdate, Owner, Flags, Database,
+//   Connect, ForeignName, RmtInfoShort, RmtInfoLong, Lv, LvProp, LvModule
+//   and LvExtra;
+// - one table definition page per table, its data pages, and long value
+//   (LVAL) pages for memo and OLE values that do not stay in the row.
+//
+// The catalogue lists three containers (Type 3), MSysObjects, then the
+// tables in the order given. Tables marked system get the flags 0x80000002
+// and the table type 0x53.
+//
+// Values: a text is UTF-8 and stored as UCS-2LE, or in the compressed form
+// (FF FE, one byte a character, 0x00 switching between the forms) when the
+// column asks for it and the text allows; a memo or OLE value stays in the
+// row when short, else goes to one LVAL row (a single page) or a chain of
+// LVAL rows (longer than a page).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tfjet {
+
+// Column type codes of the format (the DAO numbers up to 15).
+enum ColType : std::uint8_t {
+    kBool = 0x01,
+    kByte = 0x02,
+    kInt = 0x03,
+    kLong = 0x04,
+    kMoney = 0x05,
+    kFloat = 0x06,
+    kDouble = 0x07,
+    kDate = 0x08,
+    kBinary = 0x09,
+    kText = 0x0A,
+    kOle = 0x0B,
+    kMemo = 0x0C,
+    kGuid = 0x0F,
+    kNumeric = 0x10,
+};
+
+struct Column {
+    std::string name; // UTF-8
+    ColType type = kLong;
+    int size = 0;            // Text: characters (default 50); Binary: bytes (default 255)
+    int precision = 18;      // Numeric
+    int scale = 0;           // Numeric
+    bool compressed = false; // Text and Memo: store texts compressed where they allow
+};
+
+// One value. Which member counts depends on the column type:
+// Bool, Byte, Int, Long: n; Money: n in ten-thousandths; Numeric: n unscaled
+// (123.45 with scale 2 is 12345); Float, Double, Date: d; Text, Memo: s as
+// UTF-8; Binary, Ole, Guid: s as raw bytes.
+struct Value {
+    bool null = true;
+    long long n = 0;
+    double d = 0;
+    std::string s;
+
+    static Value Null() { return Value(); }
+    static Value Int(long long nValue);
+    static Value Real(double dValue);
+    static Value Text(std::string strValue);
+    static Value Bytes(std::string strBytes);
+};
+
+struct Table {
+    std::string name; // UTF-8
+    bool system = false;
+    std::vector<Column> columns;
+    std::vector<std::vector<Value>> rows;
+    // Rows made on the fly, after those of `rows`: `generate(i, out)` fills
+    // `out` (one value per column) for i from 0 to generatedRows - 1.
+    std::size_t generatedRows = 0;
+    std::function<void(std::size_t, std::vector<Value>&)> generate;
+};
+
+struct Database {
+    std::vector<Table> tables; // in catalogue order, MSysObjects not included
+    std::string password;      // UTF-8, up to 20 characters; empty for none
+    int codePage = 1252;
+    int sortOrder = 0x409;
+    double creationDate = 38792.5; // 15 March 2006, noon
+};
+
+// The file's bytes; throws std::runtime_error when the description cannot
+// be written (a row longer than a page, a name too long, ...).
+std::vector<unsigned char> BuildJet4(const Database& db);
+// Builds and writes the file; throws std::runtime_error on failure.
+void WriteJet4(const Database& db, const std::string& path);
+
+// The RC4 key stream of the header mask (for tests of the mask itself).
+std::vector<unsigned char> HeaderMaskStream(std::size_t nLength);
+
+// UTF-8 to UTF-16 (for tests that compare texts).
+std::u16string Utf8ToUtf16(const std::string& s);
+
+} // namespace tfjet
