@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/mfc/CObject.h"
+#include "platform/mfc/MfcTypes.h"
 #include "platform/text/CString.h"
 
 class CCommandLineInfo : public CObject {

@@ -11,6 +11,8 @@
 
 class wxFrame;
 class wxKeyEvent;
+class wxCommandEvent;
+class wxCloseEvent;
 
 class CFrameWnd : public CWnd {
 public:
@@ -66,9 +68,11 @@ public:
 protected:
     CView* m_pViewActive = nullptr;
     UINT m_nIDResource = 0;
+    DWORD m_dwFrameStyle = 0;
     void OnAttached() override;
 
 private:
-    void OnMenuCommand(int nWxId);
+    void OnMenuEvent(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnCloseEvent(wxCloseEvent& event);
 };

@@ -36,7 +36,11 @@
 #include <memory>
 
 class wxWindow;
-class wxEvtHandler;
+class wxWindowDestroyEvent;
+class wxCommandEvent;
+class wxTreeEvent;
+class wxListEvent;
+class wxMouseEvent;
 class CDataExchange;
 class CFrameWnd;
 
@@ -145,6 +149,11 @@ protected:
     // Moves pNew into pOld's place (position, size, tab order), destroys
     // pOld and attaches this wrapper to pNew.
     BOOL ReplaceDlgItem(wxWindow* pOld, wxWindow* pNew);
+    // Turns the events of this window's child controls into calls of its
+    // message map: button clicks (commands), tree selection changes
+    // (TVN_SELCHANGED), list item changes (LVN_ITEMCHANGED) and right clicks
+    // (NM_RCLICK), and the right mouse button on the window itself.
+    void RouteChildEvents();
 
     DWORD m_dwStyle = 0;
     // Temporary wrappers of children handed out by GetDlgItem.
@@ -153,8 +162,13 @@ protected:
     BOOL m_bOwnsWx = FALSE;
 
 private:
-    void OnWxDestroyed();
-    wxEvtHandler* m_pDestroyWatch = nullptr;
+    void OnWxDestroy(wxWindowDestroyEvent& event);
+    void OnChildButton(wxCommandEvent& event);
+    void OnChildTreeSelChanged(wxTreeEvent& event);
+    void OnChildListItem(wxListEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void UnbindAll();
+    BOOL m_bRoutesChildEvents = FALSE;
 };
 
 // Message boxes with the application title as caption.

@@ -46,6 +46,7 @@ struct CREATESTRUCT {
     const char* lpszName = nullptr;
     const char* lpszClass = nullptr;
     CWnd* pParent = nullptr;
+    void* lpCreateParams = nullptr;
 };
 typedef CREATESTRUCT* LPCREATESTRUCT;
 

@@ -1,0 +1,278 @@
+#include "platform/mfc/CFrameWnd.h"
+
+#include "platform/mfc/CDocTemplate.h"
+#include "platform/mfc/CDocument.h"
+#include "platform/mfc/CView.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/WxText.h"
+
+#include <wx/event.h>
+#include <wx/frame.h>
+#include <wx/icon.h>
+#include <wx/menu.h>
+
+#include <cstdint>
+
+namespace {
+
+// The view's window id in the frame.
+constexpr UINT kFirstPaneId = 0xE900;
+
+int WxKeyFromVirtualKey(WORD vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        return vk;
+    if (vk >= VK_F1 && vk < VK_F1 + 24)
+        return WXK_F1 + (vk - VK_F1);
+    switch (vk) {
+    case VK_BACK:
+        return WXK_BACK;
+    case VK_INSERT:
+        return WXK_INSERT;
+    case VK_DELETE:
+        return WXK_DELETE;
+    default:
+        return 0;
+    }
+}
+
+int NormaliseKey(int nWxKeyCode) {
+    if (nWxKeyCode >= 'a' && nWxKeyCode <= 'z')
+        return nWxKeyCode - 'a' + 'A';
+    switch (nWxKeyCode) {
+    case WXK_NUMPAD_DELETE:
+        return WXK_DELETE;
+    case WXK_NUMPAD_INSERT:
+        return WXK_INSERT;
+    default:
+        return nWxKeyCode;
+    }
+}
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+ON_COMMAND(ID_HELP, &CFrameWnd::OnHelp)
+ON_COMMAND(ID_CONTEXT_HELP, &CFrameWnd::OnContextHelp)
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd() {
+    if (m_pWx) {
+        m_pWx->Unbind(wxEVT_MENU, &CFrameWnd::OnMenuEvent, this);
+        m_pWx->Unbind(wxEVT_CHAR_HOOK, &CFrameWnd::OnCharHook, this);
+        m_pWx->Unbind(wxEVT_CLOSE_WINDOW, &CFrameWnd::OnCloseEvent, this);
+    }
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_pMainWnd == this)
+        pApp->m_pMainWnd = nullptr;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (cs.style == 0)
+        cs.style = WS_CAPTION | WS_SYSMENU | FWS_ADDTOTITLE;
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    auto* pContext =
+        lpCreateStruct ? static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams) : nullptr;
+    if (!pContext || !pContext->m_pNewViewClass)
+        return 0;
+    CObject* pObject = pContext->m_pNewViewClass->CreateObject();
+    auto* pView = dynamic_cast<CView*>(pObject);
+    if (!pView) {
+        delete pObject;
+        return -1;
+    }
+    const wxSize client = m_pWx->GetClientSize();
+    if (!pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, client.x, client.y),
+                       this, kFirstPaneId, pContext)) {
+        delete pView;
+        return -1;
+    }
+    SetActiveView(pView);
+    return 0;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                          CCreateContext* pContext) {
+    if (m_pWx)
+        return FALSE;
+    m_nIDResource = nIDResource;
+    // The frame's title: the first part of the resource's string.
+    const CString strDoc = AfxLoadStringResource(nIDResource);
+    const int nNewLine = strDoc.Find('\n');
+    m_strTitle = nNewLine >= 0 ? strDoc.Left(nNewLine) : strDoc;
+
+    CREATESTRUCT cs;
+    cs.style = dwDefaultStyle;
+    cs.pParent = pParentWnd;
+    cs.lpCreateParams = pContext;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    m_dwFrameStyle = cs.style;
+    const wxSize size = (cs.cx > 0 && cs.cy > 0) ? wxSize(cs.cx, cs.cy) : wxDefaultSize;
+    const wxPoint pos = (cs.x > 0 || cs.y > 0) ? wxPoint(cs.x, cs.y) : wxDefaultPosition;
+    auto* pFrame = new wxFrame(pParentWnd ? pParentWnd->GetWx() : nullptr, wxID_ANY,
+                               ToWx(m_strTitle), pos, size, wxDEFAULT_FRAME_STYLE);
+    pFrame->SetClientData(reinterpret_cast<void*>(static_cast<std::uintptr_t>(cs.style)));
+
+    if (const MenuTemplate* pMenu = ResFindMenu(nIDResource)) {
+        auto* pBar = new wxMenuBar;
+        for (int i = 0; i < pMenu->nPopups; ++i) {
+            const MenuPopupTemplate& popup = pMenu->pPopups[i];
+            auto* pPopup = new wxMenu;
+            for (int j = 0; j < popup.nItems; ++j) {
+                const MenuItemTemplate& item = popup.pItems[j];
+                if (item.nCmd == 0)
+                    pPopup->AppendSeparator();
+                else
+                    pPopup->Append(static_cast<int>(item.nCmd), ToWx(item.pszText));
+            }
+            pBar->Append(pPopup, ToWx(popup.pszText));
+        }
+        pFrame->SetMenuBar(pBar);
+    }
+    if (const char* const* ppXpm = ResFindIconXpm(nIDResource))
+        pFrame->SetIcon(wxIcon(ppXpm));
+
+    Attach(pFrame);
+    m_bOwnsWx = TRUE;
+    if (OnCreate(&cs) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    RecalcLayout();
+    return TRUE;
+}
+
+void CFrameWnd::OnAttached() {
+    m_pWx->Bind(wxEVT_MENU, &CFrameWnd::OnMenuEvent, this);
+    m_pWx->Bind(wxEVT_CHAR_HOOK, &CFrameWnd::OnCharHook, this);
+    m_pWx->Bind(wxEVT_CLOSE_WINDOW, &CFrameWnd::OnCloseEvent, this);
+}
+
+wxFrame* CFrameWnd::GetWxFrame() const {
+    return dynamic_cast<wxFrame*>(m_pWx);
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    if (!m_pWx || !m_pViewActive || !m_pViewActive->GetWx())
+        return;
+    const wxSize client = m_pWx->GetClientSize();
+    m_pViewActive->GetWx()->SetSize(0, 0, client.x, client.y);
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew) {
+    m_pViewActive = pViewNew;
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+    return m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    if (!m_pWx)
+        return;
+    CDocument* pDoc = GetActiveDocument();
+    if (bAddToTitle && (m_dwFrameStyle & FWS_ADDTOTITLE) && pDoc && !pDoc->GetTitle().IsEmpty())
+        SetWindowText(pDoc->GetTitle() + " - " + m_strTitle);
+    else
+        SetWindowText(m_strTitle);
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+    if (!m_pViewActive && pDoc && !pDoc->GetViews().empty())
+        SetActiveView(pDoc->GetViews().front());
+    RecalcLayout();
+    if (pDoc) {
+        // Copy: an initial update may not change the list, but be safe.
+        const std::vector<CView*> views = pDoc->GetViews();
+        for (CView* pView : views) {
+            if (pView->GetParentFrame() == this)
+                pView->OnInitialUpdate();
+        }
+    } else if (m_pViewActive) {
+        m_pViewActive->OnInitialUpdate();
+    }
+    if (bMakeVisible && m_pWx) {
+        CWinApp* pApp = AfxGetApp();
+        ShowWindow(pApp ? pApp->m_nCmdShow : SW_SHOW);
+    }
+    OnUpdateFrameTitle(TRUE);
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID) {
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID))
+        return TRUE;
+    CWinApp* pApp = AfxGetApp();
+    return pApp && pApp->OnCmdMsg(nID);
+}
+
+UINT CFrameWnd::FindAccelerator(int nWxKeyCode, int nWxModifiers) const {
+    const AccelTableTemplate* pTable = ResFindAccelTable(m_nIDResource);
+    if (!pTable)
+        return 0;
+    const int nKey = NormaliseKey(nWxKeyCode);
+    const int nMods = nWxModifiers & (wxMOD_CONTROL | wxMOD_SHIFT | wxMOD_ALT);
+    for (int i = 0; i < pTable->nEntries; ++i) {
+        const AccelTemplate& a = pTable->pEntries[i];
+        int nWanted = 0;
+        if (a.fVirt & FCONTROL)
+            nWanted |= wxMOD_CONTROL;
+        if (a.fVirt & FSHIFT)
+            nWanted |= wxMOD_SHIFT;
+        if (a.fVirt & FALT)
+            nWanted |= wxMOD_ALT;
+        if (WxKeyFromVirtualKey(a.key) == nKey && nWanted == nMods)
+            return a.nCmd;
+    }
+    return 0;
+}
+
+BOOL CFrameWnd::TranslateAccelerator(int nWxKeyCode, int nWxModifiers) {
+    const UINT nCmd = FindAccelerator(nWxKeyCode, nWxModifiers);
+    if (nCmd == 0)
+        return FALSE;
+    return OnCmdMsg(nCmd);
+}
+
+void CFrameWnd::OnCharHook(wxKeyEvent& event) {
+    if (!TranslateAccelerator(event.GetKeyCode(), event.GetModifiers()))
+        event.Skip();
+}
+
+void CFrameWnd::OnMenuEvent(wxCommandEvent& event) {
+    if (!OnCmdMsg(static_cast<UINT>(event.GetId())))
+        event.Skip();
+}
+
+void CFrameWnd::OnCloseEvent(wxCloseEvent&) {
+    OnClose();
+}
+
+void CFrameWnd::OnHelp() {
+    OnCmdMsg(ID_HELP_HTML);
+}
+
+void CFrameWnd::OnContextHelp() {
+    OnCmdMsg(ID_HELP_HTML);
+}
+
+void CFrameWnd::OnClose() {
+    CDocument* pDoc = GetActiveDocument();
+    if (pDoc) {
+        pDoc->OnCloseDocument();
+        return;
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::PostNcDestroy() {
+    delete this;
+}
