@@ -1,4 +1,4 @@
-#include "jet/JetSamples.h"
+#include "JetSamples.h"
 
 #include <string>
 

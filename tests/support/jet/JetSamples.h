@@ -1,7 +1,7 @@
 // Ready-made tables for the tests, the benchmark and tf_makemdb.
 #pragma once
 
-#include "jet/JetWriter.h"
+#include "JetWriter.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "jet/JetWriter.h"
+#include "JetWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -525,10 +525,11 @@ void Builder::WriteHeader() {
     p[1] = 0x01;
     std::memcpy(p + 4, "Standard Jet DB", 15);
     Put32(p + 0x14, 1);
+    // The masked region from 0x18, addressed by header offsets.
     unsigned char region[128] = {};
-    unsigned char* r = region - 0x18; // so that r[offset] is the header offset
-    Put16(r + 0x3C, static_cast<unsigned>(m_db.codePage));
-    Put32(r + 0x3E, 0);
+    auto at = [&region](std::size_t nOffset) { return region + (nOffset - 0x18); };
+    Put16(at(0x3C), static_cast<unsigned>(m_db.codePage));
+    Put32(at(0x3E), 0);
     const std::u16string pwd = Utf8ToUtf16(m_db.password);
     if (pwd.size() > 20)
         throw std::runtime_error("jet writer: password longer than 20 characters");
@@ -538,9 +539,9 @@ void Builder::WriteHeader() {
     unsigned char dateMask[4];
     Put32(dateMask, static_cast<std::uint32_t>(static_cast<std::int32_t>(m_db.creationDate)));
     for (int i = 0; i < 40; ++i)
-        r[0x42 + i] = pwdBytes[i] ^ dateMask[i % 4];
-    Put32(r + 0x6E, static_cast<std::uint32_t>(m_db.sortOrder));
-    PutDouble(r + 0x72, m_db.creationDate);
+        at(0x42)[i] = pwdBytes[i] ^ dateMask[i % 4];
+    Put32(at(0x6E), static_cast<std::uint32_t>(m_db.sortOrder));
+    PutDouble(at(0x72), m_db.creationDate);
     const std::vector<unsigned char> stream = HeaderMaskStream(128);
     for (int i = 0; i < 128; ++i)
         p[0x18 + i] = region[i] ^ stream[i];
@@ -593,10 +594,8 @@ std::vector<unsigned char> Builder::Build() {
         if (t.generatedRows > 0 && !t.generate)
             throw std::runtime_error("jet writer: table " + t.name + " has no row generator");
     }
-    m_file.clear();
-    NewPage(); // 0: header
-    NewPage(); // 1: usage maps
-    NewPage(); // 2: MSysObjects
+    // 0: header, 1: usage maps, 2: MSysObjects.
+    m_file.assign(3 * kPage, 0);
     std::vector<std::size_t> tdefPages(nTables);
     for (std::size_t i = 0; i < nTables; ++i)
         tdefPages[i] = NewPage();

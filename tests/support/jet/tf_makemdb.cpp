@@ -11,7 +11,7 @@
 // empty), Sample (unless --no-sample), Bench. See JetSamples.h for their
 // columns and values. Exit status 0 on success, 2 on a usage error, 1 when
 // the file cannot be written.
-#include "jet/JetSamples.h"
+#include "JetSamples.h"
 
 #include <cstdio>
 #include <cstdlib>
