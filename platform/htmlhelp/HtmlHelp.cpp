@@ -3,7 +3,7 @@
 #include "platform/htmlhelp/HtmlHelpViewer.h"
 #include "platform/text/CodePage.h"
 
-#include <wx/html/helpfrm.h>
+#include <wx/frame.h>
 
 #include <cstring>
 

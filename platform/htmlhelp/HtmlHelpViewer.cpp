@@ -1,7 +1,11 @@
 #include "platform/htmlhelp/HtmlHelpViewer.h"
 
+#include "platform/htmlhelp/HelpBookFSHandler.h"
+
+#include <wx/artprov.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/frame.h>
 #include <wx/html/helpdata.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
@@ -59,6 +63,8 @@ std::string ExecutableFolder() {
 
 } // namespace
 
+const char* const HtmlHelpViewer::kFrameName = "tabforge-help";
+
 HtmlHelpViewer& HtmlHelpViewer::Get() {
     static HtmlHelpViewer s_viewer;
     return s_viewer;
@@ -96,13 +102,13 @@ bool HtmlHelpViewer::AddBook(wxHtmlHelpData& data, const ChmBook& book, bool bWi
             return false;
     }
     wxLogNull noLog; // a damaged book is refused by the caller, not reported by wx
+    HelpBookFSHandler::Install();
     wxFileSystem fsys;
     std::unique_ptr<wxFSFile> pProject(
-        fsys.OpenFile(wxFileSystem::FileNameToURL(wxFileName(FromUtf8(strProject)))));
+        fsys.OpenFile(HelpBookFSHandler::LocationOf(FromUtf8(strProject), false)));
     if (!pProject)
         return false;
-    wxString strFolderUrl =
-        wxFileSystem::FileNameToURL(wxFileName::DirName(FromUtf8(book.GetFolder())));
+    wxString strFolderUrl = HelpBookFSHandler::LocationOf(FromUtf8(book.GetFolder()), true);
     return data.AddBookParam(*pProject, wxFONTENCODING_SYSTEM, FromUtf8(book.GetTitle()),
                              FromUtf8(book.GetContentsFile()),
                              bWithIndex ? FromUtf8(book.GetIndexFile()) : wxString(),
@@ -126,12 +132,17 @@ bool HtmlHelpViewer::CheckBook(const ChmBook& book, bool& bIndexUsable) {
 std::unique_ptr<ChmBook> HtmlHelpViewer::OpenBook(const std::string& strPath,
                                                   bool& bIndexUsable) const {
     std::unique_ptr<ChmBook> pBook(new ChmBook);
-    if (!pBook->Open(strPath) || !CheckBook(*pBook, bIndexUsable))
+    if (!pBook->Open(strPath))
         return nullptr;
+    HelpBookFSHandler::AddFolder(pBook->GetFolder());
+    if (!CheckBook(*pBook, bIndexUsable)) {
+        HelpBookFSHandler::RemoveFolder(pBook->GetFolder());
+        return nullptr;
+    }
     return pBook;
 }
 
-wxHtmlHelpFrame* HtmlHelpViewer::ShowContents(wxWindow* pOwner, const std::string& strPath) {
+wxFrame* HtmlHelpViewer::ShowContents(wxWindow* pOwner, const std::string& strPath) {
     std::vector<std::string> vecCandidates;
     if (!strPath.empty()) {
         vecCandidates.push_back(strPath);
@@ -165,6 +176,8 @@ wxHtmlHelpFrame* HtmlHelpViewer::ShowContents(wxWindow* pOwner, const std::strin
     wxWindow* pTop = pOwner != nullptr ? wxGetTopLevelParent(pOwner) : nullptr;
     if (pNewBook) {
         DestroyFrame();
+        if (m_pBook)
+            HelpBookFSHandler::RemoveFolder(m_pBook->GetFolder());
         m_pBook = std::move(pNewBook);
         m_bIndexUsable = bNewIndexUsable;
     } else if (m_pFrame != nullptr && m_pOwner != pTop) {
@@ -175,7 +188,7 @@ wxHtmlHelpFrame* HtmlHelpViewer::ShowContents(wxWindow* pOwner, const std::strin
     if (m_pFrame == nullptr)
         return nullptr;
 
-    m_pFrame->GetHelpWindow()->DisplayContents();
+    m_pHelpWindow->DisplayContents();
     if (m_pFrame->IsIconized())
         m_pFrame->Iconize(false);
     m_pFrame->Show();
@@ -183,49 +196,67 @@ wxHtmlHelpFrame* HtmlHelpViewer::ShowContents(wxWindow* pOwner, const std::strin
     return m_pFrame;
 }
 
+// The frame owns the help window, and the help window its data, so the
+// whole viewer goes at once, whoever destroys it (the user, the owner, or a
+// new book).
 void HtmlHelpViewer::CreateFrame(wxWindow* pOwner) {
     AddImageHandlers();
-    wxHtmlHelpFrame* pFrame = new wxHtmlHelpFrame(static_cast<wxHtmlHelpData*>(nullptr));
-    pFrame->Create(pOwner, wxID_ANY, wxEmptyString, wxHF_DEFAULT_STYLE);
-    wxHtmlHelpWindow* pWindow = pFrame->GetHelpWindow();
-    if (pWindow == nullptr || !AddBook(*pWindow->GetData(), *m_pBook, m_bIndexUsable)) {
+    wxString strTitle = FromUtf8(m_pBook->GetTitle());
+    wxFrame* pFrame = new wxFrame(pOwner, wxID_ANY, strTitle, wxDefaultPosition, wxSize(780, 560),
+                                  wxDEFAULT_FRAME_STYLE, wxString::FromAscii(kFrameName));
+    pFrame->SetIcon(wxArtProvider::GetIcon(wxART_HELP, wxART_FRAME_ICON));
+    wxHtmlHelpWindow* pWindow =
+        new wxHtmlHelpWindow(pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTAB_TRAVERSAL | wxNO_BORDER, wxHF_DEFAULT_STYLE);
+    if (!AddBook(*pWindow->GetData(), *m_pBook, m_bIndexUsable)) {
         pFrame->Destroy();
         return;
     }
     pWindow->RefreshLists();
 
-    wxString strTitle = FromUtf8(m_pBook->GetTitle());
     wxString strFormat = strTitle;
     strFormat.Replace(wxT("%"), wxT("%%"));
-    pFrame->SetTitleFormat(strFormat + wxT(" - %s"));
-    pFrame->SetTitle(strTitle);
+    pWindow->GetHtmlWindow()->SetRelatedFrame(pFrame, strFormat + wxT(" - %s"));
+    pFrame->CreateStatusBar();
+    pWindow->GetHtmlWindow()->SetRelatedStatusBar(0);
     pFrame->Bind(wxEVT_DESTROY, [this, pFrame](wxWindowDestroyEvent& event) {
         if (event.GetEventObject() == pFrame && m_pFrame == pFrame) {
             m_pFrame = nullptr;
+            m_pHelpWindow = nullptr;
             m_pOwner = nullptr;
         }
         event.Skip();
     });
+    if (pOwner != nullptr)
+        pFrame->CentreOnParent();
     m_pFrame = pFrame;
+    m_pHelpWindow = pWindow;
     m_pOwner = pOwner;
 }
 
 void HtmlHelpViewer::DestroyFrame() {
     if (m_pFrame == nullptr)
         return;
-    wxHtmlHelpFrame* pFrame = m_pFrame;
+    wxFrame* pFrame = m_pFrame;
     m_pFrame = nullptr;
+    m_pHelpWindow = nullptr;
     m_pOwner = nullptr;
     pFrame->Destroy(); // hides it now, deletes it when idle
 }
 
 void HtmlHelpViewer::Close() {
     DestroyFrame();
+    if (m_pBook)
+        HelpBookFSHandler::RemoveFolder(m_pBook->GetFolder());
     m_pBook.reset();
 }
 
 std::string HtmlHelpViewer::GetBookPath() const {
     return m_pBook ? m_pBook->GetSourcePath() : std::string();
+}
+
+std::string HtmlHelpViewer::GetBookFolder() const {
+    return m_pBook ? m_pBook->GetFolder() : std::string();
 }
 
 wxString HtmlHelpViewer::GetBookTitle() const {
@@ -234,9 +265,9 @@ wxString HtmlHelpViewer::GetBookTitle() const {
 
 std::vector<wxString> HtmlHelpViewer::GetTocTitles() const {
     std::vector<wxString> vec;
-    if (m_pFrame == nullptr || m_pFrame->GetHelpWindow() == nullptr)
+    if (m_pHelpWindow == nullptr)
         return vec;
-    wxTreeCtrl* pTree = m_pFrame->GetHelpWindow()->GetTreeCtrl();
+    wxTreeCtrl* pTree = m_pHelpWindow->GetTreeCtrl();
     if (pTree == nullptr || !pTree->GetRootItem().IsOk())
         return vec;
     std::vector<wxTreeItemId> stack;
@@ -261,9 +292,9 @@ int HtmlHelpViewer::GetTocItemCount() const {
 }
 
 bool HtmlHelpViewer::IsContentsTabShown() const {
-    if (m_pFrame == nullptr || !m_pFrame->IsShown() || m_pFrame->GetHelpWindow() == nullptr)
+    if (m_pFrame == nullptr || !m_pFrame->IsShown() || m_pHelpWindow == nullptr)
         return false;
-    wxTreeCtrl* pTree = m_pFrame->GetHelpWindow()->GetTreeCtrl();
+    wxTreeCtrl* pTree = m_pHelpWindow->GetTreeCtrl();
     if (pTree == nullptr || pTree->GetParent() == nullptr)
         return false;
     wxNotebook* pNotebook = wxDynamicCast(pTree->GetParent()->GetParent(), wxNotebook);
@@ -271,8 +302,7 @@ bool HtmlHelpViewer::IsContentsTabShown() const {
 }
 
 wxString HtmlHelpViewer::GetPageText() const {
-    if (m_pFrame == nullptr || m_pFrame->GetHelpWindow() == nullptr ||
-        m_pFrame->GetHelpWindow()->GetHtmlWindow() == nullptr)
+    if (m_pHelpWindow == nullptr || m_pHelpWindow->GetHtmlWindow() == nullptr)
         return wxString();
-    return m_pFrame->GetHelpWindow()->GetHtmlWindow()->ToText();
+    return m_pHelpWindow->GetHtmlWindow()->ToText();
 }

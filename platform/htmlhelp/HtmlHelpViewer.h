@@ -1,5 +1,6 @@
-// The one help viewer of the program: a wxHtmlHelpFrame showing one book
-// unpacked by ChmBook.
+// The one help viewer of the program: a frame holding wxWidgets' HTML help
+// window (contents, index, search and the page), showing one book unpacked
+// by ChmBook.
 //
 // Which book: the file asked for when it is a readable book; otherwise the
 // program's own book, looked for beside the program, then in the data
@@ -19,7 +20,8 @@
 #include <wx/string.h>
 
 class wxHtmlHelpData;
-class wxHtmlHelpFrame;
+class wxFrame;
+class wxHtmlHelpWindow;
 class wxWindow;
 
 class HtmlHelpViewer {
@@ -30,19 +32,24 @@ public:
     // with '\' separators is also tried with '/'), or of the program's own
     // book, with the contents tab in front. Returns the viewer, or nullptr
     // when no readable book was found.
-    wxHtmlHelpFrame* ShowContents(wxWindow* pOwner, const std::string& strPath);
+    wxFrame* ShowContents(wxWindow* pOwner, const std::string& strPath);
 
     // Closes the viewer and drops the unpacked book.
     void Close();
 
     // The state of the viewer, for tests and diagnostics.
-    wxHtmlHelpFrame* GetFrame() const { return m_pFrame; }
-    std::string GetBookPath() const; // the .chm file shown (UTF-8), "" for none
+    wxFrame* GetFrame() const { return m_pFrame; }
+    wxHtmlHelpWindow* GetHelpWindow() const { return m_pHelpWindow; }
+    std::string GetBookPath() const;   // the .chm file shown (UTF-8), "" for none
+    std::string GetBookFolder() const; // where it is unpacked
     wxString GetBookTitle() const;
     std::vector<wxString> GetTocTitles() const; // contents tree, depth first
     int GetTocItemCount() const;
     bool IsContentsTabShown() const;
     wxString GetPageText() const; // text of the page in the viewer
+
+    // The window name of the viewer frame.
+    static const char* const kFrameName;
 
     // Where the program's own book is looked for, in order.
     static std::vector<std::string> BundledBookPaths();
@@ -61,6 +68,7 @@ private:
 
     std::unique_ptr<ChmBook> m_pBook;
     bool m_bIndexUsable = true;
-    wxHtmlHelpFrame* m_pFrame = nullptr;
+    wxFrame* m_pFrame = nullptr;
+    wxHtmlHelpWindow* m_pHelpWindow = nullptr;
     wxWindow* m_pOwner = nullptr;
 };

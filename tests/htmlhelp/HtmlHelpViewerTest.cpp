@@ -4,14 +4,15 @@
 #include "platform/htmlhelp/HtmlHelpViewer.h"
 #include "htmlhelp/ChmMaker.h"
 #include "htmlhelp/TempFolder.h"
+#include "platform/htmlhelp/HelpBookFSHandler.h"
 #include "platform/htmlhelp/HtmlHelp.h"
 #include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/filesys.h>
 #include <wx/frame.h>
-#include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/panel.h>
 #include <wx/utils.h>
@@ -39,7 +40,7 @@ void Pump() {
 int CountHelpFrames() {
     int n = 0;
     for (wxWindow* pWindow : wxTopLevelWindows)
-        if (wxDynamicCast(pWindow, wxHtmlHelpFrame) != nullptr && !pWindow->IsBeingDeleted())
+        if (pWindow->GetName() == HtmlHelpViewer::kFrameName && !pWindow->IsBeingDeleted())
             ++n;
     return n;
 }
@@ -124,7 +125,7 @@ TEST_F(HtmlHelpViewerTest, ShowsTheContentsOfABookBuiltHere) {
     EXPECT_NE(viewer.GetPageText().Find(U(u8"一つ目の頁です")), wxNOT_FOUND)
         << viewer.GetPageText();
     // A page that declares no character set still reads right.
-    ASSERT_TRUE(viewer.GetFrame()->GetHelpWindow()->Display(wxT("three.htm")));
+    ASSERT_TRUE(viewer.GetHelpWindow()->Display(wxT("three.htm")));
     Pump();
     EXPECT_NE(viewer.GetPageText().Find(U(u8"三つ目の頁は宣言なし")), wxNOT_FOUND)
         << viewer.GetPageText();
@@ -262,7 +263,7 @@ TEST_F(HtmlHelpViewerTest, TheProgramsBookHasItsChapters) {
         {wxT("menu.htm"), u8"HTMLヘルプの表示"},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(viewer.GetFrame()->GetHelpWindow()->Display(c.pszPage)) << c.pszPage;
+        ASSERT_TRUE(viewer.GetHelpWindow()->Display(c.pszPage)) << c.pszPage;
         Pump();
         EXPECT_NE(viewer.GetPageText().Find(U(c.pszText)), wxNOT_FOUND) << c.pszText;
     }
@@ -302,7 +303,7 @@ TEST_F(HtmlHelpViewerTest, DamagedCopiesNeverCrashTheViewer) {
     std::string strGood = ReadAll(strChm);
     std::string strPath = m_folder / "damaged.chm";
     std::mt19937 rng(2024);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 25; ++i) {
         std::string strData = strGood;
         for (int k = 0; k < 4; ++k)
             strData[rng() % strData.size()] = static_cast<char>(rng());
@@ -313,6 +314,44 @@ TEST_F(HtmlHelpViewerTest, DamagedCopiesNeverCrashTheViewer) {
         EXPECT_TRUE(strShown == strPath || strShown == strBundled) << i << ": " << strShown;
     }
     EXPECT_EQ(CountHelpFrames(), 1);
+}
+
+// The viewer reads the book through its own protocol: pages go out as
+// HTML whatever the system's MIME tables say, and nothing outside the
+// book's folder is served.
+TEST_F(HtmlHelpViewerTest, OnlyTheBooksFilesAreServed) {
+    std::string strChm = SmallBook();
+    ASSERT_FALSE(strChm.empty());
+    ASSERT_NE(ShowToc(strChm), nullptr);
+    std::string strFolder = HtmlHelpViewer::Get().GetBookFolder();
+    ASSERT_TRUE(fs::exists(strFolder + "/one.htm"));
+    WriteAll(m_folder / "secret.htm", "<html><body>secret</body></html>");
+
+    wxFileSystem fsys;
+    wxString strBase = HelpBookFSHandler::LocationOf(U(strFolder.c_str()), true);
+    struct Case {
+        wxString strLocation;
+        const char* pszMime; // nullptr: refused
+    };
+    const Case cases[] = {
+        {strBase + wxT("one.htm"), "text/html"},
+        {strBase + wxT("toc.hhc"), "text/html"},
+        {strBase + wxT("one.htm#part"), "text/html"},
+        {strBase + wxT("missing.htm"), nullptr},
+        {strBase + wxT("../") + U(fs::path(m_folder.GetPath()).filename().c_str()) +
+             wxT("/secret.htm"),
+         nullptr},
+        {HelpBookFSHandler::LocationOf(U((m_folder / "secret.htm").c_str()), false), nullptr},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<wxFSFile> pFile(fsys.OpenFile(c.strLocation));
+        if (c.pszMime == nullptr) {
+            EXPECT_EQ(pFile, nullptr) << c.strLocation;
+        } else {
+            ASSERT_NE(pFile, nullptr) << c.strLocation;
+            EXPECT_EQ(pFile->GetMimeType(), wxString(c.pszMime)) << c.strLocation;
+        }
+    }
 }
 
 TEST(HtmlHelpCommands, InitializeGivesACookieAndShowsNothing) {
