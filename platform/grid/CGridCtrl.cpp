@@ -426,8 +426,7 @@ void CGridCtrl::DoAutoSize(int nStyle, bool bColumns, bool bRows) {
             candidates.pop_back();
             nWidest = std::max(nWidest, measure.Exact(m_pTable->GetText(r, c)).x);
         }
-        int nWidth = nWidest > 0 ? nWidest + kColumnMargin : pGrid->GetDefaultColSize();
-        nWidth = std::max(nWidth, pGrid->GetMinimalColWidth(c));
+        const int nWidth = std::max(nWidest + kColumnMargin, pGrid->GetMinimalColWidth(c));
         pGrid->SetColSize(c, nWidth);
     }
 
@@ -484,6 +483,7 @@ LRESULT CGridCtrl::SendMessageToParent(int nRow, int nCol, int nMessage) const {
 
 void CGridCtrl::OnCellLeftClick(wxGridEvent& event) {
     m_bPressed = true;
+    m_bDragging = false;
     m_nPressRow = event.GetRow();
     m_nPressCol = event.GetCol();
     event.Skip();
@@ -550,6 +550,10 @@ void CGridCtrl::OnBeginDrag(wxGridEvent& event) {
         event.Skip();
         return;
     }
+    // wx reports every move of the pressed mouse: one drag per press.
+    if (m_bDragging)
+        return;
+    m_bDragging = true;
     if (SendMessageToParent(nRow, nCol, GVN_BEGINDRAG) < 0)
         return;
     const wxString text =
@@ -681,7 +685,10 @@ wxGridCellCoords CGridCtrl::CellAt(wxWindow* pCellWindow, const wxPoint& pt) con
     wxGridWindow* pGridWindow = pGrid->DevicePosToGridWindow(inGrid);
     if (!pGridWindow)
         return wxGridNoCellCoords;
-    const wxPoint logical = pGrid->CalcGridWindowUnscrolledPosition(pt, pGridWindow);
+    // Cell windows show the grid from their offset on (the frozen parts
+    // before them), scrolled or not as their kind is.
+    const wxPoint logical = pGrid->CalcGridWindowUnscrolledPosition(pt, pGridWindow) +
+                            pGrid->GetGridWindowOffset(pGridWindow);
     return pGrid->XYToCell(logical, pGridWindow);
 }
 

@@ -32,7 +32,8 @@
 //
 // Auto-size measures texts with widths cached per character (see
 // CGridTextMeasure), giving the widths that wxGrid's own auto-size gives:
-// widest text plus 10 pixels for a column, the text height plus 6 for a row.
+// widest text plus 10 pixels for a column (at least the minimal width),
+// the text height plus 6 for a row.
 #pragma once
 
 #include "platform/grid/CGridCellBase.h"
@@ -169,6 +170,7 @@ private:
     bool m_bPressed = false;
     int m_nPressRow = -1;
     int m_nPressCol = -1;
+    bool m_bDragging = false; // a drag started since the press
 
     // The cell being edited in place and its text before the edit.
     int m_nEditRow = -1;
