@@ -119,6 +119,7 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
     m_pReader = std::move(pReader);
     m_strTable = pEntry->strName;
     m_pDatabase->AddRecordset(this);
+    m_bRegistered = true;
     Advance(true);
 }
 
@@ -134,8 +135,9 @@ void CDaoRecordset::Advance(bool bFirst) {
 }
 
 void CDaoRecordset::Close() {
-    if (m_pDatabase != nullptr)
+    if (m_bRegistered && m_pDatabase != nullptr)
         m_pDatabase->RemoveRecordset(this);
+    m_bRegistered = false;
     m_pReader.reset();
     m_strTable.Empty();
     m_bEOF = true;

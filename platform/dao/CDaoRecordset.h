@@ -54,4 +54,5 @@ private:
     CString m_strTable;
     bool m_bEOF = true;
     bool m_bBOF = true;
+    bool m_bRegistered = false; // in the database's list of open record sets
 };

@@ -341,6 +341,15 @@ TEST_F(DaoDatabaseTest, ClosingTheDatabaseClosesItsRecordsets) {
     rs.Open(dbOpenDynaset, "SELECT * FROM [Zeta]");
     db.Close();
     EXPECT_FALSE(rs.IsOpen());
+
+    // The database may even go first.
+    std::unique_ptr<CDaoDatabase> pDb(new CDaoDatabase);
+    OpenDb(*pDb);
+    std::unique_ptr<CDaoRecordset> pSet(new CDaoRecordset(pDb.get()));
+    pSet->Open(dbOpenDynaset, "SELECT * FROM [Zeta]");
+    pDb.reset();
+    EXPECT_FALSE(pSet->IsOpen());
+    pSet.reset();
 }
 
 TEST_F(DaoDatabaseTest, AcceptsTheQueryFormsAndRefusesOthers) {
