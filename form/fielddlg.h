@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/mfc/Mfc.h"
+#include "res/resource.h"
 
 class CFieldDlg : public CDialog {
 public:
-    enum { IDD = 130 };
+    enum { IDD = IDD_FIELD_DIALOG };
 
     explicit CFieldDlg(CWnd* pParent = nullptr);
 };

@@ -1,0 +1,474 @@
+// Table and field commands on the real form: creating and dropping tables,
+// the field list selection, and adding, changing and deleting fields, each
+// checked in the database file itself.
+#include "db/sqliteaccess.h"
+#include "db/sqlvalue.h"
+#include "form/tabforgeview.h"
+#include "platform/mfc/CMfcWxApp.h"
+#include "platform/text/CodePage.h"
+#include "res/resource.h"
+#include "support/gui/GuiTestFixture.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Message texts of the commands, in UTF-8 as the message box shows them.
+const char kNameExists[] = u8"そのテーブル名は存在しています　名前を変更してください。";
+const char kNameEmpty[] = u8"テーブル名を入力してください。";
+const char kTypeInvalid[] = u8"型の指定が正しくありません。";
+const char kTableKept[] = u8"テーブルを変更できませんでした。テーブルは元のままです。";
+
+// Expects a message box, answers it with OK and keeps its text and caption.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(std::string* pText, std::string* pCaption)
+        : m_pText(pText), m_pCaption(pCaption) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override {
+        *m_pText = dlg->GetMessage().utf8_string();
+        *m_pCaption = dlg->GetTitle().utf8_string();
+        return wxID_OK;
+    }
+
+private:
+    std::string* m_pText;
+    std::string* m_pCaption;
+};
+
+// Expects a plain modal dialog (not a message box), answers it with OK and
+// keeps its caption.
+class ExpectDialog : public wxExpectModalBase<wxDialog, ExpectDialog> {
+public:
+    explicit ExpectDialog(std::string* pCaption) : m_pCaption(pCaption) {}
+
+protected:
+    int OnInvoked(wxDialog* dlg) const override {
+        *m_pCaption = dlg->GetTitle().utf8_string();
+        return wxID_OK;
+    }
+
+private:
+    std::string* m_pCaption;
+};
+
+class TableEdit : public GuiTestFixture {
+protected:
+    CTABFORGEView* View() { return GetView(); }
+
+    // Runs SQL on a connection of the test's own.
+    void Exec(const std::string& sql) {
+        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
+        char* pszError = nullptr;
+        int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &pszError);
+        std::string strError = pszError ? pszError : "";
+        sqlite3_free(pszError);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << strError;
+    }
+
+    // Every row of a query on the file: each value as its storage class and
+    // text ("i:0", "t:Buf1Data", "n:"), values joined by ',', rows by '|'.
+    std::string Dump(const std::string& sql) {
+        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
+        sqlite3_stmt* stmt = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            out = "<error>";
+        } else {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                    static const char* const kinds[] = {"?", "i", "r", "t", "b", "n"};
+                    out += kinds[sqlite3_column_type(stmt, c)];
+                    out += ':';
+                    if (const unsigned char* p = sqlite3_column_text(stmt, c))
+                        out += reinterpret_cast<const char*>(p);
+                    out += c + 1 < sqlite3_column_count(stmt) ? "," : "";
+                }
+                out += '|';
+            }
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return out;
+    }
+
+    std::string Schema() { return Dump("SELECT type, name, tbl_name, sql FROM sqlite_master"); }
+    std::string Definition(const std::string& table) {
+        return Dump("SELECT sql FROM sqlite_master WHERE name = '" + table + "'");
+    }
+    // The declared types of a table's fields: name type|name type|...
+    std::string Fields(const std::string& table) {
+        return Dump("SELECT name || ' ' || type FROM pragma_table_info('" + table + "')");
+    }
+
+    // Makes a table the current one, as selecting it in the tree does.
+    void Show(const char* pszTable) {
+        View()->m_strTableName = pszTable;
+        View()->UpdateData(FALSE);
+        View()->ShowTableFields();
+        View()->FillGrid();
+    }
+
+    std::string Edit(int nId) {
+        return std::string(View()->GetDlgItem(nId)->GetWindowText().GetString());
+    }
+    void SetEdit(int nId, const char* psz) { View()->GetDlgItem(nId)->SetWindowText(psz); }
+    void Press(int nId) { ASSERT_TRUE(View()->OnCmdMsg(nId)); }
+
+    // Presses a button that must end with one message box; returns its
+    // text (UTF-8) and checks the beep and the caption.
+    std::string PressExpectingMessage(int nId) {
+        std::string text;
+        std::string caption;
+        int nBeeps = AfxTestBeepCount();
+        wxTEST_DIALOG(Press(nId), ExpectMessage(&text, &caption));
+        EXPECT_EQ(AfxTestBeepCount(), nBeeps + 1);
+        EXPECT_EQ(caption, "TABFORGE");
+        return text;
+    }
+
+    // Chooses a row of the field list, as a click on it does.
+    void SelectField(int nItem) {
+        for (int i = 0; i < View()->m_FieldList.GetItemCount(); ++i) {
+            if (i != nItem)
+                View()->m_FieldList.SetItemState(i, 0, LVIS_SELECTED);
+        }
+        View()->m_FieldList.SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED,
+                                         LVIS_SELECTED | LVIS_FOCUSED);
+    }
+
+    // The field command on field No nNo with the given name and type.
+    void FieldCommand(int nButton, const char* pszNo, const char* pszName, const char* pszType) {
+        View()->m_strFieldNo = pszNo;
+        View()->UpdateData(FALSE);
+        SetEdit(IDC_ITEM0, pszName);
+        SetEdit(IDC_ITEM1, pszType);
+        Press(nButton);
+    }
+
+    // The starter table through the new button.
+    void NewTable(const char* pszName) {
+        SetEdit(IDC_TABLE_NAME, pszName);
+        Press(IDC_TABLE_NEW);
+    }
+
+    // Three fields, four rows of mixed values (a NULL, a quotation mark, a
+    // real, a text that looks like a number).
+    void MakeItems() {
+        Exec("CREATE TABLE items (ID int, Buf1 char(255), Extra FLOAT);"
+             "INSERT INTO items VALUES (1, 'pen', 1.5), (2, 'it''s', NULL), (3, NULL, 7.25),"
+             " (4, '007', -2.0)");
+        Show("items");
+    }
+};
+
+// ---------------------------------------------------------------------
+// Table creation and deletion.
+
+TEST_F(TableEdit, NewTableHasTheStarterFieldsAndSampleRow) {
+    NewTable("Sample");
+    EXPECT_EQ(Definition("Sample"), "t:CREATE TABLE \"Sample\" (\"ID\" int, \"Buf1\" char(255))|");
+    EXPECT_EQ(Dump("SELECT * FROM Sample"), "i:0,t:Buf1Data|");
+    // The field list shows the storage classes of the sample row.
+    ASSERT_EQ(View()->m_FieldList.GetItemCount(), 2);
+    EXPECT_EQ(std::string(View()->m_FieldList.GetItemText(0, 1)), "ID");
+    EXPECT_EQ(std::string(View()->m_FieldList.GetItemText(0, 2)), "INTEGER");
+    EXPECT_EQ(std::string(View()->m_FieldList.GetItemText(1, 1)), "Buf1");
+    EXPECT_EQ(std::string(View()->m_FieldList.GetItemText(1, 2)), "TEXT");
+    EXPECT_EQ(std::string(View()->m_strTableName), "Sample");
+}
+
+TEST_F(TableEdit, NamesThatSqliteAlreadyHasAreRefusedAndChangeNothing) {
+    NewTable("Sample");
+    Exec("INSERT INTO Sample VALUES (1, 'more')");
+    std::string schema = Schema();
+    std::string rows = Dump("SELECT * FROM Sample");
+    // The same name, and one that differs only in letter case, which the
+    // existence test lets through and SQLite refuses.
+    for (const char* name : {"Sample", "SAMPLE", "sample"}) {
+        SCOPED_TRACE(name);
+        SetEdit(IDC_TABLE_NAME, name);
+        EXPECT_EQ(PressExpectingMessage(IDC_TABLE_NEW), kNameExists);
+        EXPECT_EQ(Schema(), schema);
+        EXPECT_EQ(Dump("SELECT * FROM Sample"), rows);
+    }
+}
+
+TEST_F(TableEdit, EmptyTableNameIsRefused) {
+    SetEdit(IDC_TABLE_NAME, "");
+    EXPECT_EQ(PressExpectingMessage(IDC_TABLE_NEW), kNameEmpty);
+    EXPECT_EQ(Schema(), "");
+}
+
+TEST_F(TableEdit, TableNamesWithBlanksAndQuotationMarks) {
+    const char* names[] = {"my table", "a\"b", "it's", "x\"); DROP TABLE keep; --"};
+    Exec("CREATE TABLE keep (a int)");
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        NewTable(name);
+        EXPECT_EQ(Dump(std::string("SELECT * FROM ") + QuoteIdent(name).GetString()),
+                  "i:0,t:Buf1Data|");
+    }
+    EXPECT_EQ(Dump("SELECT count(*) FROM sqlite_master WHERE name = 'keep'"), "i:1|");
+}
+
+TEST_F(TableEdit, DeleteDropsTheCurrentTableAndShowsTheFirstOne) {
+    Exec("CREATE TABLE first (a int); CREATE TABLE second (b int); CREATE TABLE third (c int)");
+    View()->RefreshTableTree();
+    Show("second");
+    Press(IDC_TABLE_DELETE);
+    EXPECT_EQ(Dump("SELECT name FROM sqlite_master"), "t:first|t:third|");
+    EXPECT_EQ(std::string(View()->m_strTableName), "first");
+    EXPECT_EQ(Edit(IDC_TABLE_NAME), "first");
+    // The tree lists the database and the two tables left.
+    EXPECT_EQ(View()->m_TableTree.GetCount(), 3u);
+}
+
+TEST_F(TableEdit, DeleteWithANameInOtherLetterCaseDropsNothing) {
+    Exec("CREATE TABLE Abc (a int); INSERT INTO Abc VALUES (1)");
+    View()->m_strTableName = "abc";
+    Press(IDC_TABLE_DELETE);
+    EXPECT_EQ(Dump("SELECT * FROM Abc"), "i:1|");
+    EXPECT_EQ(std::string(View()->m_strTableName), "Abc");
+}
+
+// ---------------------------------------------------------------------
+// The field list.
+
+TEST_F(TableEdit, ChoosingAFieldFillsTheFieldEdits) {
+    MakeItems();
+    View()->m_nSelRow = 3; // the fourth data row
+    SelectField(2);
+    EXPECT_EQ(Edit(IDC_FIELD_NO), "2");
+    EXPECT_EQ(Edit(IDC_ITEM0), "Extra");
+    EXPECT_EQ(Edit(IDC_FIELD_NAME), "Extra");
+    EXPECT_EQ(Edit(IDC_ITEM1), "FLOAT");
+    EXPECT_EQ(Edit(IDC_ITEM2), "-2.0");
+    EXPECT_EQ(View()->m_nSelField, 2);
+
+    // A selected row below 0 counts as the first.
+    View()->m_nSelRow = -4;
+    SelectField(1);
+    EXPECT_EQ(View()->m_nSelRow, 0);
+    EXPECT_EQ(Edit(IDC_ITEM2), "pen");
+}
+
+TEST_F(TableEdit, FieldsBeyondTheResultTableShowNoValue) {
+    std::string create = "CREATE TABLE wide (";
+    std::string values = "INSERT INTO wide VALUES (";
+    for (int i = 0; i < 75; ++i) {
+        create += (i ? ", c" : "c") + std::to_string(i) + " int";
+        values += (i ? ", " : "") + std::to_string(100 + i);
+    }
+    Exec(create + ")");
+    Exec(values + ")");
+    Show("wide");
+    for (int nField : {69, 72, 74}) {
+        SCOPED_TRACE(nField);
+        SelectField(nField);
+        EXPECT_EQ(Edit(IDC_FIELD_NO), std::to_string(nField));
+        EXPECT_EQ(Edit(IDC_ITEM0), "c" + std::to_string(nField));
+        EXPECT_EQ(Edit(IDC_ITEM2), nField < 70 ? std::to_string(100 + nField) : "");
+    }
+}
+
+TEST_F(TableEdit, RightClickTakesTheFieldAndShowsTheFieldDialog) {
+    MakeItems();
+    SelectField(1);
+    View()->m_strFieldNo = "9";
+    View()->UpdateData(FALSE);
+    std::string caption;
+    NMHDR hdr{};
+    hdr.hwndFrom = View()->m_FieldList.GetSafeHwnd();
+    hdr.idFrom = IDC_FIELD_LIST;
+    hdr.code = NM_RCLICK;
+    wxTEST_DIALOG(View()->SendNotify(&hdr), ExpectDialog(&caption));
+    EXPECT_EQ(caption, u8"ﾀﾞｲｱﾛｸﾞ");
+    // The members hold the field; the edits are not written.
+    EXPECT_EQ(std::string(View()->m_strFieldNo), "1");
+    EXPECT_EQ(std::string(View()->m_strItem[0]), "Buf1");
+    EXPECT_EQ(Edit(IDC_FIELD_NO), "9");
+}
+
+// ---------------------------------------------------------------------
+// Adding, changing and deleting fields.
+
+TEST_F(TableEdit, AddingPriceToTheStarterTable) {
+    NewTable("Sample");
+    FieldCommand(IDC_FIELD_ADD, "0", "Price", "");
+    EXPECT_EQ(Definition("Sample"),
+              "t:CREATE TABLE \"Sample\" (\"ID\" int, \"Buf1\" TEXT, \"Price\" char)|");
+    EXPECT_EQ(Dump("SELECT * FROM Sample"), "i:0,t:Buf1Data,n:|");
+    // The field list shows the rebuilt table, its first field selected.
+    ASSERT_EQ(View()->m_FieldList.GetItemCount(), 3);
+    EXPECT_EQ(std::string(View()->m_FieldList.GetItemText(2, 1)), "Price");
+    EXPECT_EQ(Edit(IDC_FIELD_NO), "0");
+}
+
+struct TypeCase {
+    const char* type;
+    const char* written; // nullptr: refused
+};
+
+class FieldType : public TableEdit, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(FieldType, AddedFieldTypeIsWrittenAsTypedOrRefused) {
+    const TypeCase& c = GetParam();
+    MakeItems();
+    std::string schema = Schema();
+    std::string rows = Dump("SELECT * FROM items");
+    if (c.written) {
+        FieldCommand(IDC_FIELD_ADD, "0", "Price", c.type);
+        EXPECT_EQ(Fields("items"),
+                  std::string("t:ID int|t:Buf1 TEXT|t:Extra FLOAT|t:Price ") + c.written + "|");
+        EXPECT_EQ(Dump("SELECT ID, Buf1, Extra FROM items"), rows);
+    } else {
+        SetEdit(IDC_ITEM0, "Price");
+        SetEdit(IDC_ITEM1, c.type);
+        EXPECT_EQ(PressExpectingMessage(IDC_FIELD_ADD), kTypeInvalid);
+        EXPECT_EQ(Schema(), schema);
+        EXPECT_EQ(Dump("SELECT * FROM items"), rows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, FieldType,
+    ::testing::Values(TypeCase{"varchar(20)", "varchar(20)"}, TypeCase{"", "char"},
+                      TypeCase{" ", "char"}, TypeCase{"  ", "char"},
+                      TypeCase{"DECIMAL(10, 2)", "DECIMAL(10, 2)"}, TypeCase{"char(", nullptr},
+                      TypeCase{"varchar(20", nullptr}, TypeCase{"int; DROP TABLE items", nullptr},
+                      TypeCase{"TEXT NOT NULL", nullptr}, TypeCase{"int)", nullptr}));
+
+TEST_F(TableEdit, ChangingFieldOneToMemoKeepsTheOthersInPlace) {
+    MakeItems();
+    FieldCommand(IDC_FIELD_CHANGE, "1", "Memo", "TEXT");
+    EXPECT_EQ(Definition("items"),
+              "t:CREATE TABLE \"items\" (\"ID\" int, \"Memo\" TEXT, \"Extra\" FLOAT)|");
+    EXPECT_EQ(Dump("SELECT * FROM items"),
+              "i:1,t:pen,r:1.5|i:2,t:it's,n:|i:3,n:,r:7.25|i:4,t:007,r:-2.0|");
+}
+
+TEST_F(TableEdit, ChangingTheTypeConvertsAsSqliteDoes) {
+    MakeItems();
+    FieldCommand(IDC_FIELD_CHANGE, "0", "Num", "TEXT");
+    EXPECT_EQ(Dump("SELECT Num FROM items"), "t:1|t:2|t:3|t:4|");
+}
+
+TEST_F(TableEdit, DeletingTheLastOfThreeFields) {
+    MakeItems();
+    FieldCommand(IDC_FIELD_DELETE, "2", "", "no type needed(");
+    EXPECT_EQ(Definition("items"), "t:CREATE TABLE \"items\" (\"ID\" int, \"Buf1\" TEXT)|");
+    EXPECT_EQ(Dump("SELECT * FROM items"), "i:1,t:pen|i:2,t:it's|i:3,n:|i:4,t:007|");
+}
+
+TEST_F(TableEdit, ANoThatMatchesNoFieldKeepsEveryField) {
+    MakeItems();
+    std::string rows = Dump("SELECT * FROM items");
+    for (int nButton : {IDC_FIELD_CHANGE, IDC_FIELD_DELETE}) {
+        for (const char* no : {"", "3", " 1", "01"}) {
+            SCOPED_TRACE(no);
+            FieldCommand(nButton, no, "Other", "int");
+            EXPECT_EQ(Fields("items"), "t:ID int|t:Buf1 TEXT|t:Extra FLOAT|");
+            EXPECT_EQ(Dump("SELECT * FROM items"), rows);
+        }
+    }
+}
+
+TEST_F(TableEdit, TableWithoutRowsIsWrittenBackAsChar) {
+    Exec("CREATE TABLE empty (a int, b FLOAT, c TEXT)");
+    Show("empty");
+    FieldCommand(IDC_FIELD_ADD, "0", "d", "int");
+    EXPECT_EQ(Fields("empty"), "t:a char|t:b char|t:c char|t:d int|");
+    FieldCommand(IDC_FIELD_CHANGE, "1", "bb", "FLOAT");
+    EXPECT_EQ(Fields("empty"), "t:a char|t:bb FLOAT|t:c char|t:d char|");
+    FieldCommand(IDC_FIELD_DELETE, "0", "", "");
+    EXPECT_EQ(Fields("empty"), "t:bb char|t:c char|t:d char|");
+    EXPECT_EQ(Dump("SELECT count(*) FROM empty"), "i:0|");
+}
+
+TEST_F(TableEdit, EveryRowAndValueSurvivesAddChangeAndDelete) {
+    MakeItems();
+    FieldCommand(IDC_FIELD_ADD, "0", "Note", "varchar(20)");
+    Exec("UPDATE items SET Note = 'n' || ID");
+    FieldCommand(IDC_FIELD_CHANGE, "2", "Weight", "FLOAT");
+    FieldCommand(IDC_FIELD_DELETE, "1", "", "");
+    EXPECT_EQ(Fields("items"), "t:ID int|t:Weight FLOAT|t:Note TEXT|");
+    EXPECT_EQ(Dump("SELECT * FROM items"),
+              "i:1,r:1.5,t:n1|i:2,n:,t:n2|i:3,r:7.25,t:n3|i:4,r:-2.0,t:n4|");
+}
+
+struct RefusedCase {
+    const char* what;
+    int nButton;
+    const char* no;
+    const char* name;
+    const char* type;
+};
+
+class RefusedRebuild : public TableEdit, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedRebuild, LeavesSchemaAndRowsIdentical) {
+    const RefusedCase& c = GetParam();
+    MakeItems();
+    Exec("CREATE INDEX items_buf ON items(Buf1); CREATE TABLE solo (only int);"
+         "INSERT INTO solo VALUES (5)");
+    std::string schema = Schema();
+    std::string rows = Dump("SELECT * FROM items") + Dump("SELECT * FROM solo");
+    if (std::string(c.what) == "only field")
+        Show("solo");
+    View()->m_strFieldNo = c.no;
+    View()->UpdateData(FALSE);
+    SetEdit(IDC_ITEM0, c.name);
+    SetEdit(IDC_ITEM1, c.type);
+    EXPECT_EQ(PressExpectingMessage(c.nButton), kTableKept);
+    EXPECT_EQ(Schema(), schema);
+    EXPECT_EQ(Dump("SELECT * FROM items") + Dump("SELECT * FROM solo"), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedRebuild,
+    ::testing::Values(RefusedCase{"name of another field", IDC_FIELD_CHANGE, "1", "ID", "TEXT"},
+                      RefusedCase{"same name in other case", IDC_FIELD_CHANGE, "2", "buf1", ""},
+                      RefusedCase{"added name in use", IDC_FIELD_ADD, "0", "EXTRA", "int"},
+                      RefusedCase{"only field", IDC_FIELD_DELETE, "0", "", ""}));
+
+TEST_F(TableEdit, ChildRowsSurviveARebuildOfTheirParent) {
+    Exec("CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT);"
+         "CREATE TABLE child (pid int REFERENCES parent(id) ON DELETE CASCADE, v TEXT);"
+         "INSERT INTO parent VALUES (1, 'a'), (2, 'b');"
+         "INSERT INTO child VALUES (1, 'x'), (2, 'y')");
+    Show("parent");
+    FieldCommand(IDC_FIELD_ADD, "0", "extra", "");
+    FieldCommand(IDC_FIELD_DELETE, "2", "", "");
+    EXPECT_EQ(Dump("SELECT * FROM child"), "i:1,t:x|i:2,t:y|");
+    EXPECT_EQ(Dump("SELECT * FROM parent"), "i:1,t:a|i:2,t:b|");
+}
+
+TEST_F(TableEdit, HostileFieldNamesCannotChangeTheStatement) {
+    MakeItems();
+    Exec("CREATE TABLE other (a int)");
+    const char* hostile = "x\" char); DROP TABLE other; --";
+    FieldCommand(IDC_FIELD_ADD, "0", hostile, "");
+    FieldCommand(IDC_FIELD_CHANGE, "0", "a\"\"b'c", "int");
+    EXPECT_EQ(Dump("SELECT count(*) FROM sqlite_master WHERE name = 'other'"), "i:1|");
+    EXPECT_EQ(Dump("SELECT name FROM pragma_table_info('items')"),
+              std::string("t:a\"\"b'c|t:Buf1|t:Extra|t:") + hostile + "|");
+    EXPECT_EQ(Dump("SELECT count(*) FROM items"), "i:4|");
+}
+
+TEST_F(TableEdit, AddingToANameThatIsNoTableCreatesIt) {
+    View()->m_strTableName = "fresh";
+    View()->UpdateData(FALSE);
+    FieldCommand(IDC_FIELD_ADD, "", "Price", "");
+    EXPECT_EQ(Definition("fresh"), "t:CREATE TABLE \"fresh\" (\"Price\" char)|");
+}
+
+} // namespace
