@@ -257,8 +257,8 @@ TEST_F(HtmlHelpViewerTest, TheProgramsBookHasItsChapters) {
         {wxT("field.htm"), u8"インデックスとトリガーは削除されます"},
         {wxT("field.htm"), u8"行はそのまま残ります"},
         {wxT("fileout.htm"), u8"Database Name="},
-        {wxT("filein.htm"), u8"最後の列には、行の残り全部が入ります"},
-        {wxT("access.htm"), u8"F0、F1、F2"},
+        {wxT("filein.htm"), u8"行の残り全部が入ります"},
+        {wxT("access.htm"), u8"sqlite_ で始まる名前など"},
         {wxT("accesslog.htm"), u8"Field Cnt="},
         {wxT("menu.htm"), u8"HTMLヘルプの表示"},
     };
