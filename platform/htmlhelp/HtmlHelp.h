@@ -4,10 +4,8 @@
 // replaced by the program's own book, so help always shows something.
 #pragma once
 
+#include "platform/mfc/MfcTypes.h"
 #include "platform/text/WinTypes.h"
-
-class wxWindow;
-typedef wxWindow* HWND;
 
 #define HH_DISPLAY_TOC 0x0001
 #define HH_INITIALIZE 0x001C

@@ -354,6 +354,18 @@ TEST_F(HtmlHelpViewerTest, OnlyTheBooksFilesAreServed) {
     }
 }
 
+TEST(HtmlHelpCommands, TheProgramsBookIsLookedForBesideTheProgramFirst) {
+    std::vector<std::string> paths = HtmlHelpViewer::BundledBookPaths();
+    std::string strExeDir = fs::read_symlink("/proc/self/exe").parent_path().string();
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0], strExeDir + "/Sqlite.chm");
+    EXPECT_EQ(paths[1], strExeDir + "/../share/tabforge/Sqlite.chm");
+    EXPECT_EQ(fs::path(paths[2]).parent_path().filename(), "tabforge");
+    EXPECT_EQ(fs::path(paths[2]).parent_path().parent_path().filename(), "share");
+    EXPECT_EQ(fs::path(paths[3]).parent_path().filename(), "help");
+    EXPECT_TRUE(fs::exists(paths[3])) << "the build tree's book";
+}
+
 TEST(HtmlHelpCommands, InitializeGivesACookieAndShowsNothing) {
     HtmlHelpViewer::Get().Close();
     DWORD dwCookie = 0;
