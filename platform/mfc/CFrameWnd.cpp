@@ -17,6 +17,8 @@ namespace {
 
 // The view's window id in the frame.
 constexpr UINT kFirstPaneId = 0xE900;
+// The wx id of the first menu item.
+constexpr int kFirstMenuId = wxID_HIGHEST + 100;
 
 int WxKeyFromVirtualKey(WORD vk) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
@@ -129,8 +131,13 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
                 const MenuItemTemplate& item = popup.pItems[j];
                 if (item.nCmd == 0)
                     pPopup->AppendSeparator();
-                else
-                    pPopup->Append(static_cast<int>(item.nCmd), ToWx(item.pszText));
+                else {
+                    // wx menu ids stay below 0x7FFF: each item gets one of
+                    // its own, mapped back to the command.
+                    const int nWxId = kFirstMenuId + static_cast<int>(m_menuCommands.size());
+                    m_menuCommands.push_back(item.nCmd);
+                    pPopup->Append(nWxId, ToWx(item.pszText));
+                }
             }
             pBar->Append(pPopup, ToWx(popup.pszText));
         }
@@ -247,8 +254,24 @@ void CFrameWnd::OnCharHook(wxKeyEvent& event) {
         event.Skip();
 }
 
+UINT CFrameWnd::GetMenuCommand(int nWxId) const {
+    const int nIndex = nWxId - kFirstMenuId;
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_menuCommands.size()))
+        return 0;
+    return m_menuCommands[static_cast<size_t>(nIndex)];
+}
+
+int CFrameWnd::GetMenuWxId(UINT nCmd) const {
+    for (size_t i = 0; i < m_menuCommands.size(); ++i) {
+        if (m_menuCommands[i] == nCmd)
+            return kFirstMenuId + static_cast<int>(i);
+    }
+    return wxID_NONE;
+}
+
 void CFrameWnd::OnMenuEvent(wxCommandEvent& event) {
-    if (!OnCmdMsg(static_cast<UINT>(event.GetId())))
+    const UINT nCmd = GetMenuCommand(event.GetId());
+    if (nCmd == 0 || !OnCmdMsg(nCmd))
         event.Skip();
 }
 

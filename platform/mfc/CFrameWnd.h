@@ -9,6 +9,8 @@
 
 #include "platform/mfc/CWnd.h"
 
+#include <vector>
+
 class wxFrame;
 class wxKeyEvent;
 class wxCommandEvent;
@@ -60,6 +62,10 @@ public:
     void PostNcDestroy() override;
 
     wxFrame* GetWxFrame() const;
+    // The command of a wx menu item id and the wx id of a command's menu
+    // item (0 / wxID_NONE when there is none).
+    UINT GetMenuCommand(int nWxId) const;
+    int GetMenuWxId(UINT nCmd) const;
     // The frame's title from the document template ("TABFORGE").
     CString m_strTitle;
 
@@ -69,6 +75,7 @@ protected:
     CView* m_pViewActive = nullptr;
     UINT m_nIDResource = 0;
     DWORD m_dwFrameStyle = 0;
+    std::vector<UINT> m_menuCommands;
     void OnAttached() override;
 
 private:

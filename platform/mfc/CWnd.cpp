@@ -203,7 +203,8 @@ int CtrlIdToWx(int nID) {
     case -1:
         return wxID_ANY;
     default:
-        return nID;
+        // wx ids stay below 0x7FFF; larger ids (frame panes) get a new one.
+        return nID < 0 || nID >= 0x7FFF ? wxID_ANY : nID;
     }
 }
 
