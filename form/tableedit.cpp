@@ -77,6 +77,14 @@ void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
         }
     }
 
+    // Without a current table an added field would make a table without a
+    // name.
+    if (view.m_strTableName.IsEmpty()) {
+        MessageBeep(0);
+        view.MessageBox(kNameEmpty);
+        return;
+    }
+
     int nFields = theSqlite.ReadColumns(view.m_strTableName);
     bool bExists = theSqlite.TableExists(view.m_strTableName) == 1;
 

@@ -203,9 +203,14 @@ TEST_F(TableEdit, NamesThatSqliteAlreadyHasAreRefusedAndChangeNothing) {
 }
 
 TEST_F(TableEdit, EmptyTableNameIsRefused) {
-    SetEdit(IDC_TABLE_NAME, "");
-    EXPECT_EQ(PressExpectingMessage(IDC_TABLE_NEW), kNameEmpty);
-    EXPECT_EQ(Schema(), "");
+    for (int nButton : {IDC_TABLE_NEW, IDC_FIELD_ADD, IDC_FIELD_CHANGE, IDC_FIELD_DELETE}) {
+        SCOPED_TRACE(nButton);
+        SetEdit(IDC_TABLE_NAME, "");
+        SetEdit(IDC_ITEM0, "Price");
+        SetEdit(IDC_ITEM1, "");
+        EXPECT_EQ(PressExpectingMessage(nButton), kNameEmpty);
+        EXPECT_EQ(Schema(), "");
+    }
 }
 
 TEST_F(TableEdit, TableNamesWithBlanksAndQuotationMarks) {
