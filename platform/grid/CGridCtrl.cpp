@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,7 +25,7 @@ namespace {
 constexpr int kColumnMargin = 10;
 constexpr int kRowMargin = 6;
 // Texts measured exactly per column before the estimate is taken as is.
-constexpr int kMaxExactPerColumn = 64;
+constexpr int kMaxExactPerColumn = 400;
 
 // Lines of tab-separated fields; a final line break ends the last line.
 std::vector<std::vector<wxString>> SplitCells(const wxString& text) {
@@ -374,12 +376,20 @@ void CGridCtrl::DoAutoSize(int nStyle, bool bColumns, bool bRows) {
     dc.SetFont(pGrid->GetDefaultCellFont());
     CGridTextMeasure& measure = *m_pMeasure;
     measure.Prepare(dc);
-    const int nLineHeight = measure.LineHeight();
 
     // Text height per row (-1: no measured cell in the row).
     std::vector<int> rowExtent(bRows ? static_cast<size_t>(nRows) : 0, -1);
-    // (estimated width, row) of the texts not yet measured exactly.
-    std::vector<std::pair<int, int>> candidates;
+    // The texts not yet measured exactly, largest possible width first.
+    struct Candidate {
+        int nMax;
+        int nEstimate;
+        int nRow;
+        std::uint64_t nShape;
+        bool operator<(const Candidate& o) const { return nMax < o.nMax; }
+    };
+    std::vector<Candidate> candidates;
+    // Exact width minus estimate, by text shape.
+    std::unordered_map<std::uint64_t, int> shapeError;
     candidates.reserve(static_cast<size_t>(nRows));
 
     pGrid->BeginBatch();
@@ -392,39 +402,45 @@ void CGridCtrl::DoAutoSize(int nStyle, bool bColumns, bool bRows) {
                 continue;
             bAny = true;
             const CString& s = m_pTable->GetText(r, c);
-            int nLines = 1;
-            bool bUncertain = false;
-            const int nEstimate =
-                measure.Estimate(s.GetString(), s.GetLength(), &nLines, &bUncertain);
-            int nHeight = nLines * nLineHeight;
-            if (bUncertain) {
-                const wxSize extent = measure.Exact(s);
-                nWidest = std::max(nWidest, extent.x);
-                nHeight = extent.y;
-            } else if (nEstimate > 0) {
-                candidates.emplace_back(nEstimate, r);
+            CGridTextMeasure::Extent extent = measure.Estimate(s.GetString(), s.GetLength());
+            if (extent.nSlack < 0) {
+                const wxSize exact = measure.Exact(s);
+                nWidest = std::max(nWidest, exact.x);
+                extent.nHeight = exact.y;
+            } else if (extent.nWidth + extent.nSlack > 0) {
+                candidates.push_back(
+                    {extent.nWidth + extent.nSlack, extent.nWidth, r, extent.nShape});
             }
             if (bRows)
                 rowExtent[static_cast<size_t>(r)] =
-                    std::max(rowExtent[static_cast<size_t>(r)], nHeight);
+                    std::max(rowExtent[static_cast<size_t>(r)], extent.nHeight);
         }
         if (!bColumns || !bAny)
             continue;
 
-        // The estimates are exact but for rare kerning and font fallback
-        // effects: measure the widest texts exactly, widest estimate first,
-        // until no remaining estimate could beat the widest exact width.
+        // Measure the widest texts exactly, widest possible width first,
+        // until no remaining text could be wider than the widest measured.
+        // Most estimates are exact, so this usually measures one text; a
+        // column of many near-equal mixed texts stops after a bounded
+        // number and takes the largest possible width of the rest.
         std::make_heap(candidates.begin(), candidates.end());
         int nExact = 0;
-        while (!candidates.empty() && candidates.front().first > nWidest) {
-            if (++nExact > kMaxExactPerColumn) {
-                nWidest = candidates.front().first;
-                break;
-            }
-            const int r = candidates.front().second;
+        while (!candidates.empty() && candidates.front().nMax > nWidest) {
+            const Candidate top = candidates.front();
             std::pop_heap(candidates.begin(), candidates.end());
             candidates.pop_back();
-            nWidest = std::max(nWidest, measure.Exact(m_pTable->GetText(r, c)).x);
+            auto known = shapeError.find(top.nShape);
+            if (known != shapeError.end()) {
+                nWidest = std::max(nWidest, top.nEstimate + known->second);
+                continue;
+            }
+            if (++nExact > kMaxExactPerColumn) {
+                nWidest = top.nMax;
+                break;
+            }
+            const int nExactWidth = measure.Exact(m_pTable->GetText(top.nRow, c)).x;
+            shapeError.emplace(top.nShape, nExactWidth - top.nEstimate);
+            nWidest = std::max(nWidest, nExactWidth);
         }
         const int nWidth = std::max(nWidest + kColumnMargin, pGrid->GetMinimalColWidth(c));
         pGrid->SetColSize(c, nWidth);

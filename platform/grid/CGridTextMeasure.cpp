@@ -5,6 +5,12 @@
 #include <wx/dc.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+// How far a text mixing Japanese and ASCII may be off, blanks aside.
+constexpr int kMixedSlack = 4;
+} // namespace
 
 void CGridTextMeasure::Prepare(wxDC& dc) {
     m_pDC = &dc;
@@ -16,6 +22,17 @@ void CGridTextMeasure::Prepare(wxDC& dc) {
     m_double.clear();
     m_pair.clear();
     m_nLineHeight = dc.GetMultiLineTextExtent(wxString("X")).y;
+    // Japanese text may take another font: its line height and blank.
+    m_nWideLineHeight = m_nLineHeight;
+    m_nWideBlank = 0;
+    const char* const samples[] = {"\x82\xA0", "\x8A\xBF", "\xB1"}; // hiragana, kanji, kana
+    for (const char* psz : samples) {
+        const wxString wide = ToWx(psz);
+        const int nWide = dc.GetTextExtent(wide).x;
+        m_nWideBlank = std::max(m_nWideBlank, dc.GetTextExtent(wide + " ").x - nWide);
+        m_nWideLineHeight = std::max(m_nWideLineHeight, dc.GetMultiLineTextExtent(wide).y);
+    }
+    m_nBlankSlack = std::abs(m_nWideBlank - dc.GetTextExtent(wxString(" ")).x) + 1;
 }
 
 int CGridTextMeasure::Measure(const char* pch, int nLength) const {
@@ -52,56 +69,84 @@ int CGridTextMeasure::Pair(unsigned char ch1, unsigned char ch2) {
     return w;
 }
 
-int CGridTextMeasure::Estimate(const char* pch, int nLength, int* pnLines, bool* pbUncertain) {
+CGridTextMeasure::Extent CGridTextMeasure::Estimate(const char* pch, int nLength) {
     const auto* p = reinterpret_cast<const unsigned char*>(pch);
-    int nLines = 1;
-    int nWidest = 0;
+    Extent extent{0, 0, 0, 14695981039346656037ull};
+    // Each character's width and script go into the shape (FNV-1a).
+    auto addShape = [&](int nAdvance, unsigned nClass) {
+        const std::uint64_t n = (static_cast<std::uint64_t>(nAdvance) << 2) | nClass;
+        extent.nShape = (extent.nShape ^ n) * 1099511628211ull;
+    };
     int nWidth = 0;
-    int nPrevAscii = -1; // previous character when it was printable ASCII
-    bool bBlank = false; // the line has a blank ...
-    bool bWide = false;  // ... and a non-ASCII character
-    bool bUncertain = false;
+    int nPrevAscii = -1;     // previous character when it was printable ASCII
+    bool bAfterWide = false; // the last character before blanks was Japanese
+    int nBlanks = 0;         // blanks of the line that may have another width
+    bool bWide = false;      // the line has Japanese ...
+    bool bAscii = false;     // ... and ASCII characters
+    auto endLine = [&] {
+        addShape(0, 3);
+        extent.nWidth = std::max(extent.nWidth, nWidth);
+        extent.nHeight += bWide ? m_nWideLineHeight : m_nLineHeight;
+        if (bWide && bAscii && extent.nSlack >= 0)
+            extent.nSlack = std::max(extent.nSlack, kMixedSlack + nBlanks * m_nBlankSlack);
+        nWidth = 0;
+        nPrevAscii = -1;
+        bAfterWide = bWide = bAscii = false;
+        nBlanks = 0;
+    };
     for (int i = 0; i < nLength; ++i) {
         const unsigned char ch = p[i];
         if (ch == '\n') {
-            nWidest = std::max(nWidest, nWidth);
-            nWidth = 0;
-            nPrevAscii = -1;
-            bUncertain = bUncertain || (bBlank && bWide);
-            bBlank = bWide = false;
-            ++nLines;
+            endLine();
             continue;
         }
         if (ch < 0x20 || ch == 0x7F) {
-            bUncertain = true; // tabs and control characters: context dependent
+            extent.nSlack = -1; // tabs and control characters: measured exactly
             nWidth += Single(ch);
             nPrevAscii = -1;
             continue;
         }
+        if (ch == ' ') {
+            bAscii = true;
+            ++nBlanks;
+            const int nAdvance = bAfterWide ? m_nWideBlank : Single(ch);
+            addShape(nAdvance, bAfterWide ? 2 : 0);
+            nWidth += nAdvance;
+            nPrevAscii = bAfterWide ? -1 : ch;
+            continue;
+        }
         if (ch < 0x80) {
-            if (ch == ' ')
-                bBlank = true;
-            nWidth += nPrevAscii >= 0 ? Pair(static_cast<unsigned char>(nPrevAscii), ch) -
-                                            Single(static_cast<unsigned char>(nPrevAscii))
-                                      : Single(ch);
+            bAscii = true;
+            bAfterWide = false;
+            const int nAdvance = nPrevAscii >= 0
+                                     ? Pair(static_cast<unsigned char>(nPrevAscii), ch) -
+                                           Single(static_cast<unsigned char>(nPrevAscii))
+                                     : Single(ch);
+            // Letters and marks by themselves: their font may follow the
+            // neighbours'; digits share one width and font.
+            addShape(nAdvance, ch >= '0' && ch <= '9' ? 0 : 1);
+            addShape(ch >= '0' && ch <= '9' ? 0 : ch, 0);
+            nWidth += nAdvance;
             nPrevAscii = ch;
             continue;
         }
         bWide = true;
+        bAfterWide = true;
         nPrevAscii = -1;
+        int nAdvance;
         if (CString::IsLeadByte(ch) && i + 1 < nLength && p[i + 1] >= 0x40) {
-            nWidth += Double(ch, p[i + 1]);
+            nAdvance = Double(ch, p[i + 1]);
             ++i;
         } else {
             if (CString::IsLeadByte(ch))
-                bUncertain = true; // broken sequence
-            nWidth += Single(ch);
+                extent.nSlack = -1; // broken sequence
+            nAdvance = Single(ch);
         }
+        addShape(nAdvance, 2);
+        nWidth += nAdvance;
     }
-    nWidest = std::max(nWidest, nWidth);
-    *pnLines = nLines;
-    *pbUncertain = bUncertain || (bBlank && bWide);
-    return nWidest;
+    endLine();
+    return extent;
 }
 
 wxSize CGridTextMeasure::Exact(const CString& s) const {

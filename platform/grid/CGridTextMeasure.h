@@ -4,10 +4,14 @@
 // microseconds a cell). Here each character is measured once with the
 // grid's font and the width of a text is the sum of its characters' widths;
 // for pairs of ASCII characters the width of the pair is cached as well, so
-// kerning is accounted for. Texts whose width depends on more context than
-// that (control characters, a blank next to Japanese text, whose font then
-// follows the neighbouring script) are reported as uncertain and measured
-// exactly by the caller.
+// kerning is accounted for. A blank takes the font of the script before it
+// (after Japanese text, the Japanese font's blank). Texts that mix Japanese
+// and ASCII can still differ by a few pixels from the exact width (the
+// font of punctuation follows the neighbouring script); the estimate tells
+// how far, and the caller measures those texts exactly when they might be
+// the widest; texts of the same shape as one measured take its exact
+// width. Texts with control characters (tabs) or broken character
+// sequences are not estimated at all.
 //
 // Texts are CP932 bytes; the caches are keyed by CP932 character codes, so
 // nothing is converted except the characters measured for the first time.
@@ -27,16 +31,19 @@ public:
     // Binds the cache to the DC's current font (cleared when it changed).
     void Prepare(wxDC& dc);
 
-    // Estimated width of the widest line (as the grid's string renderer
-    // measures it); *pnLines: the number of lines; *pbUncertain: the
-    // estimate may differ from the exact width.
-    int Estimate(const char* pch, int nLength, int* pnLines, bool* pbUncertain);
+    struct Extent {
+        int nWidth;  // of the widest line
+        int nHeight; // of all lines
+        int nSlack;  // the exact width is at most nWidth + nSlack; -1: unknown
+        // Texts of the same shape (the same character widths and scripts
+        // in the same order) have the same exact width.
+        std::uint64_t nShape;
+    };
+    // Estimated extent of a text as the grid's string renderer measures it.
+    Extent Estimate(const char* pch, int nLength);
 
     // The exact extent (widest line, total height) through the DC.
     wxSize Exact(const CString& s) const;
-
-    // Height of one line of text.
-    int LineHeight() const { return m_nLineHeight; }
 
 private:
     int Single(unsigned char ch);
@@ -46,7 +53,10 @@ private:
 
     wxDC* m_pDC = nullptr;
     wxFont m_font;
-    int m_nLineHeight = 0;
+    int m_nLineHeight = 0;     // of a line of ASCII text
+    int m_nWideLineHeight = 0; // of a line with Japanese text
+    int m_nWideBlank = 0;      // a blank after Japanese text
+    int m_nBlankSlack = 0;     // what else a blank may take
     // -1: not measured yet.
     std::int16_t m_single[256];
     std::vector<std::int16_t> m_double; // 65536 entries once needed

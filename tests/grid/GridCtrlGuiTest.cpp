@@ -608,9 +608,12 @@ TEST_F(GridTest, AutoSizeGivesWxGridsOwnWidthsAndHeights) {
     for (CGridCtrl* pGrid : {static_cast<CGridCtrl*>(&m_grid), &reference}) {
         SetCounts(*pGrid, {nRows, 5, 1, 1});
         for (int r = 0; r < nRows; ++r)
-            for (int c = 0; c < 5; ++c)
-                SetCell(*pGrid, r, c,
-                        c == 4 ? CString() : texts[static_cast<size_t>((r * 7 + c) % nRows)]);
+            for (int c = 0; c < 5; ++c) {
+                CString s = texts[static_cast<size_t>((r * 7 + c) % nRows)];
+                if (c == 3) // many texts of one shape, Japanese and ASCII mixed
+                    s.Format("memo %d %s", r, r % 2 ? "名前" : "ｹﾝ");
+                SetCell(*pGrid, r, c, c == 4 ? CString() : s);
+            }
     }
     m_grid.AutoSize();
     reference.GetGridWx()->AutoSizeColumns(false);
