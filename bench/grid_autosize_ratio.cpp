@@ -138,11 +138,14 @@ int main(int argc, char** argv) {
         });
 
         // Ours: fill and auto-size, best of three.
+        const long nKbBefore = bench::ResidentKb();
         const double ours = bench::BestOf(3, [&] {
             grid.SetRowCount(0);
             FillGridCtrl(grid, texts);
         });
 
+        // The texts are shared with `texts`: the growth is the cells' own.
+        const long nCellsKb = bench::ResidentKb() - nKbBefore;
         int nDiffer = 0;
         for (int c = 0; c < kCols; ++c)
             if (grid.GetColumnWidth(c) != pPlain->GetColSize(c)) {
@@ -155,7 +158,8 @@ int main(int argc, char** argv) {
                         "fill + auto-size " + std::to_string(ours) + " s, wxGrid auto-size " +
                             std::to_string(baseline) + " s (" + std::to_string(kRows) + " rows x " +
                             std::to_string(kCols) + " columns; " + std::to_string(nDiffer) +
-                            " column widths differ from wxGrid's)");
+                            " column widths differ from wxGrid's; " +
+                            std::to_string(nCellsKb / 1024) + " MB for the cells)");
         status = ratio <= kLimit ? 0 : 1;
         pFrame->Destroy();
         wxTheApp->ProcessIdle();
