@@ -7,7 +7,8 @@
 #include "platform/mfc/CMfcWxApp.h"
 #include "platform/text/CodePage.h"
 #include "res/resource.h"
-#include "support/gui/GuiTestFixture.h"
+#include "support/gui/AppTestFixture.h"
+#include "support/gui/ExpectMessageBox.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,24 +26,6 @@ const char kNameEmpty[] = u8"テーブル名を入力してください。";
 const char kTypeInvalid[] = u8"型の指定が正しくありません。";
 const char kTableKept[] = u8"テーブルを変更できませんでした。テーブルは元のままです。";
 
-// Expects a message box, answers it with OK and keeps its text and caption.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
-public:
-    ExpectMessage(std::string* pText, std::string* pCaption)
-        : m_pText(pText), m_pCaption(pCaption) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dlg) const override {
-        *m_pText = dlg->GetMessage().utf8_string();
-        *m_pCaption = dlg->GetTitle().utf8_string();
-        return wxID_OK;
-    }
-
-private:
-    std::string* m_pText;
-    std::string* m_pCaption;
-};
-
 // Expects a plain modal dialog (not a message box), answers it with OK and
 // keeps its caption.
 class ExpectDialog : public wxExpectModalBase<wxDialog, ExpectDialog> {
@@ -59,10 +42,8 @@ private:
     std::string* m_pCaption;
 };
 
-class TableEdit : public GuiTestFixture {
+class TableEdit : public AppTestFixture {
 protected:
-    CTABFORGEView* View() { return GetView(); }
-
     // Runs SQL on a connection of the test's own.
     void Exec(const std::string& sql) {
         sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
@@ -104,9 +85,12 @@ protected:
     std::string Definition(const std::string& table) {
         return Dump("SELECT sql FROM sqlite_master WHERE name = '" + table + "'");
     }
-    // The declared types of a table's fields: name type|name type|...
+    // The field definitions of a table as the file keeps them: its create
+    // statement without "CREATE TABLE" and the name.
     std::string Fields(const std::string& table) {
-        return Dump("SELECT name || ' ' || type FROM pragma_table_info('" + table + "')");
+        std::string sql = Definition(table);
+        size_t open = sql.find(" (");
+        return open == std::string::npos ? sql : sql.substr(open + 1);
     }
 
     // Makes a table the current one, as selecting it in the tree does.
@@ -126,13 +110,13 @@ protected:
     // Presses a button that must end with one message box; returns its
     // text (UTF-8) and checks the beep and the caption.
     std::string PressExpectingMessage(int nId) {
-        std::string text;
-        std::string caption;
+        MessageBoxSeen seen;
         int nBeeps = AfxTestBeepCount();
-        wxTEST_DIALOG(Press(nId), ExpectMessage(&text, &caption));
+        wxTEST_DIALOG(Press(nId), ExpectMessageBox(wxID_OK, &seen));
         EXPECT_EQ(AfxTestBeepCount(), nBeeps + 1);
-        EXPECT_EQ(caption, "TABFORGE");
-        return text;
+        EXPECT_EQ(seen.caption.utf8_string(), "TABFORGE");
+        EXPECT_EQ(seen.count, 1);
+        return seen.message.utf8_string();
     }
 
     // Chooses a row of the field list, as a click on it does.
@@ -333,7 +317,8 @@ TEST_P(FieldType, AddedFieldTypeIsWrittenAsTypedOrRefused) {
     if (c.written) {
         FieldCommand(IDC_FIELD_ADD, "0", "Price", c.type);
         EXPECT_EQ(Fields("items"),
-                  std::string("t:ID int|t:Buf1 TEXT|t:Extra FLOAT|t:Price ") + c.written + "|");
+                  std::string("(\"ID\" int, \"Buf1\" TEXT, \"Extra\" FLOAT, \"Price\" ") +
+                      c.written + ")|");
         EXPECT_EQ(Dump("SELECT ID, Buf1, Extra FROM items"), rows);
     } else {
         SetEdit(IDC_ITEM0, "Price");
@@ -381,7 +366,7 @@ TEST_F(TableEdit, ANoThatMatchesNoFieldKeepsEveryField) {
         for (const char* no : {"", "3", " 1", "01"}) {
             SCOPED_TRACE(no);
             FieldCommand(nButton, no, "Other", "int");
-            EXPECT_EQ(Fields("items"), "t:ID int|t:Buf1 TEXT|t:Extra FLOAT|");
+            EXPECT_EQ(Fields("items"), "(\"ID\" int, \"Buf1\" TEXT, \"Extra\" FLOAT)|");
             EXPECT_EQ(Dump("SELECT * FROM items"), rows);
         }
     }
@@ -391,11 +376,11 @@ TEST_F(TableEdit, TableWithoutRowsIsWrittenBackAsChar) {
     Exec("CREATE TABLE empty (a int, b FLOAT, c TEXT)");
     Show("empty");
     FieldCommand(IDC_FIELD_ADD, "0", "d", "int");
-    EXPECT_EQ(Fields("empty"), "t:a char|t:b char|t:c char|t:d int|");
+    EXPECT_EQ(Fields("empty"), "(\"a\" char, \"b\" char, \"c\" char, \"d\" int)|");
     FieldCommand(IDC_FIELD_CHANGE, "1", "bb", "FLOAT");
-    EXPECT_EQ(Fields("empty"), "t:a char|t:bb FLOAT|t:c char|t:d char|");
+    EXPECT_EQ(Fields("empty"), "(\"a\" char, \"bb\" FLOAT, \"c\" char, \"d\" char)|");
     FieldCommand(IDC_FIELD_DELETE, "0", "", "");
-    EXPECT_EQ(Fields("empty"), "t:bb char|t:c char|t:d char|");
+    EXPECT_EQ(Fields("empty"), "(\"bb\" char, \"c\" char, \"d\" char)|");
     EXPECT_EQ(Dump("SELECT count(*) FROM empty"), "i:0|");
 }
 
@@ -405,7 +390,7 @@ TEST_F(TableEdit, EveryRowAndValueSurvivesAddChangeAndDelete) {
     Exec("UPDATE items SET Note = 'n' || ID");
     FieldCommand(IDC_FIELD_CHANGE, "2", "Weight", "FLOAT");
     FieldCommand(IDC_FIELD_DELETE, "1", "", "");
-    EXPECT_EQ(Fields("items"), "t:ID int|t:Weight FLOAT|t:Note TEXT|");
+    EXPECT_EQ(Fields("items"), "(\"ID\" int, \"Weight\" FLOAT, \"Note\" TEXT)|");
     EXPECT_EQ(Dump("SELECT * FROM items"),
               "i:1,r:1.5,t:n1|i:2,n:,t:n2|i:3,r:7.25,t:n3|i:4,r:-2.0,t:n4|");
 }
