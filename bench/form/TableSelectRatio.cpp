@@ -1,0 +1,106 @@
+// table_select_ratio: selecting a table of 34,999 rows x 10 columns in the
+// tree (everything the selection handler does, through the grid's
+// auto-size) against a bare sqlite3_get_table of the same rows, in the same
+// run.
+#include "BenchCommon.h"
+
+#include "app/tabforge.h"
+#include "db/sqliteaccess.h"
+#include "form/tabforgeview.h"
+#include "platform/mfc/CMfcWxApp.h"
+#include "platform/mfc/Mfc.h"
+
+#include <sqlite3.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRows = 34999;
+constexpr int kCols = 10;
+
+void MakeTable(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    std::string create = "CREATE TABLE t (No INTEGER";
+    for (int c = 1; c < kCols; ++c)
+        create += ", c" + std::to_string(c) + " TEXT";
+    create += ")";
+    sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+    for (int r = 1; r <= kRows; ++r) {
+        sqlite3_bind_int(st, 1, r);
+        for (int c = 1; c < kCols; ++c) {
+            std::string v = "value " + std::to_string(r * 7 % 1000) + "-" + std::to_string(c);
+            sqlite3_bind_text(st, c + 1, v.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+double BareQuery(const std::string& path) {
+    return bench::BestOf(3, [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        char** result = nullptr;
+        int nRows = 0;
+        int nCols = 0;
+        sqlite3_get_table(db, "SELECT * FROM \"t\"", &result, &nRows, &nCols, nullptr);
+        sqlite3_free_table(result);
+        sqlite3_close(db);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tf_table_select_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    std::string path = (dir / "big.db").string();
+    MakeTable(path);
+
+    // The application object lives in the shell's library: use it so it links.
+    if (AfxGetApp() != &theApp || !wxEntryStart(argc, argv))
+        return 1;
+    if (!AfxTestStartApp(argc, argv))
+        return 1;
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    auto* view = frame ? dynamic_cast<CTABFORGEView*>(frame->GetActiveView()) : nullptr;
+    if (!view)
+        return 1;
+    theSqlite.m_strDbPath = path.c_str();
+    view->m_strDbName = "big.db";
+    view->RefreshTableTree();
+    HTREEITEM hRoot = view->m_TableTree.GetRootItem();
+    HTREEITEM hTable = view->m_TableTree.GetChildItem(hRoot);
+
+    double select = bench::BestOf(3, [&] {
+        view->m_TableTree.SelectItem(hRoot);
+        view->m_TableTree.SelectItem(hTable);
+    });
+    int nGridRows = view->m_Grid.GetRowCount();
+    double bare = BareQuery(path);
+
+    AfxTestEndApp();
+    wxEntryCleanup();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir);
+    if (nGridRows != kRows + 1)
+        return 1;
+    bench::PrintRow("table_select_ratio", select / bare, 5,
+                    "select " + std::to_string(select) + " s, bare get_table " +
+                        std::to_string(bare) + " s");
+    return 0;
+}
