@@ -65,10 +65,12 @@ void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
 
     // The type of the added or changed field: "char" for an empty text or
     // one or two blanks, otherwise the text as typed if it is a type name.
+    // "NULL", which the field list shows for a field whose first value is
+    // NULL, is written as such a field is kept: "char".
     CString strType;
     if (cmd != FieldCommand::Delete) {
         strType = view.m_strItem[1];
-        if (strType.IsEmpty() || strType == " " || strType == "  ") {
+        if (strType.IsEmpty() || strType == " " || strType == "  " || strType == "NULL") {
             strType = "char";
         } else if (!IsTypeName(strType)) {
             MessageBeep(0);

@@ -381,6 +381,13 @@ TEST_F(TableEdit, TableWithoutRowsIsWrittenBackAsChar) {
     EXPECT_EQ(Fields("empty"), "(\"a\" char, \"bb\" FLOAT, \"c\" char, \"d\" char)|");
     FieldCommand(IDC_FIELD_DELETE, "0", "", "");
     EXPECT_EQ(Fields("empty"), "(\"bb\" char, \"c\" char, \"d\" char)|");
+    // A field chosen in the list shows the type NULL; renaming it keeps
+    // the type that the rebuild gives such a field.
+    SelectField(1);
+    ASSERT_EQ(Edit(IDC_ITEM1), "NULL");
+    SetEdit(IDC_ITEM0, "cc");
+    Press(IDC_FIELD_CHANGE);
+    EXPECT_EQ(Fields("empty"), "(\"bb\" char, \"cc\" char, \"d\" char)|");
     EXPECT_EQ(Dump("SELECT count(*) FROM empty"), "i:0|");
 }
 
