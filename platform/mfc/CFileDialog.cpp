@@ -1,6 +1,7 @@
 #include "platform/mfc/CFileDialog.h"
 
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/CWxFileDialog.h"
 #include "platform/mfc/WxText.h"
 
 #include <wx/filedlg.h>
@@ -109,15 +110,15 @@ INT_PTR CFileDialog::DoModal() {
             file = name.GetFullName();
         }
     }
-    wxFileDialog dlg(pParentWx, ToWx(strTitle), dir, file, FilterToWildcard(m_strFilter),
-                     GetWxStyle());
+    CWxFileDialog dlg(pParentWx, ToWx(strTitle), dir, file, FilterToWildcard(m_strFilter),
+                      GetWxStyle());
     if (m_ofn.nFilterIndex > 0)
         dlg.SetFilterIndex(static_cast<int>(m_ofn.nFilterIndex) - 1);
-    if (dlg.ShowModal() != wxID_OK) {
+    if (dlg.ShowModal() != wxID_OK || dlg.GetChosenPath().IsEmpty()) {
         m_strPathName.Empty();
         return IDCANCEL;
     }
-    m_strPathName = AddDefaultExt(FromWx(dlg.GetPath()), m_strDefExt);
+    m_strPathName = AddDefaultExt(FromWx(dlg.GetChosenPath()), m_strDefExt);
     m_ofn.nFilterIndex = static_cast<DWORD>(dlg.GetFilterIndex() + 1);
     return IDOK;
 }

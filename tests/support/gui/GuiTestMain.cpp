@@ -1,0 +1,37 @@
+// The main of GUI test programs: wx is initialised (under Xvfb) for the
+// whole run, GoogleTest runs every test, wx is cleaned up. A wx assertion
+// fails the running test instead of showing a dialog.
+#include "platform/mfc/CMfcWxApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdio>
+
+namespace {
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    std::fprintf(stderr, "wx assertion %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
+                 func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
+    ADD_FAILURE() << "wx assertion at " << file.utf8_str().data() << ":" << line << ": "
+                  << cond.utf8_str().data() << " " << msg.utf8_str().data();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot initialise wxWidgets (no display?)\n");
+        return 1;
+    }
+    wxSetAssertHandler(FailOnAssert);
+    wxLog::SetActiveTarget(new wxLogStderr);
+    const int nResult = RUN_ALL_TESTS();
+    AfxTestEndApp();
+    delete wxLog::SetActiveTarget(nullptr);
+    wxEntryCleanup();
+    return nResult;
+}
