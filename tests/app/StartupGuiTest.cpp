@@ -1,0 +1,154 @@
+// The program's start-up, frame, menu, keys and command line, with the real
+// form, in an empty temporary folder.
+#include "AppTestFixture.h"
+#include "ExpectMessageBox.h"
+#include "platform/mfc/CMfcWxApp.h"
+#include "platform/text/CodePage.h"
+
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/testing.h>
+#include <wx/toplevel.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadBytes(const std::string& strPath) {
+    std::ifstream in(strPath, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const std::string& strPath, const std::string& strBytes) {
+    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
+    out << strBytes;
+}
+
+class StartupTest : public AppTestFixture {
+protected:
+    void SetUp() override {
+        AppTestFixture::SetUp();
+        ASSERT_NE(nullptr, Frame());
+        ASSERT_NE(nullptr, View());
+    }
+    wxFrame* WxFrame() const { return Frame()->GetWxFrame(); }
+};
+
+TEST_F(StartupTest, EmptyFolderGetsANewSampleDbAndTheFittedFrame) {
+    const std::string strDb = m_pDir->Path() + "/sample.db";
+    EXPECT_TRUE(std::filesystem::exists(strDb));
+    EXPECT_EQ("TableForge", WxFrame()->GetTitle());
+    EXPECT_TRUE(WxFrame()->IsShown());
+    EXPECT_EQ(nullptr, WxFrame()->GetToolBar());
+    EXPECT_EQ(nullptr, WxFrame()->GetStatusBar());
+    const CSize form = View()->GetTemplateSizePixels();
+    EXPECT_EQ(wxSize(form.cx, form.cy), WxFrame()->GetClientSize());
+    // The tree's root item and edit 1016 show the full path.
+    HTREEITEM hRoot = View()->m_TableTree.GetRootItem();
+    ASSERT_NE(nullptr, hRoot);
+    EXPECT_EQ(strDb, Cp932ToUtf8(View()->m_TableTree.GetItemText(hRoot)));
+    EXPECT_EQ(strDb, Cp932ToUtf8(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
+    EXPECT_EQ(g_pFrameWnd, Frame());
+    ASSERT_NE(nullptr, Doc());
+}
+
+TEST_F(StartupTest, MenuOfTheMainFrame) {
+    wxMenuBar* pBar = WxFrame()->GetMenuBar();
+    ASSERT_NE(nullptr, pBar);
+    ASSERT_EQ(2u, pBar->GetMenuCount());
+    EXPECT_EQ(wxString::FromUTF8(u8"ﾌｧｲﾙ(&F)"), pBar->GetMenuLabel(0));
+    EXPECT_EQ(wxString::FromUTF8(u8"ﾍﾙﾌﾟ(&H)"), pBar->GetMenuLabel(1));
+    EXPECT_EQ(wxString::FromUTF8(u8"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"),
+              pBar->GetMenu(0)->FindItemByPosition(0)->GetItemLabel());
+    EXPECT_EQ(wxString::FromUTF8(u8"HTMLヘルプの表示"),
+              pBar->GetMenu(1)->FindItemByPosition(0)->GetItemLabel());
+}
+
+TEST_F(StartupTest, CtrlSLeavesAChosenDatabaseUntouched) {
+    const std::string strDb = m_pDir->Path() + "/sample.db";
+    const std::string strChosen = m_pDir->File("chosen.db");
+    const std::string strBytes("SQLite format 3\0 not to be emptied", 34);
+    WriteBytes(strChosen, strBytes);
+    const std::string strSample = ReadBytes(strDb);
+    BOOL bHandled = FALSE;
+    wxTEST_DIALOG(bHandled = Frame()->TranslateAccelerator('S', wxMOD_CONTROL),
+                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(strChosen)));
+    EXPECT_TRUE(bHandled);
+    EXPECT_EQ(strBytes, ReadBytes(strChosen));
+    EXPECT_EQ(strSample, ReadBytes(strDb));
+    // Once more: the document now has the file's name and saves without
+    // asking, still writing nothing.
+    EXPECT_TRUE(Frame()->TranslateAccelerator('S', wxMOD_CONTROL));
+    EXPECT_EQ(strBytes, ReadBytes(strChosen));
+}
+
+TEST_F(StartupTest, CtrlNReturnsToSampleDbOfTheCurrentFolder) {
+    TestTempDir other;
+    ASSERT_EQ(0, chdir(other.Path().c_str()));
+    EXPECT_TRUE(Frame()->TranslateAccelerator('N', wxMOD_CONTROL));
+    const std::string strDb = other.Path() + "/sample.db";
+    EXPECT_TRUE(std::filesystem::exists(strDb));
+    EXPECT_EQ(strDb, Cp932ToUtf8(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
+    EXPECT_EQ(wxString::FromUTF8(u8"無題 - TABFORGE"), WxFrame()->GetTitle());
+    ASSERT_EQ(0, chdir(m_pDir->Path().c_str()));
+}
+
+class StartupFailureTest : public AppTestFixture {
+protected:
+    void SetUp() override {
+        m_bStartInSetUp = false;
+        AppTestFixture::SetUp();
+    }
+    void TearDown() override {
+        AfxTestSetSocketInitFails(FALSE);
+        AppTestFixture::TearDown();
+    }
+};
+
+TEST_F(StartupFailureTest, SocketsThatCannotStartShowMessage104) {
+    AfxTestSetSocketInitFails(TRUE);
+    MessageBoxSeen seen;
+    BOOL bStarted = TRUE;
+    wxTEST_DIALOG(bStarted = StartApp(), ExpectMessageBox(wxID_OK, &seen));
+    EXPECT_FALSE(bStarted);
+    EXPECT_EQ(wxString::FromUTF8(u8"Windows ｿｹｯﾄの初期化に失敗しました。"), seen.message);
+    EXPECT_EQ("TABFORGE", seen.caption);
+    EXPECT_EQ(nullptr, theApp.m_pMainWnd);
+    Pump();
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_pDir->Path() + "/sample.db"));
+}
+
+TEST_F(StartupFailureTest, ReadableCommandLineFileIsTheEmptyDocument) {
+    const std::string strFile = m_pDir->File(u8"文書.txt");
+    WriteBytes(strFile, "anything");
+    ASSERT_TRUE(StartApp({strFile}));
+    ASSERT_NE(nullptr, Doc());
+    EXPECT_EQ(strFile, Cp932ToUtf8(Doc()->GetPathName()));
+    EXPECT_EQ("anything", ReadBytes(strFile));
+    // The database shown is still sample.db of the current folder.
+    EXPECT_EQ(m_pDir->Path() + "/sample.db",
+              Cp932ToUtf8(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
+    EXPECT_EQ("TableForge", Frame()->GetWxFrame()->GetTitle());
+}
+
+TEST_F(StartupFailureTest, CommandLineFileThatCannotBeOpenedEndsTheProgram) {
+    MessageBoxSeen seen;
+    BOOL bStarted = TRUE;
+    wxTEST_DIALOG(bStarted = StartApp({m_pDir->File("missing.db")}),
+                  ExpectMessageBox(wxID_OK, &seen));
+    EXPECT_FALSE(bStarted);
+    EXPECT_EQ(wxString::FromUTF8(u8"ドキュメントを開くことができません。"), seen.message);
+    EXPECT_EQ("TABFORGE", seen.caption);
+    Pump();
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_pDir->File("missing.db")));
+}
+
+} // namespace
