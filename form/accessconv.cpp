@@ -14,12 +14,14 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <memory>
+#include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,6 +33,7 @@ constexpr int kMaxMdbFields = 70;
 
 const char kTooManyTables[] = "そのテーブルの数が１０を超えていますので変換を中止します。";
 const char kTooManyFields[] = "そのフィールドの数が１００を超えていますので変換を中止します。";
+const char kInternalError[] = "アプリケーションの内部エラーです。";
 
 std::filesystem::path ToPath(const CString& s) {
     return std::filesystem::path(Cp932ToUtf8(s));
@@ -41,22 +44,32 @@ bool SameFile(const CString& a, const CString& b) {
     return std::filesystem::equivalent(ToPath(a), ToPath(b), ec) && !ec;
 }
 
+// Deletes a file (never a folder); a failure is ignored.
+void DeleteFileQuietly(const CString& strPath) {
+    ::unlink(Cp932ToUtf8(strPath).c_str());
+}
+
 // The conversion log: CR LF lines, written as the program holds its texts.
 // A log that cannot be created is not reported; the conversion goes on.
 class ConversionLog {
 public:
     explicit ConversionLog(const CString& strPath)
-        : m_fp(std::fopen(Cp932ToUtf8(strPath).c_str(), "wb")) {}
+        : m_fp(std::fopen(Cp932ToUtf8(strPath).c_str(), "wb")) {
+        if (m_fp)
+            std::setvbuf(m_fp, nullptr, _IOFBF, 1 << 16);
+    }
     ~ConversionLog() { Close(); }
     ConversionLog(const ConversionLog&) = delete;
     ConversionLog& operator=(const ConversionLog&) = delete;
 
-    void Line(const CString& s) {
+    void Line(const char* pch, size_t nLength) {
         if (m_fp) {
-            std::fwrite(s.GetString(), 1, static_cast<size_t>(s.GetLength()), m_fp);
+            std::fwrite(pch, 1, nLength, m_fp);
             std::fwrite("\r\n", 1, 2, m_fp);
         }
     }
+    void Line(const CString& s) { Line(s.GetString(), static_cast<size_t>(s.GetLength())); }
+    void Line(const std::string& s) { Line(s.data(), s.size()); }
     void Close() {
         if (m_fp)
             std::fclose(m_fp);
@@ -69,6 +82,7 @@ private:
 
 // The row copy of one table: its own connection and one transaction. Unless
 // Commit runs, closing the connection drops the rows of the table in hand.
+// The texts bound to a row must stay alive until Insert.
 class RowCopy {
 public:
     explicit RowCopy(const CString& strDbPath) : m_db(OpenDatabase(strDbPath)) {
@@ -81,31 +95,44 @@ public:
     RowCopy(const RowCopy&) = delete;
     RowCopy& operator=(const RowCopy&) = delete;
 
+    // One statement for every row of the table.
     void Prepare(const CString& strTable, int nFields) {
         CString sql = "INSERT INTO " + QuoteIdent(strTable) + " VALUES (";
         for (int k = 0; k < nFields; ++k)
-            sql += k ? ", ?" : "?";
+            sql += k ? ",?" : "?";
         sql += ")";
         sqlite3_prepare_v2(m_db, sql, sql.GetLength(), &m_stmt, nullptr);
     }
     void BindText(int k, const CString& s) {
-        sqlite3_bind_text(m_stmt, k + 1, s.GetString(), s.GetLength(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_stmt, k + 1, s.GetString(), s.GetLength(), SQLITE_STATIC);
     }
-    // A Long value's text: a decimal number, or NULL for a field without a value.
-    void BindLong(int k, const CString& s) {
-        if (s == "NULL")
+    // A Long value's text enters as a number: a decimal integer, or NULL
+    // for a field without a value. Any other text would not have been an
+    // SQL value at all: false, and the row is not inserted.
+    bool BindLong(int k, const CString& s) {
+        if (s == "NULL") {
             sqlite3_bind_null(m_stmt, k + 1);
-        else
-            sqlite3_bind_int64(m_stmt, k + 1, std::strtoll(s.GetString(), nullptr, 10));
+            return true;
+        }
+        const char* psz = s.GetString();
+        const char* pszDigits = *psz == '-' ? psz + 1 : psz;
+        if (*pszDigits < '0' || *pszDigits > '9')
+            return false;
+        char* pszEnd = nullptr;
+        errno = 0;
+        const long long n = std::strtoll(psz, &pszEnd, 10);
+        if (*pszEnd != '\0' || errno == ERANGE)
+            return false;
+        sqlite3_bind_int64(m_stmt, k + 1, n);
+        return true;
     }
     // Failed inserts are skipped, as every SQLite error of the conversion.
     void Insert() {
-        if (!m_stmt)
-            return;
         sqlite3_step(m_stmt);
         sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
     }
+    void Skip() { sqlite3_reset(m_stmt); }
+    bool IsReady() const { return m_stmt != nullptr; }
     void Commit() { sqlite3_exec(m_db, "commit transaction;", nullptr, nullptr, nullptr); }
 
 private:
@@ -142,15 +169,29 @@ struct FieldEntry {
 CString NewDatabaseName(const CString& strMdbName, const CString& strCurDir,
                         const CString& strMdbPath) {
     CString strName = strMdbName;
-    int nDot = strName.ReverseFind('.');
-    if (strName.Replace("mdb", "db") == 0)
+    if (strName.Replace("mdb", "db") == 0) {
+        const int nDot = strName.ReverseFind('.');
         strName = (nDot > 0 ? strName.Left(nDot) : strName) + ".db";
-    nDot = strName.ReverseFind('.');
-    CString strStem = nDot > 0 ? strName.Left(nDot) : strName;
-    CString strExt = nDot > 0 ? strName.Mid(nDot) : CString();
+    }
+    const int nDot = strName.ReverseFind('.');
+    const CString strStem = nDot > 0 ? strName.Left(nDot) : strName;
+    const CString strExt = nDot > 0 ? strName.Mid(nDot) : CString();
     for (int n = 1; SameFile(strCurDir + "/" + strName, strMdbPath); ++n)
         strName.Format("%s_%d%s", strStem.GetString(), n, strExt.GetString());
     return strName;
+}
+
+bool CreateTable(const CString& strTable, const CString& strColumns) {
+    return theSqlite.ExecSql("CREATE TABLE " + QuoteIdent(strTable) + " (" + strColumns + ")")
+        .IsEmpty();
+}
+
+bool Contains(const std::vector<CString>& names, const CString& strName) {
+    for (const CString& s : names) {
+        if (s == strName)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -161,9 +202,9 @@ void CTABFORGEView::OnAccessConvert() {
     } catch (CDaoException* e) {
         CString strText = e->m_pErrorInfo ? e->m_pErrorInfo->m_strDescription : CString();
         if (strText.IsEmpty())
-            strText = "アプリケーションの内部エラーです。";
-        AfxMessageBox(strText, MB_ICONSTOP);
+            strText = kInternalError;
         e->Delete();
+        AfxMessageBox(strText, MB_ICONSTOP);
         return;
     }
     RefreshTableTree();
@@ -171,7 +212,7 @@ void CTABFORGEView::OnAccessConvert() {
 
 void CTABFORGEView::ConvertAccessDatabase() {
     // 1. The moment of the conversion, read once.
-    std::time_t now = m_fnNow ? m_fnNow() : std::time(nullptr);
+    const std::time_t now = m_fnNow ? m_fnNow() : std::time(nullptr);
     std::tm tmNow{};
     localtime_r(&now, &tmNow);
 
@@ -184,7 +225,7 @@ void CTABFORGEView::ConvertAccessDatabase() {
     m_strMdbName = dlg.GetFileName();
 
     // 3. The log, created or emptied.
-    CString strLogPath = m_strCurDir + "/AccessOut.txt";
+    const CString strLogPath = m_strCurDir + "/AccessOut.txt";
     ConversionLog log(strLogPath);
 
     // 4., 5. The password from the form, then the Access database.
@@ -193,17 +234,20 @@ void CTABFORGEView::ConvertAccessDatabase() {
     DatabaseCloser dbCloser{db};
     db.Open(m_strMdbPath, TRUE, FALSE, ";PWD=" + m_strPassword);
 
-    // 6. The new database in the start directory, replacing an old one.
+    // 6. The new database in the start directory, replacing an old one
+    // (with any journal left beside it, which belongs to the old file).
     m_strMdbName = NewDatabaseName(m_strMdbName, m_strCurDir, m_strMdbPath);
-    CString strNewPath = m_strCurDir + "/" + m_strMdbName;
+    const CString strNewPath = m_strCurDir + "/" + m_strMdbName;
     theSqlite.m_strDbPath = strNewPath;
     m_strDbName = strNewPath;
-    std::error_code ec;
-    std::filesystem::remove(ToPath(strNewPath), ec);
+    DeleteFileQuietly(strNewPath);
+    DeleteFileQuietly(strNewPath + "-journal");
+    DeleteFileQuietly(strNewPath + "-wal");
+    DeleteFileQuietly(strNewPath + "-shm");
 
     // 7.
     log.Line("DataBase=" + m_strMdbName);
-    log.Line("");
+    log.Line(CString());
 
     // 8.
     m_nMdbTableCount = db.GetTableDefCount();
@@ -214,6 +258,10 @@ void CTABFORGEView::ConvertAccessDatabase() {
 
     CConvertProgress progress(g_pFrameWnd);
     std::vector<FieldEntry> fields;
+    std::vector<CString> values;
+    std::vector<CString> made; // tables made by this conversion
+    std::string strRecord;
+    COleVariant var;
 
     // 9. Each table definition.
     for (int j = 0; j < m_nMdbTableCount; ++j) {
@@ -225,7 +273,7 @@ void CTABFORGEView::ConvertAccessDatabase() {
             continue;
 
         // 11.
-        CString strQuery = "SELECT * FROM [" + m_strMdbTable + "]";
+        const CString strQuery = "SELECT * FROM [" + m_strMdbTable + "]";
         CDaoRecordset rs(&db);
         RecordsetCloser rsCloser{rs};
         rs.Open(dbOpenDynaset, strQuery, 0);
@@ -245,8 +293,9 @@ void CTABFORGEView::ConvertAccessDatabase() {
         strLine.Format("Field Cnt=%d", m_nMdbFieldCount);
         log.Line(strLine);
 
-        // 13. The table's fields; an old table of that name goes.
-        if (theSqlite.TableExists(m_strMdbTable) == 1)
+        // 13. The table's fields. An old table of that name goes, unless
+        // this conversion made it.
+        if (!Contains(made, m_strMdbTable) && theSqlite.TableExists(m_strMdbTable) == 1)
             theSqlite.ExecSql("DROP TABLE " + QuoteIdent(m_strMdbTable));
         fields.assign(static_cast<size_t>(m_nMdbFieldCount), FieldEntry());
         CString strFieldLine;
@@ -272,26 +321,30 @@ void CTABFORGEView::ConvertAccessDatabase() {
         }
         int nForm = 1;
         CString strTarget = m_strMdbTable;
-        if (!theSqlite.ExecSql("CREATE TABLE " + QuoteIdent(strTarget) + " (" + strColumns + ")")
-                 .IsEmpty()) {
+        if (!CreateTable(strTarget, strColumns)) {
             // 15. Form 2: numbered columns, the field names as the first row.
             CString strNumbered;
-            for (int k = 0; k < m_nMdbFieldCount; ++k) {
-                CString strCol;
-                strCol.Format("%sF%d TEXT", k ? ", " : "", k);
-                strNumbered += strCol;
-            }
+            for (int k = 0; k < m_nMdbFieldCount; ++k)
+                strNumbered.AppendFormat("%sF%d TEXT", k ? ", " : "", k);
             nForm = 2;
-            if (!theSqlite
-                     .ExecSql("CREATE TABLE " + QuoteIdent(strTarget) + " (" + strNumbered + ")")
-                     .IsEmpty()) {
-                // 16. Form 3: a numbered table as well.
+            if (!CreateTable(strTarget, strNumbered)) {
+                // 16. Form 3: a numbered table as well. When a table of
+                // that name is already there, a suffix keeps the two apart;
+                // if no table can be made, no row goes anywhere.
                 nForm = 3;
                 strTarget.Format("Table%d", j);
-                theSqlite.ExecSql("CREATE TABLE " + QuoteIdent(strTarget) + " (" + strNumbered +
-                                  ")");
+                const CString strStem = strTarget;
+                for (int n = 1; !CreateTable(strTarget, strNumbered); ++n) {
+                    if (theSqlite.TableExists(strTarget) != 1) {
+                        nForm = 0;
+                        break;
+                    }
+                    strTarget.Format("%s_%d", strStem.GetString(), n);
+                }
             }
         }
+        if (nForm != 0)
+            made.push_back(strTarget);
 
         // 17., 18. The structure is read; the records follow on a fresh record set.
         rs.Close();
@@ -300,39 +353,52 @@ void CTABFORGEView::ConvertAccessDatabase() {
 
         // 19. One transaction per table on a connection of its own.
         RowCopy copy(theSqlite.m_strDbPath);
-        copy.Prepare(strTarget, m_nMdbFieldCount);
-        if (nForm != 1) {
+        if (nForm != 0)
+            copy.Prepare(strTarget, m_nMdbFieldCount);
+        const bool bInsert = copy.IsReady();
+        if (bInsert && nForm != 1) {
             for (int k = 0; k < m_nMdbFieldCount; ++k)
                 copy.BindText(k, fields[k].strName);
             copy.Insert();
         }
 
         // 20. The records.
+        values.resize(static_cast<size_t>(m_nMdbFieldCount));
         long nRecords = 0;
         while (!rs.IsEOF()) {
-            CString strRecord;
+            strRecord.clear();
+            bool bRowOk = true;
             for (int k = 0; k < m_nMdbFieldCount; ++k) {
-                CString strValue = VariantToText(rs.GetFieldValue(k));
+                rs.GetFieldValue(k, var);
+                CString& strValue = values[static_cast<size_t>(k)];
+                strValue = VariantToText(var);
                 if (k)
-                    strRecord += ",";
-                strRecord += strValue;
+                    strRecord += ',';
+                strRecord.append(strValue.GetString(), static_cast<size_t>(strValue.GetLength()));
+                if (!bInsert)
+                    continue;
                 if (nForm == 1 && fields[k].strType == "4")
-                    copy.BindLong(k, strValue);
+                    bRowOk = copy.BindLong(k, strValue) && bRowOk;
                 else
                     copy.BindText(k, strValue);
             }
             log.Line(strRecord);
-            copy.Insert();
+            if (bInsert) {
+                if (bRowOk)
+                    copy.Insert();
+                else
+                    copy.Skip();
+            }
             rs.MoveNext();
             if (!progress.Step(m_strMdbTable, ++nRecords))
-                return; // cancelled: the table in hand is dropped with its connection
+                return; // cancelled: the table in hand goes with its connection
         }
 
         // 21.
         copy.Commit();
         rs.Close();
-        log.Line("");
-        log.Line("");
+        log.Line(CString());
+        log.Line(CString());
     }
 
     // 22. Everything closes; a conversion that ran through also keeps its
@@ -343,6 +409,7 @@ void CTABFORGEView::ConvertAccessDatabase() {
     strDated.Format("%s/AccessOut%04d%02d%02d%02d%02d%02d.txt", m_strCurDir.GetString(),
                     tmNow.tm_year + 1900, tmNow.tm_mon + 1, tmNow.tm_mday, tmNow.tm_hour,
                     tmNow.tm_min, tmNow.tm_sec);
+    std::error_code ec;
     std::filesystem::copy_file(ToPath(strLogPath), ToPath(strDated),
                                std::filesystem::copy_options::overwrite_existing, ec);
 }

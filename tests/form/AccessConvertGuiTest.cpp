@@ -1,0 +1,660 @@
+// The Access conversion on the real form: the file dialog and the message
+// boxes answered through wxTEST_DIALOG, Access files made by the Jet 4
+// writer, and the new database file and the log file checked byte for byte.
+#include "AppTestFixture.h"
+#include "ExpectMessageBox.h"
+#include "TestTempDir.h"
+#include "db/sqliteaccess.h"
+#include "form/convertprogress.h"
+#include "form/tabforgeview.h"
+#include "jet/JetWriter.h"
+#include "platform/dao/CDaoDatabase.h"
+#include "platform/dao/CDaoRecordset.h"
+#include "platform/text/CodePage.h"
+#include "res/resource.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <wx/filedlg.h>
+#include <wx/testing.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using tfjet::Value;
+
+namespace {
+
+const char kTooManyTables[] = u8"そのテーブルの数が１０を超えていますので変換を中止します。";
+const char kTooManyFields[] = u8"そのフィールドの数が１００を超えていますので変換を中止します。";
+
+std::string ReadBytes(const std::string& strPath) {
+    std::ifstream in(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& strPath, const std::string& strBytes) {
+    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
+    out << strBytes;
+}
+
+// The program's CP932 bytes of a UTF-8 text.
+std::string Cp932(const std::string& strUtf8) {
+    const CString s = Utf8ToCp932(strUtf8);
+    return std::string(s.GetString(), static_cast<size_t>(s.GetLength()));
+}
+
+// Lines joined with CR LF, each ending with it.
+std::string CrLf(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& line : lines)
+        s += line + "\r\n";
+    return s;
+}
+
+// Names of the files of a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& strDir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(strDir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every row of a query on a database file: each value as its storage class
+// and text ("i:7", "t:O'Brien", "n:"), values joined by ',', rows by '|'.
+std::string Dump(const std::string& strDb, const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "<cannot open>";
+    }
+    sqlite3_stmt* stmt = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        out = std::string("<error: ") + sqlite3_errmsg(db) + ">";
+    } else {
+        bool bFirstRow = true;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (!bFirstRow)
+                out += "|";
+            bFirstRow = false;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                if (c)
+                    out += ",";
+                const char* pszText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    out += "i:";
+                    break;
+                case SQLITE_FLOAT:
+                    out += "f:";
+                    break;
+                case SQLITE_TEXT:
+                    out += "t:";
+                    break;
+                case SQLITE_NULL:
+                    out += "n:";
+                    break;
+                default:
+                    out += "b:";
+                    break;
+                }
+                if (pszText)
+                    out += pszText;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+std::string TableList(const std::string& strDb) {
+    return Dump(strDb, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
+}
+
+tfjet::Table MakeTable(const std::string& strName, std::vector<tfjet::Column> columns,
+                       std::vector<std::vector<Value>> rows) {
+    tfjet::Table t;
+    t.name = strName;
+    t.columns = std::move(columns);
+    t.rows = std::move(rows);
+    return t;
+}
+
+// One Long column "N" with the given values.
+tfjet::Table LongTable(const std::string& strName, std::vector<long long> values) {
+    std::vector<std::vector<Value>> rows;
+    for (long long n : values)
+        rows.push_back({Value::Int(n)});
+    return MakeTable(strName, {{"N", tfjet::kLong}}, std::move(rows));
+}
+
+// The description of the DAO error that opening a file raises, or empty.
+std::string DaoOpenError(const std::string& strPath, const std::string& strPassword) {
+    CDaoDatabase db;
+    try {
+        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=" + Utf8ToCp932(strPassword));
+    } catch (CDaoException* e) {
+        const std::string s = Cp932ToUtf8(e->GetDescription());
+        e->Delete();
+        return s;
+    }
+    return std::string();
+}
+
+class AccessConvert : public AppTestFixture {
+protected:
+    void SetUp() override {
+        AppTestFixture::SetUp();
+        if (m_bStarted)
+            Prepare();
+    }
+    void TearDown() override {
+        CConvertProgress::s_testHook = nullptr;
+        AppTestFixture::TearDown();
+    }
+
+    // After start-up: a fixed clock for the dated log name.
+    void Prepare() {
+        ASSERT_NE(View(), nullptr);
+        View()->m_fnNow = [] {
+            std::tm tm{};
+            tm.tm_year = 2024 - 1900;
+            tm.tm_mon = 0;
+            tm.tm_mday = 2;
+            tm.tm_hour = 3;
+            tm.tm_min = 4;
+            tm.tm_sec = 5;
+            tm.tm_isdst = -1;
+            return std::mktime(&tm);
+        };
+    }
+
+    std::string StartDir() const { return Cp932ToUtf8(View()->m_strCurDir); }
+    std::string LogPath() const { return StartDir() + "/AccessOut.txt"; }
+    std::string DatedLogPath() const { return StartDir() + "/AccessOut20240102030405.txt"; }
+    std::string CurrentDb() const { return Cp932ToUtf8(theSqlite.m_strDbPath); }
+
+    // Writes an Access file into the source folder (outside the start folder).
+    std::string MakeMdb(const std::string& strName, const tfjet::Database& db) {
+        const std::string strPath = m_src.File(strName);
+        tfjet::WriteJet4(db, strPath);
+        return strPath;
+    }
+    static tfjet::Database Tables(std::vector<tfjet::Table> tables) {
+        tfjet::Database db;
+        db.tables = std::move(tables);
+        return db;
+    }
+
+    // Types the password into edit 1031 and clicks button 1030, choosing
+    // the file in the file dialog; no message box is expected.
+    void Convert(const std::string& strPath, const std::string& strPassword = "") {
+        SetPassword(strPassword);
+        wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT),
+                      wxExpectModal<wxFileDialog>(wxString::FromUTF8(strPath)));
+    }
+    // The same, answering the one message box that the conversion shows.
+    MessageBoxSeen ConvertWithMessage(const std::string& strPath,
+                                      const std::string& strPassword = "") {
+        SetPassword(strPassword);
+        MessageBoxSeen seen;
+        wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT),
+                      wxExpectModal<wxFileDialog>(wxString::FromUTF8(strPath)),
+                      ExpectMessageBox(wxID_OK, &seen));
+        return seen;
+    }
+    void SetPassword(const std::string& strPassword) {
+        CWnd* pEdit = View()->GetDlgItem(IDC_PASSWORD);
+        ASSERT_NE(pEdit, nullptr);
+        pEdit->SetWindowText(Utf8ToCp932(strPassword));
+    }
+    void Press(int nId) { ASSERT_TRUE(View()->OnCmdMsg(nId)); }
+
+    // Names of the tables in the tree, under the root.
+    std::vector<std::string> TreeTables() {
+        std::vector<std::string> names;
+        CTreeCtrl& tree = View()->m_TableTree;
+        HTREEITEM hRoot = tree.GetRootItem();
+        for (HTREEITEM h = hRoot ? tree.GetChildItem(hRoot) : nullptr; h;
+             h = tree.GetNextSiblingItem(h))
+            names.push_back(Cp932ToUtf8(tree.GetItemText(h)));
+        return names;
+    }
+
+    TestTempDir m_src;
+};
+
+// Cancelling the file dialog: no file is made, emptied or deleted, and the
+// current database stays.
+TEST_F(AccessConvert, CancelledFileDialogTouchesNothing) {
+    WriteBytes(LogPath(), "log of an earlier run\r\n");
+    const std::string strDb = CurrentDb();
+    const std::string strDbBytes = ReadBytes(strDb);
+    const std::vector<std::string> before = FilesIn(StartDir());
+
+    wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+
+    EXPECT_EQ(CurrentDb(), strDb);
+    EXPECT_EQ(FilesIn(StartDir()), before);
+    EXPECT_EQ(ReadBytes(LogPath()), "log of an earlier run\r\n");
+    EXPECT_EQ(ReadBytes(strDb), strDbBytes);
+    EXPECT_EQ(Cp932ToUtf8(View()->m_strDbName), strDb);
+}
+
+// A small database: system-looking names, an empty table, Long and Text
+// values with NULLs, quotes, commas and Japanese; the log byte for byte.
+TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
+    const std::vector<tfjet::Column> people = {
+        {"ID", tfjet::kLong}, {"Name", tfjet::kText, 50}, {u8"備考", tfjet::kText, 20}};
+    tfjet::Database db = Tables({
+        LongTable("OldMSysCopy", {1, 2}),
+        MakeTable("msysnotes", {{"Note", tfjet::kText, 30}}, {{Value::Text("hello")}}),
+        MakeTable("Empty", {{"A", tfjet::kLong}}, {}),
+        MakeTable("People", people,
+                  {{Value::Int(7), Value::Text("O'Brien"), Value::Text(u8"日本語")},
+                   {Value::Null(), Value::Text("a,b"), Value::Null()},
+                   {Value::Int(-12), Value::Null(), Value::Text("x")}}),
+    });
+    const std::string strMdb = MakeMdb("small.mdb", db);
+    const std::string strMdbBytes = ReadBytes(strMdb);
+
+    Convert(strMdb);
+
+    const std::string strNew = StartDir() + "/small.db";
+    EXPECT_EQ(CurrentDb(), strNew);
+    EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM msysnotes"), "t:hello");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM People ORDER BY rowid"),
+              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n:,t:a,b,t:NULL|i:-12,t:NULL,t:x");
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
+              "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"" + Cp932(u8"備考") +
+                  "\" TEXT)");
+
+    const std::string strLog = CrLf({
+        "DataBase=small.db",
+        "",
+        "Table=msysnotes",
+        "Field Cnt=1",
+        "Note 10 30",
+        "hello",
+        "",
+        "",
+        "Table=People",
+        "Field Cnt=3",
+        "ID 4 4,Name 10 50," + Cp932(u8"備考") + " 10 20",
+        "7,O'Brien," + Cp932(u8"日本語"),
+        "NULL,a,b,NULL",
+        "-12,NULL,x",
+        "",
+        "",
+    });
+    EXPECT_EQ(ReadBytes(LogPath()), strLog);
+    EXPECT_EQ(ReadBytes(DatedLogPath()), strLog);
+
+    // The tree shows the new file; the Access file is as it was.
+    EXPECT_EQ(TreeTables(), (std::vector<std::string>{"msysnotes", "People"}));
+    EXPECT_EQ(Cp932ToUtf8(View()->m_strTableName), "msysnotes");
+    EXPECT_EQ(ReadBytes(strMdb), strMdbBytes);
+}
+
+// A table that SQLite keeps for itself, as the ninth definition (the
+// catalogue MSysObjects is the first): made as Table8 with numbered TEXT
+// columns, the field names as its first row, Long values as texts.
+TEST_F(AccessConvert, ReservedNameMadeAsNumberedTable) {
+    std::vector<tfjet::Table> tables;
+    for (int i = 1; i <= 7; ++i)
+        tables.push_back(LongTable("T" + std::to_string(i), {i}));
+    tables.push_back(
+        MakeTable("sqlite_data", {{"ID", tfjet::kLong}, {"Name", tfjet::kText}},
+                  {{Value::Int(7), Value::Text("O'Brien")}, {Value::Null(), Value::Null()}}));
+    Convert(MakeMdb("reserved.mdb", Tables(tables)));
+
+    const std::string strNew = StartDir() + "/reserved.db";
+    EXPECT_EQ(TableList(strNew), "t:T1|t:T2|t:T3|t:T4|t:T5|t:T6|t:T7|t:Table8");
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='Table8'"),
+              "t:CREATE TABLE \"Table8\" (F0 TEXT, F1 TEXT)");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8 ORDER BY rowid"),
+              "t:ID,t:Name|t:7,t:O'Brien|t:NULL,t:NULL");
+    const std::string strLog = ReadBytes(LogPath());
+    EXPECT_NE(strLog.find("\r\n\r\nTable=sqlite_data\r\nField Cnt=2\r\nID 4 4,Name 10 50\r\n"
+                          "7,O'Brien\r\nNULL,NULL\r\n\r\n\r\n"),
+              std::string::npos)
+        << strLog;
+}
+
+// Numbered tables never take the place of a table made before: a numbered
+// name already in use gets a suffix, and an Access table named like an
+// earlier numbered table does not drop it.
+TEST_F(AccessConvert, NumberedTablesKeepOtherTables) {
+    std::vector<tfjet::Table> tables;
+    tables.push_back(LongTable("Table8", {81, 82}));     // 1
+    tables.push_back(LongTable("sqlite_a", {21}));       // 2: Table2
+    tables.push_back(LongTable("Table2", {31, 32, 33})); // 3: Table3
+    for (int i = 4; i <= 7; ++i)                         // 4 to 7
+        tables.push_back(LongTable("T" + std::to_string(i), {i}));
+    tables.push_back(LongTable("sqlite_b", {91})); // 8: Table8_1
+    Convert(MakeMdb("clash.mdb", Tables(tables)));
+
+    const std::string strNew = StartDir() + "/clash.db";
+    EXPECT_EQ(TableList(strNew), "t:Table8|t:Table2|t:Table3|t:T4|t:T5|t:T6|t:T7|t:Table8_1");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8"), "i:81|i:82");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table2"), "t:N|t:21");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table3"), "t:N|t:31|t:32|t:33");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8_1"), "t:N|t:91");
+}
+
+// The password opens the file and is written nowhere; a wrong one shows
+// DAO's description, leaves the current database and empties the log.
+TEST_F(AccessConvert, PasswordRightAndWrong) {
+    tfjet::Database db = Tables({LongTable("Secret", {1, 2})});
+    db.password = "s3cretPW";
+    const std::string strMdb = MakeMdb("locked.mdb", db);
+    WriteBytes(LogPath(), "earlier\r\n");
+    const std::string strOldDb = CurrentDb();
+
+    const MessageBoxSeen seen = ConvertWithMessage(strMdb, "wrongPW");
+    const std::string strExpected = DaoOpenError(strMdb, "wrongPW");
+    ASSERT_FALSE(strExpected.empty());
+    EXPECT_EQ(seen.message.utf8_string(), strExpected);
+    EXPECT_EQ(seen.caption.utf8_string(), "TABFORGE");
+    EXPECT_TRUE(seen.style & wxICON_ERROR);
+    EXPECT_EQ(seen.message.utf8_string().find("PW"), std::string::npos);
+    EXPECT_EQ(CurrentDb(), strOldDb);
+    EXPECT_EQ(ReadBytes(LogPath()), "");
+    EXPECT_FALSE(fs::exists(StartDir() + "/locked.db"));
+
+    Convert(strMdb, "s3cretPW");
+    const std::string strNew = StartDir() + "/locked.db";
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Secret"), "i:1|i:2");
+    for (const std::string& strName : FilesIn(StartDir())) {
+        const std::string strBytes = ReadBytes(StartDir() + "/" + strName);
+        EXPECT_EQ(strBytes.find("s3cret"), std::string::npos) << strName;
+        EXPECT_EQ(strBytes.find("wrongPW"), std::string::npos) << strName;
+    }
+}
+
+// A file that is no Access database: DAO's description with the stop icon,
+// nothing converted, the tree not refreshed.
+TEST_F(AccessConvert, DamagedFileShowsDaoError) {
+    const std::string strPath = m_src.File("broken.mdb");
+    WriteBytes(strPath, std::string(8192, '\x5A'));
+    const std::string strOldDb = CurrentDb();
+
+    const MessageBoxSeen seen = ConvertWithMessage(strPath);
+    const std::string strExpected = DaoOpenError(strPath, "");
+    ASSERT_FALSE(strExpected.empty());
+    EXPECT_EQ(seen.message.utf8_string(), strExpected);
+    EXPECT_TRUE(seen.style & wxICON_ERROR);
+    EXPECT_EQ(CurrentDb(), strOldDb);
+    EXPECT_EQ(ReadBytes(LogPath()), "");
+    EXPECT_FALSE(fs::exists(StartDir() + "/broken.db"));
+}
+
+// Finds the data pages of the table with the most of them (Jet 4 pages of
+// 4096 bytes: type 1 at offset 0, the owning table's page at offset 4).
+std::vector<size_t> DataPagesOfBiggestTable(const std::string& strBytes) {
+    const size_t nPage = 4096;
+    std::vector<std::pair<uint32_t, size_t>> pages;
+    for (size_t p = 1; (p + 1) * nPage <= strBytes.size(); ++p) {
+        const unsigned char* pb =
+            reinterpret_cast<const unsigned char*>(strBytes.data()) + p * nPage;
+        if (pb[0] == 0x01)
+            pages.push_back(
+                {pb[4] | pb[5] << 8 | pb[6] << 16 | static_cast<uint32_t>(pb[7]) << 24, p});
+    }
+    uint32_t nBest = 0;
+    size_t nBestCount = 0;
+    for (const auto& pr : pages) {
+        const size_t n = std::count_if(pages.begin(), pages.end(),
+                                       [&](const auto& q) { return q.first == pr.first; });
+        if (n > nBestCount) {
+            nBestCount = n;
+            nBest = pr.first;
+        }
+    }
+    std::vector<size_t> result;
+    for (const auto& pr : pages)
+        if (pr.first == nBest)
+            result.push_back(pr.second);
+    return result;
+}
+
+// A table that breaks down in the middle: its rows are not kept, the
+// table finished before stays, the log holds what was written, the tree is
+// not refreshed.
+TEST_F(AccessConvert, DamagedTableRollsBackTableInHand) {
+    std::vector<long long> many(3000);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<long long>(i);
+    const std::string strMdb =
+        MakeMdb("half.mdb", Tables({LongTable("First", {1, 2}), LongTable("Big", many)}));
+    std::string strBytes = ReadBytes(strMdb);
+    const std::vector<size_t> pages = DataPagesOfBiggestTable(strBytes);
+    ASSERT_GE(pages.size(), 3u);
+    // The row count of the second data page: far more rows than fit.
+    strBytes[pages[1] * 4096 + 12] = '\xFF';
+    strBytes[pages[1] * 4096 + 13] = '\x7F';
+    WriteBytes(strMdb, strBytes);
+    const std::vector<std::string> treeBefore = TreeTables();
+
+    const MessageBoxSeen seen = ConvertWithMessage(strMdb);
+    EXPECT_NE(seen.message.utf8_string().find("Big"), std::string::npos)
+        << seen.message.utf8_string();
+    EXPECT_TRUE(seen.style & wxICON_ERROR);
+
+    const std::string strNew = StartDir() + "/half.db";
+    EXPECT_EQ(CurrentDb(), strNew);
+    EXPECT_EQ(TableList(strNew), "t:First|t:Big");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM First"), "i:1|i:2");
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM Big"), "i:0");
+    // The log: the first table whole, then the rows of Big read before the
+    // damage, every line ended.
+    const std::string strLog = ReadBytes(LogPath());
+    const std::string strHead =
+        CrLf({"DataBase=half.db", "", "Table=First", "Field Cnt=1", "N 4 4", "1", "2", "", "",
+              "Table=Big", "Field Cnt=1", "N 4 4", "0", "1"});
+    EXPECT_EQ(strLog.substr(0, strHead.size()), strHead);
+    EXPECT_EQ(strLog.substr(strLog.size() - 2), "\r\n");
+    EXPECT_EQ(strLog.find("\r\n\r\n", strHead.size()), std::string::npos);
+    EXPECT_FALSE(fs::exists(DatedLogPath()));
+    EXPECT_EQ(TreeTables(), treeBefore);
+}
+
+// Cancel in the progress window: the table in hand keeps no rows, the
+// tables before stay, the log is closed with what it has, the tree shows
+// the new file.
+TEST_F(AccessConvert, CancelKeepsFinishedTables) {
+    std::vector<long long> many(1000);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<long long>(i);
+    const std::string strMdb = MakeMdb(
+        "cancel.mdb",
+        Tables({LongTable("Done", {5, 6}), LongTable("Big", many), LongTable("Later", {9})}));
+    std::vector<std::string> steps;
+    CConvertProgress::s_testHook = [&](CConvertProgress& progress, const CString& strTable,
+                                       long nRecords) {
+        if (strTable == "Big" && nRecords == 500)
+            progress.Cancel();
+        if (nRecords <= 2 || nRecords == 500)
+            steps.push_back(Cp932ToUtf8(strTable) + ":" + std::to_string(nRecords));
+    };
+
+    Convert(strMdb);
+
+    EXPECT_EQ(steps, (std::vector<std::string>{"Done:1", "Done:2", "Big:1", "Big:2", "Big:500"}));
+    const std::string strNew = StartDir() + "/cancel.db";
+    EXPECT_EQ(CurrentDb(), strNew);
+    EXPECT_EQ(TableList(strNew), "t:Done|t:Big");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Done"), "i:5|i:6");
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM Big"), "i:0");
+    const std::string strLog = ReadBytes(LogPath());
+    std::vector<std::string> lines = {"DataBase=cancel.db",
+                                      "",
+                                      "Table=Done",
+                                      "Field Cnt=1",
+                                      "N 4 4",
+                                      "5",
+                                      "6",
+                                      "",
+                                      "",
+                                      "Table=Big",
+                                      "Field Cnt=1",
+                                      "N 4 4"};
+    for (int i = 0; i < 500; ++i)
+        lines.push_back(std::to_string(i));
+    EXPECT_EQ(strLog, CrLf(lines));
+    EXPECT_FALSE(fs::exists(DatedLogPath()));
+    EXPECT_EQ(TreeTables(), (std::vector<std::string>{"Done", "Big"}));
+}
+
+// Converting twice replaces the new database and the log of the first run.
+TEST_F(AccessConvert, SecondRunReplacesDatabaseAndLog) {
+    const std::string strMdb = MakeMdb("twice.mdb", Tables({LongTable("A", {1, 2})}));
+    Convert(strMdb);
+    const std::string strNew = StartDir() + "/twice.db";
+    const std::string strFirstLog = ReadBytes(LogPath());
+    ASSERT_EQ(strFirstLog,
+              CrLf({"DataBase=twice.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "2", "", ""}));
+    // Changes to both files after the first run go with the second.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(strNew.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE Extra (x); INSERT INTO A VALUES (99);", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+    WriteBytes(LogPath(), strFirstLog + "more\r\n");
+
+    Convert(strMdb);
+
+    EXPECT_EQ(TableList(strNew), "t:A");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM A"), "i:1|i:2");
+    EXPECT_EQ(ReadBytes(LogPath()), strFirstLog);
+}
+
+// The new database's name: "mdb" becomes "db"; a name without it takes the
+// extension .db; a name that would be the chosen file gets a number.
+struct NameCase {
+    const char* pszTest;
+    const char* pszFile;
+    bool bInStartDir;
+    const char* pszNewName;
+};
+
+class AccessConvertName : public AccessConvert, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(AccessConvertName, NewDatabaseName) {
+    const NameCase& c = GetParam();
+    const std::string strMdb = c.bInStartDir ? StartDir() + "/" + c.pszFile : m_src.File(c.pszFile);
+    tfjet::WriteJet4(Tables({LongTable("A", {4})}), strMdb);
+    const std::string strMdbBytes = ReadBytes(strMdb);
+
+    Convert(strMdb);
+
+    const std::string strNew = StartDir() + "/" + c.pszNewName;
+    EXPECT_EQ(CurrentDb(), strNew);
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM A"), "i:4");
+    EXPECT_EQ(ReadBytes(strMdb), strMdbBytes);
+    EXPECT_EQ(ReadBytes(LogPath()).substr(0, 11 + strlen(c.pszNewName)),
+              std::string("DataBase=") + c.pszNewName + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AccessConvertName,
+    ::testing::Values(NameCase{"Plain", "Sales.mdb", false, "Sales.db"},
+                      NameCase{"EveryMdb", "mdbdata.mdb", false, "dbdata.db"},
+                      NameCase{"UpperCaseKept", "Upper.MDB", false, "Upper.db"},
+                      NameCase{"OtherExtension", "archive.acc", false, "archive.db"},
+                      NameCase{"ChosenFileInStartDir", "data.db", true, "data_1.db"},
+                      NameCase{"MdbInStartDir", "local.mdb", true, "local.db"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.pszTest; });
+
+// The limits: 100 table definitions and 70 fields are converted, one more
+// ends the conversion with its message.
+TEST_F(AccessConvert, TableLimit) {
+    std::vector<tfjet::Table> tables;
+    for (int i = 1; i <= 99; ++i) // with MSysObjects: 100 definitions
+        tables.push_back(LongTable("T" + std::to_string(i), {i}));
+    Convert(MakeMdb("hundred.mdb", Tables(tables)));
+    EXPECT_EQ(
+        Dump(StartDir() + "/hundred.db", "SELECT count(*) FROM sqlite_master WHERE type='table'"),
+        "i:99");
+    EXPECT_EQ(Dump(StartDir() + "/hundred.db", "SELECT * FROM T99"), "i:99");
+    ASSERT_TRUE(fs::remove(DatedLogPath())); // that run went through
+
+    tables.push_back(LongTable("T100", {100}));
+    const MessageBoxSeen seen = ConvertWithMessage(MakeMdb("many.mdb", Tables(tables)));
+    EXPECT_EQ(seen.message.utf8_string(), kTooManyTables);
+    EXPECT_EQ(seen.caption.utf8_string(), "TABFORGE");
+    const std::string strNew = StartDir() + "/many.db";
+    EXPECT_EQ(CurrentDb(), strNew);
+    EXPECT_EQ(TableList(strNew), "");
+    EXPECT_TRUE(TreeTables().empty());
+    EXPECT_EQ(ReadBytes(LogPath()), CrLf({"DataBase=many.db", ""}));
+    EXPECT_FALSE(fs::exists(DatedLogPath()));
+}
+
+TEST_F(AccessConvert, FieldLimit) {
+    auto wide = [](const std::string& strName, int nFields) {
+        std::vector<tfjet::Column> columns;
+        std::vector<Value> row;
+        for (int k = 0; k < nFields; ++k) {
+            columns.push_back({"C" + std::to_string(k), tfjet::kLong});
+            row.push_back(Value::Int(k));
+        }
+        return MakeTable(strName, columns, {row});
+    };
+    Convert(MakeMdb("seventy.mdb", Tables({wide("W", 70)})));
+    EXPECT_EQ(Dump(StartDir() + "/seventy.db", "SELECT C0, C69 FROM W"), "i:0,i:69");
+    ASSERT_TRUE(fs::remove(DatedLogPath())); // that run went through
+
+    const MessageBoxSeen seen = ConvertWithMessage(MakeMdb(
+        "wide.mdb", Tables({LongTable("Before", {3}), wide("W", 71), LongTable("After", {4})})));
+    EXPECT_EQ(seen.message.utf8_string(), kTooManyFields);
+    EXPECT_EQ(seen.caption.utf8_string(), "TABFORGE");
+    const std::string strNew = StartDir() + "/wide.db";
+    EXPECT_EQ(TableList(strNew), "t:Before");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Before"), "i:3");
+    EXPECT_EQ(ReadBytes(LogPath()), CrLf({"DataBase=wide.db", "", "Table=Before", "Field Cnt=1",
+                                          "N 4 4", "3", "", "", "Table=W"}));
+    EXPECT_EQ(TreeTables(), (std::vector<std::string>{"Before"}));
+    EXPECT_FALSE(fs::exists(DatedLogPath()));
+}
+
+// A start folder whose path is longer than 100 characters.
+class AccessConvertLongDir : public AccessConvert {
+protected:
+    AccessConvertLongDir() { m_bStartInSetUp = false; }
+};
+
+TEST_F(AccessConvertLongDir, LogAndDatabaseInLongStartDir) {
+    std::string strDir = m_pDir->Path();
+    while (strDir.size() <= 130)
+        strDir += "/folder_with_a_rather_long_name";
+    fs::create_directories(strDir);
+    ASSERT_EQ(0, chdir(strDir.c_str()));
+    ASSERT_TRUE(StartApp());
+    Prepare();
+    ASSERT_EQ(StartDir(), strDir);
+
+    Convert(MakeMdb("deep.mdb", Tables({LongTable("A", {1})})));
+
+    EXPECT_EQ(CurrentDb(), strDir + "/deep.db");
+    EXPECT_EQ(Dump(strDir + "/deep.db", "SELECT * FROM A"), "i:1");
+    EXPECT_EQ(ReadBytes(strDir + "/AccessOut.txt"),
+              CrLf({"DataBase=deep.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "", ""}));
+    EXPECT_TRUE(fs::exists(strDir + "/AccessOut20240102030405.txt"));
+}
+
+} // namespace
