@@ -12,20 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-
-[[noreturn]] void ThrowDao(long lCode, const char* pszFormat, const CString& strArg) {
-    CString strText;
-    strText.Format(pszFormat, strArg.GetString());
-    throw new CDaoException(lCode, strText);
-}
-
-[[noreturn]] void ThrowDao(long lCode, const char* pszText) {
-    throw new CDaoException(lCode, CString(pszText));
-}
-
-} // namespace
-
 CString DaoPasswordFromConnect(const char* pszConnect) {
     CString strPassword;
     if (pszConnect == nullptr)
@@ -62,12 +48,12 @@ BOOL CDaoDatabase::IsOpen() const {
 void CDaoDatabase::Open(LPCTSTR lpszPathName, BOOL bExclusive, BOOL /*bReadOnly*/,
                         LPCTSTR lpszConnect) {
     if (IsOpen())
-        ThrowDao(AFX_DAO_ERR_ALREADY_OPEN, DAO_TEXT_ALREADY_OPEN);
+        CDaoException::Throw(AFX_DAO_ERR_ALREADY_OPEN, DAO_TEXT_ALREADY_OPEN);
     const CString strPath(lpszPathName != nullptr ? lpszPathName : "");
     const CString strPassword = DaoPasswordFromConnect(lpszConnect);
     const std::string strUtf8Path = Cp932ToUtf8(strPath);
     if (strPath.IsEmpty())
-        ThrowDao(AFX_DAO_ERR_FILE_NOT_FOUND, DAO_TEXT_FILE_NOT_FOUND, strPath);
+        CDaoException::Throw(AFX_DAO_ERR_FILE_NOT_FOUND, DAO_TEXT_FILE_NOT_FOUND, strPath);
 
     const CJetFile::Status status = m_pFile->Open(
         strUtf8Path, bExclusive != FALSE, Cp932ToUtf16(strPassword),
@@ -76,23 +62,23 @@ void CDaoDatabase::Open(LPCTSTR lpszPathName, BOOL bExclusive, BOOL /*bReadOnly*
     case CJetFile::OK:
         break;
     case CJetFile::MISSING:
-        ThrowDao(AFX_DAO_ERR_FILE_NOT_FOUND, DAO_TEXT_FILE_NOT_FOUND, strPath);
+        CDaoException::Throw(AFX_DAO_ERR_FILE_NOT_FOUND, DAO_TEXT_FILE_NOT_FOUND, strPath);
     case CJetFile::UNREADABLE:
-        ThrowDao(AFX_DAO_ERR_CANNOT_OPEN, DAO_TEXT_CANNOT_OPEN, strPath);
+        CDaoException::Throw(AFX_DAO_ERR_CANNOT_OPEN, DAO_TEXT_CANNOT_OPEN, strPath);
     case CJetFile::IN_USE:
-        ThrowDao(AFX_DAO_ERR_FILE_IN_USE, DAO_TEXT_FILE_IN_USE, strPath);
+        CDaoException::Throw(AFX_DAO_ERR_FILE_IN_USE, DAO_TEXT_FILE_IN_USE, strPath);
     case CJetFile::NOT_JET:
-        ThrowDao(AFX_DAO_ERR_BAD_FORMAT, DAO_TEXT_BAD_FORMAT, strPath);
+        CDaoException::Throw(AFX_DAO_ERR_BAD_FORMAT, DAO_TEXT_BAD_FORMAT, strPath);
     case CJetFile::BAD_PASSWORD:
-        ThrowDao(AFX_DAO_ERR_BAD_PASSWORD, DAO_TEXT_BAD_PASSWORD);
+        CDaoException::Throw(AFX_DAO_ERR_BAD_PASSWORD, DAO_TEXT_BAD_PASSWORD);
     case CJetFile::DAMAGED:
-        ThrowDao(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, strPath);
+        CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, strPath);
     }
 
     MdbHandle* pMdb = mdb_open(strUtf8Path.c_str(), MDB_NOFLAGS);
     if (pMdb == nullptr) {
         m_pFile->Close();
-        ThrowDao(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, strPath);
+        CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, strPath);
     }
     m_pMdb = pMdb;
     m_strName = strPath;
@@ -107,13 +93,13 @@ void CDaoDatabase::Open(LPCTSTR lpszPathName, BOOL bExclusive, BOOL /*bReadOnly*
 void CDaoDatabase::ReadCatalogue() {
     CJetTableReader reader;
     if (!reader.Open(m_pMdb, *m_pFile, 2, "MSysObjects"))
-        ThrowDao(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
+        CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
     const int nId = reader.FindColumn("Id");
     const int nName = reader.FindColumn("Name");
     const int nType = reader.FindColumn("Type");
     const int nFlags = reader.FindColumn("Flags");
     if (nId < 0 || nName < 0 || nType < 0 || nFlags < 0)
-        ThrowDao(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
+        CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
     m_tables.clear();
     COleVariant varId, varName, varType, varFlags;
     while (reader.Next()) {
@@ -131,7 +117,7 @@ void CDaoDatabase::ReadCatalogue() {
         m_tables.push_back(entry);
     }
     if (reader.IsDamaged())
-        ThrowDao(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
+        CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
 }
 
 void CDaoDatabase::Close() {
@@ -148,16 +134,16 @@ void CDaoDatabase::Close() {
 
 short CDaoDatabase::GetTableDefCount() {
     if (!IsOpen())
-        ThrowDao(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+        CDaoException::Throw(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
     return static_cast<short>(m_tables.size());
 }
 
 void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
                                    DWORD /*dwInfoOptions*/) {
     if (!IsOpen())
-        ThrowDao(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+        CDaoException::Throw(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
     if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_tables.size())
-        ThrowDao(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
+        CDaoException::Throw(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
     const TableEntry& entry = m_tables[static_cast<size_t>(nIndex)];
     tabledefinfo.m_strName = entry.strName;
     tabledefinfo.m_bUpdatable = FALSE;

@@ -9,6 +9,16 @@ CDaoException::CDaoException(long lErrorCode, const CString& strDescription)
     m_pErrorInfo->m_strDescription = strDescription;
 }
 
+void CDaoException::Throw(long lErrorCode, const char* pszText) {
+    throw new CDaoException(lErrorCode, CString(pszText));
+}
+
+void CDaoException::Throw(long lErrorCode, const char* pszFormat, const CString& strArg) {
+    CString strText;
+    strText.Format(pszFormat, strArg.GetString());
+    throw new CDaoException(lErrorCode, strText);
+}
+
 CDaoException::~CDaoException() {
     delete m_pErrorInfo;
 }

@@ -35,6 +35,11 @@ public:
     CDaoException(const CDaoException&) = delete;
     CDaoException& operator=(const CDaoException&) = delete;
 
+    // Throws a new exception with the text, or with the text made by
+    // formatting pszFormat (one %s) with strArg.
+    [[noreturn]] static void Throw(long lErrorCode, const char* pszText);
+    [[noreturn]] static void Throw(long lErrorCode, const char* pszFormat, const CString& strArg);
+
     // Ends an exception caught as a pointer.
     void Delete() { delete this; }
 

@@ -6,16 +6,6 @@
 
 namespace {
 
-[[noreturn]] void ThrowDao(long lCode, const char* pszFormat, const CString& strArg) {
-    CString strText;
-    strText.Format(pszFormat, strArg.GetString());
-    throw new CDaoException(lCode, strText);
-}
-
-[[noreturn]] void ThrowDao(long lCode, const char* pszText) {
-    throw new CDaoException(lCode, CString(pszText));
-}
-
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
 }
@@ -97,25 +87,25 @@ BOOL CDaoRecordset::IsOpen() const {
 
 void CDaoRecordset::CheckOpen() const {
     if (!IsOpen())
-        ThrowDao(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+        CDaoException::Throw(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
 }
 
 void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
     if (IsOpen())
-        ThrowDao(AFX_DAO_ERR_ALREADY_OPEN, DAO_TEXT_ALREADY_OPEN);
+        CDaoException::Throw(AFX_DAO_ERR_ALREADY_OPEN, DAO_TEXT_ALREADY_OPEN);
     if (m_pDatabase == nullptr || !m_pDatabase->IsOpen())
-        ThrowDao(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+        CDaoException::Throw(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
     CString strName;
     if (!ParseQuery(lpszSQL, nOpenType, strName))
-        ThrowDao(AFX_DAO_ERR_SQL_SYNTAX, DAO_TEXT_SQL_SYNTAX);
+        CDaoException::Throw(AFX_DAO_ERR_SQL_SYNTAX, DAO_TEXT_SQL_SYNTAX);
     const CDaoDatabase::TableEntry* pEntry = m_pDatabase->FindTableDef(strName);
     if (pEntry == nullptr)
-        ThrowDao(AFX_DAO_ERR_NO_TABLE, DAO_TEXT_NO_TABLE, strName);
+        CDaoException::Throw(AFX_DAO_ERR_NO_TABLE, DAO_TEXT_NO_TABLE, strName);
 
     std::unique_ptr<CJetTableReader> pReader(new CJetTableReader);
     if (!pReader->Open(m_pDatabase->GetMdbHandle(), m_pDatabase->GetJetFile(), pEntry->nTdefPage,
                        pEntry->strName))
-        ThrowDao(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, pEntry->strName);
+        CDaoException::Throw(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, pEntry->strName);
     m_pReader = std::move(pReader);
     m_strTable = pEntry->strName;
     m_pDatabase->AddRecordset(this);
@@ -128,7 +118,7 @@ void CDaoRecordset::Advance(bool bFirst) {
     if (m_pReader->IsDamaged()) {
         const CString strTable = m_strTable;
         Close();
-        ThrowDao(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, strTable);
+        CDaoException::Throw(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, strTable);
     }
     m_bEOF = !bHave;
     m_bBOF = bFirst && !bHave;
@@ -161,7 +151,7 @@ BOOL CDaoRecordset::IsBOF() const {
 void CDaoRecordset::MoveNext() {
     CheckOpen();
     if (m_bEOF)
-        ThrowDao(AFX_DAO_ERR_NO_CURRENT_RECORD, DAO_TEXT_NO_CURRENT_RECORD);
+        CDaoException::Throw(AFX_DAO_ERR_NO_CURRENT_RECORD, DAO_TEXT_NO_CURRENT_RECORD);
     Advance(false);
 }
 
@@ -174,7 +164,7 @@ void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD /*d
     CheckOpen();
     const auto& columns = m_pReader->GetColumns();
     if (nIndex < 0 || static_cast<size_t>(nIndex) >= columns.size())
-        ThrowDao(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
+        CDaoException::Throw(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
     const CJetTableReader::Column& col = columns[static_cast<size_t>(nIndex)];
     fieldinfo.m_strName = col.strName;
     fieldinfo.m_nType = col.nDaoType;
@@ -194,12 +184,12 @@ COleVariant CDaoRecordset::GetFieldValue(int nIndex) {
 void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue) {
     CheckOpen();
     if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_pReader->GetColumns().size())
-        ThrowDao(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
+        CDaoException::Throw(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
     if (m_bEOF)
-        ThrowDao(AFX_DAO_ERR_NO_CURRENT_RECORD, DAO_TEXT_NO_CURRENT_RECORD);
+        CDaoException::Throw(AFX_DAO_ERR_NO_CURRENT_RECORD, DAO_TEXT_NO_CURRENT_RECORD);
     if (!m_pReader->GetValue(nIndex, varValue)) {
         const CString strTable = m_strTable;
         Close();
-        ThrowDao(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, strTable);
+        CDaoException::Throw(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, strTable);
     }
 }
