@@ -157,7 +157,10 @@ CString Utf16ToCp932(const std::u16string& s) {
 }
 
 std::u16string Cp932ToUtf16(const CString& s) {
-    const std::string utf8 = Cp932ToUtf8(s);
+    return Utf8ToUtf16(Cp932ToUtf8(s));
+}
+
+std::u16string Utf8ToUtf16(const std::string& utf8) {
     std::u16string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {

@@ -67,3 +67,6 @@ private:
 CString Utf16ToCp932(const std::u16string& s);
 // The program's CP932 text to UTF-16.
 std::u16string Cp932ToUtf16(const CString& s);
+// UTF-8 to UTF-16; a sequence cut short at the end gives one '?' and ends
+// the text.
+std::u16string Utf8ToUtf16(const std::string& s);

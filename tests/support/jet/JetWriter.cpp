@@ -1,5 +1,7 @@
 #include "JetWriter.h"
 
+#include "platform/ole/COleVariant.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -658,42 +660,6 @@ std::vector<unsigned char> HeaderMaskStream(std::size_t nLength) {
         j = (j + s[i]) & 0xFF;
         std::swap(s[i], s[j]);
         out[k] = s[(s[i] + s[j]) & 0xFF];
-    }
-    return out;
-}
-
-std::u16string Utf8ToUtf16(const std::string& s) {
-    std::u16string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        std::uint32_t c;
-        int n;
-        if (b < 0x80) {
-            c = b;
-            n = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F;
-            n = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F;
-            n = 3;
-        } else {
-            c = b & 0x07;
-            n = 4;
-        }
-        if (i + n > s.size())
-            throw std::runtime_error("jet writer: broken UTF-8");
-        for (int k = 1; k < n; ++k)
-            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += n;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
     }
     return out;
 }

@@ -110,7 +110,4 @@ void WriteJet4(const Database& db, const std::string& path);
 // The RC4 key stream of the header mask (for tests of the mask itself).
 std::vector<unsigned char> HeaderMaskStream(std::size_t nLength);
 
-// UTF-8 to UTF-16 (for tests that compare texts).
-std::u16string Utf8ToUtf16(const std::string& s);
-
 } // namespace tfjet
