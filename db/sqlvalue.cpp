@@ -23,21 +23,28 @@ bool IsWordChar(char ch) {
     return IsWordStart(ch) || IsDigit(ch);
 }
 
-// Reads [+-]digits[.digits] at p[i]; advances i past it.
-bool ReadSignedNumber(const char* p, int n, int& i) {
+// Advances i past an optional sign at p[i].
+void SkipSign(const char* p, int n, int& i) {
     if (i < n && (p[i] == '+' || p[i] == '-'))
         ++i;
-    int nStart = i;
+}
+
+// Advances i past the decimal digits at p[i]; returns how many there were.
+int SkipDigits(const char* p, int n, int& i) {
+    const int nStart = i;
     while (i < n && IsDigit(p[i]))
         ++i;
-    if (i == nStart)
+    return i - nStart;
+}
+
+// Reads [+-]digits[.digits] at p[i]; advances i past it.
+bool ReadSignedNumber(const char* p, int n, int& i) {
+    SkipSign(p, n, i);
+    if (SkipDigits(p, n, i) == 0)
         return false;
     if (i < n && p[i] == '.') {
         ++i;
-        int nFrac = i;
-        while (i < n && IsDigit(p[i]))
-            ++i;
-        if (i == nFrac)
+        if (SkipDigits(p, n, i) == 0)
             return false;
     }
     return true;
@@ -47,6 +54,9 @@ void SkipBlanks(const char* p, int n, int& i) {
     while (i < n && IsBlank(p[i]))
         ++i;
 }
+
+// Names of the storage classes 1 to 5.
+const char* const kClassNames[] = {"INTEGER", "FLOAT", "TEXT", "BLOB", "NULL"};
 
 } // namespace
 
@@ -93,35 +103,13 @@ int IntValueOfText(const char* psz) {
 }
 
 const char* StorageClassName(int nCode) {
-    switch (nCode) {
-    case 1:
-        return "INTEGER";
-    case 2:
-        return "FLOAT";
-    case 3:
-        return "TEXT";
-    case 4:
-        return "BLOB";
-    case 5:
-        return "NULL";
-    default:
-        return "  ";
-    }
+    return nCode >= 1 && nCode <= 5 ? kClassNames[nCode - 1] : "  ";
 }
 
 const char* DeclaredTypeOf(int nCode) {
-    switch (nCode) {
-    case 1:
+    if (nCode == 1)
         return "int";
-    case 2:
-        return "FLOAT";
-    case 3:
-        return "TEXT";
-    case 4:
-        return "BLOB";
-    default:
-        return "char";
-    }
+    return nCode >= 2 && nCode <= 4 ? kClassNames[nCode - 1] : "char";
 }
 
 bool IsTypeName(const CString& type) {
@@ -180,33 +168,21 @@ bool MakeSqlValue(const CString& text, int nStorageClass, SqlValue& out) {
 
     // sign? digits* [. digits*] [(e|E) sign? digits+], with one digit at least
     int i = nBegin;
-    if (i < nEnd && (p[i] == '+' || p[i] == '-'))
-        ++i;
-    int nDigits = 0;
-    while (i < nEnd && IsDigit(p[i])) {
-        ++i;
-        ++nDigits;
-    }
+    SkipSign(p, nEnd, i);
+    int nDigits = SkipDigits(p, nEnd, i);
     bool bWhole = true;
     if (i < nEnd && p[i] == '.') {
         bWhole = false;
         ++i;
-        while (i < nEnd && IsDigit(p[i])) {
-            ++i;
-            ++nDigits;
-        }
+        nDigits += SkipDigits(p, nEnd, i);
     }
     if (nDigits == 0)
         return false;
     if (i < nEnd && (p[i] == 'e' || p[i] == 'E')) {
         bWhole = false;
         ++i;
-        if (i < nEnd && (p[i] == '+' || p[i] == '-'))
-            ++i;
-        int nExp = i;
-        while (i < nEnd && IsDigit(p[i]))
-            ++i;
-        if (i == nExp)
+        SkipSign(p, nEnd, i);
+        if (SkipDigits(p, nEnd, i) == 0)
             return false;
     }
     if (i != nEnd)
