@@ -1,0 +1,72 @@
+// access_convert_ratio: converting a generated Access file of 200,000 rows
+// x 8 columns through the form (log, new database, bound inserts), against
+// mdbtools' own route to SQLite in the same run: mdb-schema for sqlite,
+// then mdb-export -I sqlite of each table, piped into sqlite3 inside one
+// transaction. CPU seconds, best of 3. Limit 0.5.
+#include "AccessConvertBench.h"
+#include "BenchCommon.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+const std::size_t kRows = 200000;
+const double kLimit = 0.5;
+
+double ChildCpuSeconds() {
+    struct rusage ru {};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string strDir = bench::MakeTempDir("tf_access_bench");
+    const std::string strMdb = strDir + "/bench.mdb";
+    const std::string strStart = strDir + "/start";
+    mkdir(strStart.c_str(), 0700);
+    bench::WriteBenchMdb(strMdb, kRows);
+
+    // mdbtools' route: every process of the pipeline counted.
+    const std::string strMdbDb = strDir + "/mdbtools.db";
+    const std::string strCommand = "{ echo 'BEGIN;'; mdb-schema '" + strMdb +
+                                   "' sqlite; mdb-tables -1 '" + strMdb +
+                                   "' | while IFS= read -r t; do mdb-export -I sqlite '" + strMdb +
+                                   "' \"$t\"; done; echo 'COMMIT;'; } | sqlite3 '" + strMdbDb + "'";
+    double dMdbTools = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        std::remove(strMdbDb.c_str());
+        const double t0 = ChildCpuSeconds();
+        if (std::system(strCommand.c_str()) != 0) {
+            std::fprintf(stderr, "access_convert_ratio: the mdbtools route failed\n");
+            return 1;
+        }
+        const double d = ChildCpuSeconds() - t0;
+        if (d < dMdbTools)
+            dMdbTools = d;
+    }
+    const long long nMdbRows = bench::CountRows(strMdbDb, "Bench");
+
+    double dConvert = 0;
+    long long nRows = 0;
+    {
+        bench::ProgramRun run(strStart, argc, argv);
+        dConvert = bench::BestOfCpu(3, [&] { run.Convert(strMdb); });
+        nRows = bench::CountRows(strStart + "/bench.db", "Bench");
+    }
+    std::system(("rm -rf '" + strDir + "'").c_str());
+    if (nRows != static_cast<long long>(kRows) || nMdbRows != static_cast<long long>(kRows)) {
+        std::fprintf(stderr, "access_convert_ratio: %lld rows converted, mdbtools %lld\n", nRows,
+                     nMdbRows);
+        return 1;
+    }
+    char szDetail[200];
+    std::snprintf(szDetail, sizeof(szDetail),
+                  "conversion %.3fs, mdb-schema + mdb-export | sqlite3 %.3fs, %zu rows x 8",
+                  dConvert, dMdbTools, kRows);
+    bench::PrintRow("access_convert_ratio", dConvert / dMdbTools, kLimit, szDetail);
+    return 0;
+}
