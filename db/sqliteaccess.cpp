@@ -1,5 +1,6 @@
 #include "db/sqliteaccess.h"
 
+#include "db/sqlitehandle.h"
 #include "db/sqlvalue.h"
 
 #include <algorithm>
@@ -19,32 +20,31 @@ CSqliteAccess::CSqliteAccess()
 }
 
 CString CSqliteAccess::ExecSql(CString strSql) {
-    sqlite3* db = OpenDatabase(m_strDbPath);
+    SqliteDb db(OpenDatabase(m_strDbPath));
     char* pszError = nullptr;
-    int rc = sqlite3_exec(db, strSql, nullptr, nullptr, &pszError);
+    int rc = sqlite3_exec(db.get(), strSql, nullptr, nullptr, &pszError);
     CString strError;
     if (pszError)
         strError = pszError;
     else if (rc != SQLITE_OK)
         strError = sqlite3_errstr(rc); // a failure without a message of its own
     sqlite3_free(pszError);
-    sqlite3_close(db);
     return strError;
 }
 
 int CSqliteAccess::TableExists(CString strTable) {
-    sqlite3* db = OpenDatabase(m_strDbPath);
-    sqlite3_stmt* stmt = nullptr;
+    SqliteDb db(OpenDatabase(m_strDbPath));
+    sqlite3_stmt* pStmt = nullptr;
+    int rc = sqlite3_prepare_v2(db.get(),
+                                "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1",
+                                -1, &pStmt, nullptr);
+    SqliteStmt stmt(pStmt);
     int nCount = 0;
-    if (sqlite3_prepare_v2(db, "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1", -1,
-                           &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_bind_text(stmt, 1, strTable.GetString(), strTable.GetLength(), SQLITE_STATIC) ==
-            SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
+    if (rc == SQLITE_OK && sqlite3_bind_text(pStmt, 1, strTable.GetString(), strTable.GetLength(),
+                                             SQLITE_STATIC) == SQLITE_OK) {
+        while (sqlite3_step(pStmt) == SQLITE_ROW)
             ++nCount;
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return nCount;
 }
 
@@ -62,13 +62,13 @@ void CSqliteAccess::ClearPreviousResult(int nKeepRows, int nKeepCols) {
 }
 
 int CSqliteAccess::QueryTable(CString strSql) {
-    sqlite3* db = OpenDatabase(m_strDbPath);
-    sqlite3_exec(db, "begin transaction;", nullptr, nullptr, nullptr);
+    SqliteDb db(OpenDatabase(m_strDbPath));
+    sqlite3_exec(db.get(), "begin transaction;", nullptr, nullptr, nullptr);
 
     char** azResult = nullptr;
     int nRows = 0;
     int nCols = 0;
-    if (sqlite3_get_table(db, strSql, &azResult, &nRows, &nCols, nullptr) != SQLITE_OK ||
+    if (sqlite3_get_table(db.get(), strSql, &azResult, &nRows, &nCols, nullptr) != SQLITE_OK ||
         !azResult || nCols <= 0) {
         nRows = 0;
         nCols = 0;
@@ -97,29 +97,24 @@ int CSqliteAccess::QueryTable(CString strSql) {
     m_nFilledCols = nStoredCols;
 
     sqlite3_free_table(azResult);
-    sqlite3_exec(db, "commit transaction;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    sqlite3_exec(db.get(), "commit transaction;", nullptr, nullptr, nullptr);
     return m_nRowCount;
 }
 
 int CSqliteAccess::ReadColumns(CString strTable) {
     CString strSql = "SELECT * FROM " + QuoteIdent(strTable);
-    sqlite3* db = OpenDatabase(m_strDbPath);
-    sqlite3_stmt* stmt = nullptr;
-    int nCols = 0;
-    if (sqlite3_prepare_v2(db, strSql.GetString(), strSql.GetLength(), &stmt, nullptr) ==
-            SQLITE_OK &&
-        stmt)
-        nCols = std::min(sqlite3_column_count(stmt), kMaxColumns);
+    SqliteDb db(OpenDatabase(m_strDbPath));
+    sqlite3_stmt* pStmt = nullptr;
+    sqlite3_prepare_v2(db.get(), strSql.GetString(), strSql.GetLength(), &pStmt, nullptr);
+    SqliteStmt stmt(pStmt); // none when the statement is refused
+    int nCols = stmt ? std::min(sqlite3_column_count(pStmt), kMaxColumns) : 0;
     m_nColCount = nCols;
     if (nCols > 0) {
-        bool bRow = sqlite3_step(stmt) == SQLITE_ROW;
+        bool bRow = sqlite3_step(pStmt) == SQLITE_ROW;
         for (int i = 0; i < nCols; ++i) {
-            m_strColName[i] = sqlite3_column_name(stmt, i);
-            m_nColType[i] = bRow ? sqlite3_column_type(stmt, i) : SQLITE_NULL;
+            m_strColName[i] = sqlite3_column_name(pStmt, i);
+            m_nColType[i] = bRow ? sqlite3_column_type(pStmt, i) : SQLITE_NULL;
         }
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return m_nColCount;
 }

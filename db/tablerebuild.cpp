@@ -1,5 +1,6 @@
 #include "db/tablerebuild.h"
 
+#include "db/sqlitehandle.h"
 #include "db/sqlvalue.h"
 
 #include <sqlite3.h>
@@ -197,12 +198,8 @@ CString BuildCreateStatement(const CString& strTable, const std::vector<RebuildF
 
 bool RebuildTable(const CString& strDbPath, const CString& strTable, bool bReplaceOld,
                   int nOldFields, const std::vector<RebuildField>& fields) {
-    sqlite3* db = OpenDatabase(strDbPath);
-    if (!db)
-        return false;
-    bool bDone = RebuildTable(db, strTable, bReplaceOld, nOldFields, fields);
-    sqlite3_close(db);
-    return bDone;
+    SqliteDb db(OpenDatabase(strDbPath));
+    return db && RebuildTable(db.get(), strTable, bReplaceOld, nOldFields, fields);
 }
 
 bool RebuildTable(sqlite3* db, const CString& strTable, bool bReplaceOld, int nOldFields,

@@ -1,28 +1,16 @@
 #include "db/textexport.h"
 
 #include "db/sqliteaccess.h"
+#include "db/sqlitehandle.h"
 #include "db/sqlvalue.h"
 #include "platform/text/CodePage.h"
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-struct StmtFinalizer {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
 
 void PutText(std::FILE* f, const char* psz) {
     if (psz)
@@ -35,13 +23,13 @@ const char kLineEnd[] = "\r\n";
 // header line first, then one line per row. Returns false when the query
 // cannot be run through to its end.
 bool WriteRows(std::FILE* f, const CString& strDbPath, const CString& strSql) {
-    std::unique_ptr<sqlite3, DbCloser> db(OpenDatabase(strDbPath));
+    SqliteDb db(OpenDatabase(strDbPath));
     if (!db)
         return false;
     sqlite3_stmt* pStmt = nullptr;
     if (sqlite3_prepare_v2(db.get(), strSql, -1, &pStmt, nullptr) != SQLITE_OK)
         return false;
-    std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(pStmt);
+    SqliteStmt stmt(pStmt);
     const int nCols = sqlite3_column_count(pStmt);
     bool bHeader = false;
     int rc;
@@ -89,7 +77,7 @@ bool ResultTableIsWhole(const CSqliteAccess& access, const CString& strSql) {
     const bool bColsFull = access.m_nColCount >= CSqliteAccess::kCellCols;
     if (!bRowsFull && !bColsFull)
         return true;
-    std::unique_ptr<sqlite3, DbCloser> db(OpenDatabase(access.m_strDbPath));
+    SqliteDb db(OpenDatabase(access.m_strDbPath));
     if (!db)
         return false;
     sqlite3_stmt* pStmt = nullptr;
@@ -97,7 +85,7 @@ bool ResultTableIsWhole(const CSqliteAccess& access, const CString& strSql) {
     if (sqlite3_prepare_v2(db.get(), bRowsFull ? strCount : strSql, -1, &pStmt, nullptr) !=
         SQLITE_OK)
         return false;
-    std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(pStmt);
+    SqliteStmt stmt(pStmt);
     if (bColsFull) {
         // The columns of the count are those of the query inside it.
         sqlite3_stmt* pCols = nullptr;
@@ -150,7 +138,7 @@ CString ExportFilePath(const CString& strDir, const CString& strTable, std::time
 bool ExportTableToText(CSqliteAccess& access, const CString& strTable, const CString& strDbName,
                        const CString& strPath) {
     std::vector<char> buffer(1 << 16); // outlives the file
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(Cp932ToUtf8(strPath).c_str(), "wb"));
+    CFilePtr file(std::fopen(Cp932ToUtf8(strPath).c_str(), "wb"));
     if (!file)
         return false;
     std::FILE* f = file.get();

@@ -1,5 +1,6 @@
 #include "db/textimport.h"
 
+#include "db/sqlitehandle.h"
 #include "db/sqlvalue.h"
 #include "db/textlinereader.h"
 #include "platform/text/CodePage.h"
@@ -7,23 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <sqlite3.h>
 #include <string>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-struct StmtFinalizer {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
 
 int FindComma(const char* pch, int nFrom, int nLength) {
     const void* p = std::memchr(pch + nFrom, ',', static_cast<size_t>(nLength - nFrom));
@@ -112,13 +100,13 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
                                 const int* pnColType, const CString& strFilePath,
                                 CString& strError) {
     strError.Empty();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(Cp932ToUtf8(strFilePath).c_str(), "rb"));
+    CFilePtr file(std::fopen(Cp932ToUtf8(strFilePath).c_str(), "rb"));
     if (!file)
         return TextImportResult::FileNotOpened;
     if (nCols <= 0)
         return TextImportResult::Done; // no such table: every statement would fail
 
-    std::unique_ptr<sqlite3, DbCloser> db(OpenDatabase(strDbPath));
+    SqliteDb db(OpenDatabase(strDbPath));
     if (!db) {
         strError = sqlite3_errstr(SQLITE_NOMEM);
         return TextImportResult::Failed;
@@ -143,7 +131,7 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
     // match the table) stores no line, as each of its runs would fail.
     sqlite3_stmt* pStmt = nullptr;
     sqlite3_prepare_v2(db.get(), strInsert, strInsert.GetLength(), &pStmt, nullptr);
-    std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(pStmt);
+    SqliteStmt stmt(pStmt);
 
     CTextLineReader reader(file.get());
     std::string line;

@@ -8,6 +8,7 @@
 #include "form/tabforgeview.h"
 
 #include "db/sqliteaccess.h"
+#include "db/sqlitehandle.h"
 #include "db/sqlvalue.h"
 
 #include <algorithm>
@@ -31,19 +32,17 @@ int CellColumns(int nColCount) {
 // Runs one statement with its values bound in order. Nothing is run when a
 // value has no form for its column (no number where a number is needed).
 void RunBound(const CString& strSql, const std::vector<SqlValue>& values) {
-    sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, strSql.GetString(), strSql.GetLength(), &stmt, nullptr) ==
-            SQLITE_OK &&
-        stmt) {
-        bool bBound = true;
-        for (size_t i = 0; i < values.size() && bBound; ++i)
-            bBound = BindSqlValue(stmt, static_cast<int>(i) + 1, values[i]) == SQLITE_OK;
-        if (bBound)
-            sqlite3_step(stmt);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    SqliteDb db(OpenDatabase(theSqlite.m_strDbPath));
+    sqlite3_stmt* pStmt = nullptr;
+    sqlite3_prepare_v2(db.get(), strSql.GetString(), strSql.GetLength(), &pStmt, nullptr);
+    SqliteStmt stmt(pStmt); // none when the statement is refused
+    if (!stmt)
+        return;
+    bool bBound = true;
+    for (size_t i = 0; i < values.size() && bBound; ++i)
+        bBound = BindSqlValue(pStmt, static_cast<int>(i) + 1, values[i]) == SQLITE_OK;
+    if (bBound)
+        sqlite3_step(pStmt);
 }
 
 // True when two values in number form are the same number.

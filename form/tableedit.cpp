@@ -3,6 +3,7 @@
 // from its new list of field definitions and carries every row across; a
 // definition that SQLite refuses leaves the table as it was.
 #include "db/sqliteaccess.h"
+#include "db/sqlitehandle.h"
 #include "db/sqlvalue.h"
 #include "db/tablerebuild.h"
 #include "form/fielddlg.h"
@@ -24,17 +25,14 @@ enum class FieldCommand { Add, Change, Delete };
 // True when the database has a table, index, view or trigger of that name,
 // compared as SQLite compares names (ASCII letters without regard to case).
 bool NameInUseAnyCase(const CString& strName) {
-    sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
-    sqlite3_stmt* stmt = nullptr;
-    bool bInUse = false;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1,
-                           &stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, strName.GetString(), strName.GetLength(), SQLITE_TRANSIENT);
-        bInUse = sqlite3_step(stmt) == SQLITE_ROW;
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return bInUse;
+    SqliteDb db(OpenDatabase(theSqlite.m_strDbPath));
+    sqlite3_stmt* pStmt = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE",
+                           -1, &pStmt, nullptr) != SQLITE_OK)
+        return false;
+    SqliteStmt stmt(pStmt);
+    sqlite3_bind_text(pStmt, 1, strName.GetString(), strName.GetLength(), SQLITE_TRANSIENT);
+    return sqlite3_step(pStmt) == SQLITE_ROW;
 }
 
 // Takes the first selected row of the field list into the members: its No,
