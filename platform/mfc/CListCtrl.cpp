@@ -8,21 +8,29 @@
 
 namespace {
 
+// Item state bits of the list view and the wx bits that stand for them.
+struct StateBit {
+    UINT nLv;
+    long nWx;
+};
+const StateBit kStateBits[] = {
+    {LVIS_SELECTED, wxLIST_STATE_SELECTED},
+    {LVIS_FOCUSED, wxLIST_STATE_FOCUSED},
+};
+
 long WxStateFromLv(UINT n) {
     long state = 0;
-    if (n & LVIS_SELECTED)
-        state |= wxLIST_STATE_SELECTED;
-    if (n & LVIS_FOCUSED)
-        state |= wxLIST_STATE_FOCUSED;
+    for (const StateBit& bit : kStateBits)
+        if (n & bit.nLv)
+            state |= bit.nWx;
     return state;
 }
 
 UINT LvStateFromWx(long n) {
     UINT state = 0;
-    if (n & wxLIST_STATE_SELECTED)
-        state |= LVIS_SELECTED;
-    if (n & wxLIST_STATE_FOCUSED)
-        state |= LVIS_FOCUSED;
+    for (const StateBit& bit : kStateBits)
+        if (n & bit.nWx)
+            state |= bit.nLv;
     return state;
 }
 
