@@ -105,7 +105,7 @@ protected:
         return nPage;
     }
 
-    TempDir m_dir;
+    TestTempDir m_dir;
     Bytes m_good;
     std::string m_strPath;
 };

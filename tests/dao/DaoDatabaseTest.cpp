@@ -146,7 +146,7 @@ protected:
         return rows;
     }
 
-    TempDir m_dir;
+    TestTempDir m_dir;
     std::string m_strPath;
 };
 
@@ -418,7 +418,7 @@ protected:
         tfjet::WriteJet4(db, strPath);
         return strPath;
     }
-    TempDir m_dir;
+    TestTempDir m_dir;
 };
 
 TEST_F(DaoPasswordTest, ChecksThePasswordAsJetDoes) {

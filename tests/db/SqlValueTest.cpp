@@ -1,6 +1,6 @@
 #include "db/sqlvalue.h"
 
-#include "TempDir.h"
+#include "TestTempDir.h"
 #include "platform/text/CodePage.h"
 
 #include <climits>
@@ -283,7 +283,7 @@ TEST_F(BindSqlValueTest, TextIsCopiedBySqlite) {
 }
 
 TEST(OpenDatabase, Cp932PathIsAUtf8FileName) {
-    TempDir dir;
+    TestTempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     CString path = Utf8ToCp932(dir.Path()) + "/ﾃﾞｰﾀ表.db";
     sqlite3* db = OpenDatabase(path);
@@ -294,7 +294,7 @@ TEST(OpenDatabase, Cp932PathIsAUtf8FileName) {
 }
 
 TEST(OpenDatabase, UnopenablePathFailsWithoutThrowing) {
-    TempDir dir;
+    TestTempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     sqlite3* db = OpenDatabase(Utf8ToCp932(dir.Path()) + "/missing/dir/x.db");
     EXPECT_NE(sqlite3_exec(db, "CREATE TABLE t(a)", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -1,6 +1,6 @@
 #include "db/sqliteaccess.h"
 
-#include "TempDir.h"
+#include "TestTempDir.h"
 #include "db/sqlvalue.h"
 #include "platform/text/CodePage.h"
 
@@ -66,7 +66,7 @@ protected:
         return s;
     }
 
-    TempDir m_dir;
+    TestTempDir m_dir;
     std::unique_ptr<CSqliteAccess> m_acc;
 };
 

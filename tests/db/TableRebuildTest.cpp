@@ -1,6 +1,6 @@
 #include "db/tablerebuild.h"
 
-#include "TempDir.h"
+#include "TestTempDir.h"
 #include "db/sqlvalue.h"
 #include "platform/text/CodePage.h"
 
@@ -102,7 +102,7 @@ protected:
              "INSERT INTO items VALUES (1, 'pen', 1.5), (2, 'it''s', NULL), (3, NULL, 7.25)");
     }
 
-    TempDir m_dir;
+    TestTempDir m_dir;
     CString m_strPath;
     sqlite3* m_db = nullptr;
 };

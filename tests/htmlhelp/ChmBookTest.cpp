@@ -1,8 +1,8 @@
 // Unpacking help books: what a book gives, what is refused, and that a
 // hostile or damaged file neither escapes the private folder nor crashes.
 #include "platform/htmlhelp/ChmBook.h"
+#include "TestTempDir.h"
 #include "htmlhelp/ChmMaker.h"
-#include "htmlhelp/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ protected:
         // escaping the book's folder would be seen here.
         m_pOldTmp = std::getenv("TMPDIR");
         m_strOldTmp = m_pOldTmp != nullptr ? m_pOldTmp : "";
-        m_pUnpack.reset(new TempFolder);
-        setenv("TMPDIR", m_pUnpack->GetPath().c_str(), 1);
+        m_pUnpack.reset(new TestTempDir);
+        setenv("TMPDIR", m_pUnpack->Path().c_str(), 1);
     }
     void TearDown() override {
         if (m_pOldTmp != nullptr)
@@ -48,11 +48,11 @@ protected:
                                       {2, u8"第一節", "two.htm", u8"<p>二つ目の頁</p>", true},
                                       {1, u8"第二章", "three.htm", u8"<p>三つ目</p>", false}});
         maker.AddFile("sjis.htm", "<html><body>\x83\x65\x81\x5B\x83\x75\x83\x8B</body></html>");
-        return maker.Build(m_source.GetPath(), strName);
+        return maker.Build(m_source.Path(), strName);
     }
 
-    TempFolder m_source;
-    std::unique_ptr<TempFolder> m_pUnpack;
+    TestTempDir m_source;
+    std::unique_ptr<TestTempDir> m_pUnpack;
     const char* m_pOldTmp = nullptr;
     std::string m_strOldTmp;
 };
@@ -85,7 +85,7 @@ TEST_F(ChmBookTest, FolderIsPrivateAndRemovedWithTheBook) {
         ChmBook book;
         ASSERT_TRUE(book.Open(strChm));
         strFolder = book.GetFolder();
-        EXPECT_EQ(fs::path(strFolder).parent_path(), fs::path(m_pUnpack->GetPath()));
+        EXPECT_EQ(fs::path(strFolder).parent_path(), fs::path(m_pUnpack->Path()));
         fs::perms perms = fs::status(strFolder).permissions();
         EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
     }
@@ -122,13 +122,13 @@ TEST_F(ChmBookTest, PagesWithoutCharsetGetOne) {
 TEST_F(ChmBookTest, NamesLeavingTheFolderAreNotUnpacked) {
     ChmMaker maker("x", {{1, "one", "one.htm", "<p>one</p>", true}});
     maker.AddFile("../escape-test.htm", "<html><body>outside</body></html>");
-    std::string strChm = maker.Build(m_source.GetPath(), "evil.chm");
+    std::string strChm = maker.Build(m_source.Path(), "evil.chm");
     ASSERT_FALSE(strChm.empty());
     ChmBook book;
     ASSERT_TRUE(book.Open(strChm));
     EXPECT_TRUE(fs::exists(book.GetFolder() + "/one.htm"));
-    EXPECT_FALSE(fs::exists(m_pUnpack->GetPath() + "/escape-test.htm"));
-    for (const auto& entry : fs::recursive_directory_iterator(m_pUnpack->GetPath()))
+    EXPECT_FALSE(fs::exists(m_pUnpack->Path() + "/escape-test.htm"));
+    for (const auto& entry : fs::recursive_directory_iterator(m_pUnpack->Path()))
         EXPECT_NE(entry.path().filename(), "escape-test.htm") << entry.path();
 }
 
@@ -155,7 +155,7 @@ TEST_F(ChmBookTest, RefusesWhatIsNoBook) {
         {"cut to 200 bytes", strGood.substr(0, 200)},
     };
     for (const Case& c : cases) {
-        std::string strPath = m_source / "bad.chm";
+        std::string strPath = m_source.File("bad.chm");
         fs::remove(strPath);
         if (c.strContent != "<none>")
             WriteAll(strPath, c.strContent);
@@ -164,9 +164,9 @@ TEST_F(ChmBookTest, RefusesWhatIsNoBook) {
         EXPECT_TRUE(book.GetFolder().empty()) << c.pszName;
     }
     ChmBook folder;
-    EXPECT_FALSE(folder.Open(m_source.GetPath())) << "a folder is no book";
+    EXPECT_FALSE(folder.Open(m_source.Path())) << "a folder is no book";
     // Nothing is left behind by the refused files.
-    EXPECT_TRUE(fs::is_empty(m_pUnpack->GetPath()));
+    EXPECT_TRUE(fs::is_empty(m_pUnpack->Path()));
 }
 
 // Every cut and a run of corrupted copies: each either opens (with its
@@ -175,7 +175,7 @@ TEST_F(ChmBookTest, SurvivesDamagedCopies) {
     std::string strChm = MakeBook();
     ASSERT_FALSE(strChm.empty());
     std::string strGood = ReadAll(strChm);
-    std::string strPath = m_source / "damaged.chm";
+    std::string strPath = m_source.File("damaged.chm");
     std::mt19937 rng(4711);
     int nOpened = 0;
     int nRefused = 0;
@@ -201,7 +201,7 @@ TEST_F(ChmBookTest, SurvivesDamagedCopies) {
     }
     EXPECT_GT(nRefused, 0);
     EXPECT_GT(nOpened, 0);
-    EXPECT_TRUE(fs::is_empty(m_pUnpack->GetPath()));
+    EXPECT_TRUE(fs::is_empty(m_pUnpack->Path()));
 }
 
 TEST(ChmBookText, Utf8Validity) {

@@ -2,8 +2,8 @@
 // book compiled here, the program's own book in place of a missing or
 // damaged file, the start folder's book first, one viewer re-used.
 #include "platform/htmlhelp/HtmlHelpViewer.h"
+#include "TestTempDir.h"
 #include "htmlhelp/ChmMaker.h"
-#include "htmlhelp/TempFolder.h"
 #include "platform/htmlhelp/HelpBookFSHandler.h"
 #include "platform/htmlhelp/HtmlHelp.h"
 #include "platform/text/CodePage.h"
@@ -96,10 +96,10 @@ protected:
                        {{1, u8"第一章", "one.htm", u8"<h1>一つ目の頁です</h1>", true},
                         {2, u8"第一節", "two.htm", u8"<p>二つ目の頁です</p>", true},
                         {1, u8"第二章", "three.htm", u8"<p>三つ目の頁は宣言なし</p>", false}});
-        return maker.Build(m_folder.GetPath(), strFileName);
+        return maker.Build(m_folder.Path(), strFileName);
     }
 
-    TempFolder m_folder;
+    TestTempDir m_folder;
     wxFrame* m_pOwner = nullptr;
     wxPanel* m_pPanel = nullptr;
 };
@@ -154,7 +154,7 @@ TEST_F(HtmlHelpViewerTest, ShowsTheProgramsBookWhenTheFileIsNoBook) {
     };
     for (const Case& c : cases) {
         HtmlHelpViewer::Get().Close();
-        std::string strPath = m_folder / "Sqlite.chm";
+        std::string strPath = m_folder.File("Sqlite.chm");
         fs::remove(strPath);
         if (c.strContent != "<none>")
             WriteAll(strPath, c.strContent);
@@ -177,8 +177,8 @@ TEST_F(HtmlHelpViewerTest, TheStartFoldersBookWins) {
     // The form builds the path as the start folder, a backslash and the
     // name; the plain path is accepted as well.
     const Case cases[] = {
-        {"backslash", m_folder.GetPath() + "\\Sqlite.chm"},
-        {"slash", m_folder.GetPath() + "/Sqlite.chm"},
+        {"backslash", m_folder.Path() + "\\Sqlite.chm"},
+        {"slash", m_folder.Path() + "/Sqlite.chm"},
     };
     for (const Case& c : cases) {
         HtmlHelpViewer::Get().Close();
@@ -287,8 +287,7 @@ TEST_F(HtmlHelpViewerTest, ContentsOfABadShapeAreRefused) {
     };
     for (const Case& c : cases) {
         HtmlHelpViewer::Get().Close();
-        std::string strChm =
-            ChmMaker("bad shape", c.entries).Build(m_folder.GetPath(), "shape.chm");
+        std::string strChm = ChmMaker("bad shape", c.entries).Build(m_folder.Path(), "shape.chm");
         ASSERT_FALSE(strChm.empty()) << c.pszName;
         ASSERT_NE(ShowToc(strChm), nullptr) << c.pszName;
         EXPECT_EQ(HtmlHelpViewer::Get().GetBookPath(), strBundled) << c.pszName;
@@ -301,7 +300,7 @@ TEST_F(HtmlHelpViewerTest, DamagedCopiesNeverCrashTheViewer) {
     ASSERT_FALSE(strChm.empty());
     std::string strBundled = BundledBook();
     std::string strGood = ReadAll(strChm);
-    std::string strPath = m_folder / "damaged.chm";
+    std::string strPath = m_folder.File("damaged.chm");
     std::mt19937 rng(2024);
     for (int i = 0; i < 25; ++i) {
         std::string strData = strGood;
@@ -325,7 +324,7 @@ TEST_F(HtmlHelpViewerTest, OnlyTheBooksFilesAreServed) {
     ASSERT_NE(ShowToc(strChm), nullptr);
     std::string strFolder = HtmlHelpViewer::Get().GetBookFolder();
     ASSERT_TRUE(fs::exists(strFolder + "/one.htm"));
-    WriteAll(m_folder / "secret.htm", "<html><body>secret</body></html>");
+    WriteAll(m_folder.File("secret.htm"), "<html><body>secret</body></html>");
 
     wxFileSystem fsys;
     wxString strBase = HelpBookFSHandler::LocationOf(U(strFolder.c_str()), true);
@@ -338,10 +337,10 @@ TEST_F(HtmlHelpViewerTest, OnlyTheBooksFilesAreServed) {
         {strBase + wxT("toc.hhc"), "text/html"},
         {strBase + wxT("one.htm#part"), "text/html"},
         {strBase + wxT("missing.htm"), nullptr},
-        {strBase + wxT("../") + U(fs::path(m_folder.GetPath()).filename().c_str()) +
+        {strBase + wxT("../") + U(fs::path(m_folder.Path()).filename().c_str()) +
              wxT("/secret.htm"),
          nullptr},
-        {HelpBookFSHandler::LocationOf(U((m_folder / "secret.htm").c_str()), false), nullptr},
+        {HelpBookFSHandler::LocationOf(U((m_folder.File("secret.htm")).c_str()), false), nullptr},
     };
     for (const Case& c : cases) {
         std::unique_ptr<wxFSFile> pFile(fsys.OpenFile(c.strLocation));
