@@ -1,8 +1,10 @@
 // Row editing on the real form: grid clicks into the edits, and the add,
 // change and delete buttons, checked in the database file itself.
+#include "TestDbFile.h"
 #include "db/sqliteaccess.h"
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
+#include "platform/text/CodePage.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"
 
@@ -27,37 +29,13 @@ class RowEdit : public AppTestFixture {
 protected:
     // Runs SQL on a connection of the test's own.
     void Exec(const char* pszSql) {
-        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
-        char* pszError = nullptr;
-        int rc = sqlite3_exec(db, pszSql, nullptr, nullptr, &pszError);
-        std::string strError = pszError ? pszError : "";
-        sqlite3_free(pszError);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << pszSql << ": " << strError;
+        ASSERT_EQ(testdb::ExecSql(Cp932ToUtf8(theSqlite.m_strDbPath), pszSql), "") << pszSql;
     }
 
     // The rows of a table in the file, in rowid order: the values joined by
     // '|', NULL as <null>.
     std::vector<std::string> Rows(const char* pszTable) {
-        std::vector<std::string> rows;
-        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
-        sqlite3_stmt* stmt = nullptr;
-        std::string strSql = std::string("SELECT * FROM \"") + pszTable + "\" ORDER BY rowid";
-        if (sqlite3_prepare_v2(db, strSql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                std::string row;
-                for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                    if (i > 0)
-                        row += '|';
-                    const unsigned char* p = sqlite3_column_text(stmt, i);
-                    row += p ? reinterpret_cast<const char*>(p) : "<null>";
-                }
-                rows.push_back(row);
-            }
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return rows;
+        return testdb::TableRows(Cp932ToUtf8(theSqlite.m_strDbPath), pszTable);
     }
 
     // Makes a table the current one, as selecting it in the tree does.
@@ -408,7 +386,7 @@ TEST_F(RowEdit, QuotedTableAndColumnNames) {
     Click(1, 0);
     Press(IDC_ROW_DELETE);
     // The add took edits 1010 and 1011 as the first row left them.
-    EXPECT_EQ(Rows("my \"\"t\"\""), (std::vector<std::string>{"2|c|20", "3|d|10"}));
+    EXPECT_EQ(Rows("my \"t\""), (std::vector<std::string>{"2|c|20", "3|d|10"}));
 }
 
 // ---------------------------------------------------------------------

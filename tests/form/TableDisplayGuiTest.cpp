@@ -1,5 +1,6 @@
 // The main form at start-up, the choice of the database file, the table tree
 // and the display of a table in the field list, the edits and the grid.
+#include "TestDbFile.h"
 #include "db/sqliteaccess.h"
 #include "form/tabforgeview.h"
 #include "platform/htmlhelp/HtmlHelpViewer.h"
@@ -20,14 +21,7 @@
 namespace {
 
 void Exec(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-    std::string msg = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << msg;
+    ASSERT_EQ(testdb::ExecSql(path, sql), "") << sql;
 }
 
 class TableDisplay : public AppTestFixture {

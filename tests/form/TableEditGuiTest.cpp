@@ -1,6 +1,7 @@
 // Table and field commands on the real form: creating and dropping tables,
 // the field list selection, and adding, changing and deleting fields, each
 // checked in the database file itself.
+#include "TestDbFile.h"
 #include "db/sqliteaccess.h"
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
@@ -46,13 +47,7 @@ class TableEdit : public AppTestFixture {
 protected:
     // Runs SQL on a connection of the test's own.
     void Exec(const std::string& sql) {
-        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
-        char* pszError = nullptr;
-        int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &pszError);
-        std::string strError = pszError ? pszError : "";
-        sqlite3_free(pszError);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << strError;
+        ASSERT_EQ(testdb::ExecSql(Cp932ToUtf8(theSqlite.m_strDbPath), sql), "") << sql;
     }
 
     // Every row of a query on the file: each value as its storage class and

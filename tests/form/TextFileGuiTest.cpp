@@ -1,6 +1,8 @@
 // Text export and import on the real form: the buttons "ファイル出力" and
 // "ファイル入力", the file dialog and the messages, checked in the files
 // written and in the database file itself.
+#include "TestDbFile.h"
+#include "TestFiles.h"
 #include "db/sqliteaccess.h"
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
@@ -17,8 +19,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,16 +75,6 @@ std::time_t LocalTime(int y, int mo, int d, int h, int mi, int s) {
     return std::mktime(&tm);
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 class TextFile : public AppTestFixture {
 protected:
     void SetUp() override {
@@ -98,39 +88,13 @@ protected:
 
     // Runs SQL on a connection of the test's own.
     void Exec(const std::string& sql) {
-        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
-        char* pszError = nullptr;
-        int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &pszError);
-        std::string strError = pszError ? pszError : "";
-        sqlite3_free(pszError);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << strError;
+        ASSERT_EQ(testdb::ExecSql(Cp932ToUtf8(theSqlite.m_strDbPath), sql), "") << sql;
     }
 
     // The rows of a table in the file, in rowid order: the values joined by
     // '|', NULL as <null>.
     std::vector<std::string> Rows(const std::string& table) {
-        std::vector<std::string> rows;
-        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
-        sqlite3_stmt* stmt = nullptr;
-        const std::string sql = "SELECT * FROM " +
-                                std::string(QuoteIdent(table.c_str()).GetString()) +
-                                " ORDER BY rowid";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                std::string row;
-                for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                    if (i > 0)
-                        row += '|';
-                    const unsigned char* p = sqlite3_column_text(stmt, i);
-                    row += p ? reinterpret_cast<const char*>(p) : "<null>";
-                }
-                rows.push_back(row);
-            }
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return rows;
+        return testdb::TableRows(Cp932ToUtf8(theSqlite.m_strDbPath), table);
     }
 
     // Makes a table the current one, as selecting it in the tree does.

@@ -1,13 +1,15 @@
 #include "db/textexport.h"
 #include "db/sqliteaccess.h"
 
-#include "TextFileTestUtil.h"
+#include "TestDbFile.h"
+#include "TestFiles.h"
+#include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-using namespace textfile_test;
+using namespace testdb;
 
 namespace {
 
@@ -75,13 +77,13 @@ protected:
         return ReadFile(out);
     }
 
-    TempDir m_dir;
+    TestTempDir m_dir;
     std::string m_db;
 };
 
 TEST_F(ExportTable, WritesTheExampleTable) {
-    ASSERT_EQ(Exec(m_db, "create table T(ID int, N1 char(10));"
-                         "insert into T values(1,'a');insert into T values(2,NULL);"),
+    ASSERT_EQ(ExecSql(m_db, "create table T(ID int, N1 char(10));"
+                            "insert into T values(1,'a');insert into T values(2,NULL);"),
               "");
     EXPECT_EQ(Export("T", "/home/u/sample.db"),
               "Database Name=/home/u/sample.db\r\nID,N1\r\n1,a\r\n2,\r\n");
@@ -94,16 +96,16 @@ TEST_F(ExportTable, WritesTheExampleTable) {
 }
 
 TEST_F(ExportTable, TableWithoutRowsGivesTheFirstLineAlone) {
-    ASSERT_EQ(Exec(m_db, "create table E(ID int, N1 text);"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table E(ID int, N1 text);"), "");
     EXPECT_EQ(Export("E", "x.db"), "Database Name=x.db\r\n");
     EXPECT_EQ(Export("NoSuchTable", "x.db"), "Database Name=x.db\r\n");
 }
 
 TEST_F(ExportTable, WritesBytesAsHeldWithoutQuoting) {
     // CP932 bytes ("テーブル"), a comma, a quotation mark and a real number.
-    ASSERT_EQ(Exec(m_db, "create table T(No int, V text, R real);"
-                         "insert into T values(1, CAST(X'8365815B8375838B' AS TEXT), 1.5);"
-                         "insert into T values(2, 'a,\"b\"', -0.25);"),
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, V text, R real);"
+                            "insert into T values(1, CAST(X'8365815B8375838B' AS TEXT), 1.5);"
+                            "insert into T values(2, 'a,\"b\"', -0.25);"),
               "");
     EXPECT_EQ(Export("T"),
               "Database Name=sample.db\r\nNo,V,R\r\n1,\x83\x65\x81\x5B\x83\x75\x83\x8B,"
@@ -111,8 +113,9 @@ TEST_F(ExportTable, WritesBytesAsHeldWithoutQuoting) {
 }
 
 TEST_F(ExportTable, QuotesTheTableName) {
-    ASSERT_EQ(Exec(m_db, "create table \"a\"\"b/..\"(No int);insert into \"a\"\"b/..\" values(7);"),
-              "");
+    ASSERT_EQ(
+        ExecSql(m_db, "create table \"a\"\"b/..\"(No int);insert into \"a\"\"b/..\" values(7);"),
+        "");
     EXPECT_EQ(Export("a\"b/.."), "Database Name=sample.db\r\nNo\r\n7\r\n");
 }
 
@@ -136,11 +139,11 @@ TEST_P(ExportTableSize, WritesEveryRowAndColumn) {
         header += ",c" + std::to_string(c);
         lastRow += ",v" + std::to_string(nRows) + "_" + std::to_string(c);
     }
-    ASSERT_EQ(Exec(m_db, "create table Big(" + def +
-                             ");with recursive n(i) as (select 1 union all select i+1 from n "
-                             "where i<" +
-                             std::to_string(nRows) + ") insert into Big select " + select +
-                             " from n;"),
+    ASSERT_EQ(ExecSql(m_db, "create table Big(" + def +
+                                ");with recursive n(i) as (select 1 union all select i+1 from n "
+                                "where i<" +
+                                std::to_string(nRows) + ") insert into Big select " + select +
+                                " from n;"),
               "");
     const std::string text = Export("Big");
     size_t nLines = 0;
@@ -166,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SizeCase>& tp) { return std::string(tp.param.name); });
 
 TEST_F(ExportTable, FileThatCannotBeCreatedChangesNothing) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int);insert into T values(1);"
-                         "create table U(No int);insert into U values(5);insert into U values(6);"),
+    ASSERT_EQ(ExecSql(m_db,
+                      "create table T(No int);insert into T values(1);"
+                      "create table U(No int);insert into U values(5);insert into U values(6);"),
               "");
     theSqlite.QueryTable("select * from \"U\"");
     const std::string path = m_dir.File("no/such/dir/out.txt");
@@ -178,7 +182,7 @@ TEST_F(ExportTable, FileThatCannotBeCreatedChangesNothing) {
 }
 
 TEST_F(ExportTable, ReplacesAnEarlierFile) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int);insert into T values(1);"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int);insert into T values(1);"), "");
     WriteFile(m_dir.File("out.txt"), std::string(1000, 'z'));
     EXPECT_EQ(Export("T", "d"), "Database Name=d\r\nNo\r\n1\r\n");
 }

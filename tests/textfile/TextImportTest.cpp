@@ -2,11 +2,13 @@
 #include "db/sqliteaccess.h"
 #include "db/textexport.h"
 
-#include "TextFileTestUtil.h"
+#include "TestDbFile.h"
+#include "TestFiles.h"
+#include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
-using namespace textfile_test;
+using namespace testdb;
 
 namespace {
 
@@ -94,30 +96,30 @@ protected:
         WriteFile(m_in, bytes);
         return Import(table, m_in);
     }
-    Rows Table(const char* sql = "select * from T") { return Query(m_db, sql); }
+    Rows Table(const char* sql = "select * from T") { return QueryRows(m_db, sql); }
 
-    TempDir m_dir;
+    TestTempDir m_dir;
     std::string m_db;
     std::string m_in;
     std::string m_error;
 };
 
 TEST_F(ImportFile, ExportFileComesBackRowForRow) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int, name text, price real, memo char(10));"
-                         "insert into T values(1,'apple',1.5,'red');"
-                         "insert into T values(2,'\x83\x8A\x83\x93\x83\x53',2.25,'');"
-                         "insert into T values(3,'pear',3,'x y');"),
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, name text, price real, memo char(10));"
+                            "insert into T values(1,'apple',1.5,'red');"
+                            "insert into T values(2,'\x83\x8A\x83\x93\x83\x53',2.25,'');"
+                            "insert into T values(3,'pear',3,'x y');"),
               "");
     const Rows before = Table("select *, typeof(No), typeof(price) from T");
     const std::string out = m_dir.File("export.txt");
     ASSERT_TRUE(ExportTableToText(theSqlite, "T", "t.db", out.c_str()));
-    ASSERT_EQ(Exec(m_db, "delete from T where No=2; insert into T values(9,'gone',0,'');"), "");
+    ASSERT_EQ(ExecSql(m_db, "delete from T where No=2; insert into T values(9,'gone',0,'');"), "");
     EXPECT_EQ(Import("T", out), TextImportResult::Done);
     EXPECT_EQ(Table("select *, typeof(No), typeof(price) from T"), before);
 }
 
 TEST_F(ImportFile, SkipsLinesThatAreNotRows) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
     EXPECT_EQ(ImportText("T", "Database Name=x\r\nNo,v\r\n0,zero\r\n-4,neg\r\nab,word\r\n"
                               "12\r\n,3,x\r\n5,five\r\n"),
               TextImportResult::Done);
@@ -125,8 +127,9 @@ TEST_F(ImportFile, SkipsLinesThatAreNotRows) {
 }
 
 TEST_F(ImportFile, StoresTheSplitValuesInTheirValueForms) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int, n real, a text);insert into T values(1,2.5,'x');"),
-              "");
+    ASSERT_EQ(
+        ExecSql(m_db, "create table T(No int, n real, a text);insert into T values(1,2.5,'x');"),
+        "");
     // 3: "x" is no number; 4: fewer fields; 5: an empty field gives ",7",
     // no number; 6: a negative field drops the line; 7: more fields.
     EXPECT_EQ(
@@ -140,32 +143,32 @@ TEST_F(ImportFile, StoresTheSplitValuesInTheirValueForms) {
 }
 
 TEST_F(ImportFile, OneColumnTableTakesTheTextAfterTheFirstComma) {
-    ASSERT_EQ(Exec(m_db, "create table T(v text);insert into T values('old');"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table T(v text);insert into T values('old');"), "");
     EXPECT_EQ(ImportText("T", "1,abc,def\n2,x\n"), TextImportResult::Done);
     EXPECT_EQ(Table(), (Rows{{"abc,def"}, {"x"}}));
 }
 
 TEST_F(ImportFile, ReadsLongLinesWholeAndTheLinesAfterThem) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
     const std::string sLong(5000, 'L');
     EXPECT_EQ(ImportText("T", "1," + sLong + "\r\n2,after\r\n"), TextImportResult::Done);
     EXPECT_EQ(Table(), (Rows{{"1", sLong}, {"2", "after"}}));
 }
 
 TEST_F(ImportFile, EmptyLineEndsTheImport) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int, v text);"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
     EXPECT_EQ(ImportText("T", "1,a\r\n\r\n2,b\r\n"), TextImportResult::Done);
     EXPECT_EQ(Table(), (Rows{{"1", "a"}}));
 }
 
 TEST_F(ImportFile, FileWithoutRowsEmptiesTheTable) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
     EXPECT_EQ(ImportText("T", "nothing here\n"), TextImportResult::Done);
     EXPECT_EQ(Table(), Rows{});
 }
 
 TEST_F(ImportFile, FileThatCannotBeReadLeavesTheTable) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
     // Missing file: not opened at all.
     EXPECT_EQ(Import("T", m_dir.File("missing.txt")), TextImportResult::FileNotOpened);
     EXPECT_EQ(Table(), (Rows{{"1", "old"}}));
@@ -176,8 +179,8 @@ TEST_F(ImportFile, FileThatCannotBeReadLeavesTheTable) {
 }
 
 TEST_F(ImportFile, FailingInsertSkipsItsLineOnly) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int unique, v text not null);"
-                         "insert into T values(1,'old');"),
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int unique, v text not null);"
+                            "insert into T values(1,'old');"),
               "");
     // "2x" is no number for No; the second 4 is a duplicate; the others
     // are stored.
@@ -186,15 +189,15 @@ TEST_F(ImportFile, FailingInsertSkipsItsLineOnly) {
 }
 
 TEST_F(ImportFile, NumberColumnRefusesText) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int, n int);insert into T values(1, 10);"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, n int);insert into T values(1, 10);"), "");
     EXPECT_EQ(ImportText("T", "1,abc\n2,20\n3,\n"), TextImportResult::Done);
     EXPECT_EQ(Table(), (Rows{{"2", "20"}}));
 }
 
 TEST_F(ImportFile, FailureInTheMiddleKeepsTheOldRows) {
     // A conflict that rolls back the whole transaction.
-    ASSERT_EQ(Exec(m_db, "create table T(No int, v text, unique(No) on conflict rollback);"
-                         "insert into T values(1,'old');insert into T values(2,'old2');"),
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text, unique(No) on conflict rollback);"
+                            "insert into T values(1,'old');insert into T values(2,'old2');"),
               "");
     EXPECT_EQ(ImportText("T", "7,a\n8,b\n7,again\n9,c\n"), TextImportResult::Failed);
     EXPECT_FALSE(m_error.empty());
@@ -202,7 +205,7 @@ TEST_F(ImportFile, FailureInTheMiddleKeepsTheOldRows) {
 }
 
 TEST_F(ImportFile, LockedDatabaseKeepsTheOldRows) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
     WriteFile(m_in, "5,new\n");
     const int nCols = theSqlite.ReadColumns("T");
     sqlite3* other = nullptr;
@@ -219,10 +222,10 @@ TEST_F(ImportFile, LockedDatabaseKeepsTheOldRows) {
 }
 
 TEST_F(ImportFile, NoSuchTableChangesNothing) {
-    ASSERT_EQ(Exec(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
     EXPECT_EQ(ImportText("Nope", "1,a\n"), TextImportResult::Done);
     EXPECT_EQ(Table(), (Rows{{"1", "old"}}));
-    EXPECT_EQ(Query(m_db, "select name from sqlite_master"), (Rows{{"T"}}));
+    EXPECT_EQ(QueryRows(m_db, "select name from sqlite_master"), (Rows{{"T"}}));
 }
 
 struct NameCase {
@@ -238,12 +241,12 @@ TEST_P(ImportTableName, QuotesTheName) {
     for (char ch : table)
         quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
     quoted += "\"";
-    ASSERT_EQ(Exec(m_db, "create table " + quoted + "(No int, v text);insert into " + quoted +
-                             " values(1,'old');create table T(No int);"),
+    ASSERT_EQ(ExecSql(m_db, "create table " + quoted + "(No int, v text);insert into " + quoted +
+                                " values(1,'old');create table T(No int);"),
               "");
     EXPECT_EQ(ImportText(table.c_str(), "3,new\n"), TextImportResult::Done);
-    EXPECT_EQ(Query(m_db, "select * from " + quoted), (Rows{{"3", "new"}}));
-    EXPECT_EQ(Query(m_db, "select count(*) from sqlite_master"), (Rows{{"2"}}));
+    EXPECT_EQ(QueryRows(m_db, "select * from " + quoted), (Rows{{"3", "new"}}));
+    EXPECT_EQ(QueryRows(m_db, "select count(*) from sqlite_master"), (Rows{{"2"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ImportTableName,

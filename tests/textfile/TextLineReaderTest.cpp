@@ -1,15 +1,14 @@
 #include "db/textlinereader.h"
 
-#include "TextFileTestUtil.h"
+#include "TestFiles.h"
+#include "TestTempDir.h"
 
 #include <gtest/gtest.h>
-
-using namespace textfile_test;
 
 namespace {
 
 std::vector<std::string> ReadAll(const std::string& bytes, bool* pFailed = nullptr) {
-    TempDir dir;
+    TestTempDir dir;
     const std::string path = dir.File("in.txt");
     WriteFile(path, bytes);
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -64,7 +63,7 @@ TEST(TextLineReader, ReadsLongLinesWholeAcrossBuffers) {
 }
 
 TEST(TextLineReader, ReportsAReadError) {
-    TempDir dir;
+    TestTempDir dir;
     // A directory opens, but reading it fails.
     std::FILE* f = std::fopen(dir.Path().c_str(), "rb");
     ASSERT_NE(f, nullptr);
