@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -82,10 +83,13 @@ private:
 
 // The row copy of one table: its own connection and one transaction. Unless
 // Commit runs, closing the connection drops the rows of the table in hand.
-// The texts bound to a row must stay alive until Insert.
+// The texts bound to a row must stay alive until Insert. Only this thread
+// uses the connection, so it goes without SQLite's locking.
 class RowCopy {
 public:
-    explicit RowCopy(const CString& strDbPath) : m_db(OpenDatabase(strDbPath)) {
+    explicit RowCopy(const CString& strDbPath) {
+        sqlite3_open_v2(Cp932ToUtf8(strDbPath).c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_exec(m_db, "begin transaction;", nullptr, nullptr, nullptr);
     }
     ~RowCopy() {
@@ -110,7 +114,7 @@ public:
     // for a field without a value. Any other text would not have been an
     // SQL value at all: false, and the row is not inserted.
     bool BindLong(int k, const CString& s) {
-        if (s == "NULL") {
+        if (s.GetLength() == 4 && std::memcmp(s.GetString(), "NULL", 4) == 0) {
             sqlite3_bind_null(m_stmt, k + 1);
             return true;
         }
@@ -136,7 +140,7 @@ public:
     void Commit() { sqlite3_exec(m_db, "commit transaction;", nullptr, nullptr, nullptr); }
 
 private:
-    sqlite3* m_db;
+    sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -259,6 +263,7 @@ void CTABFORGEView::ConvertAccessDatabase() {
     CConvertProgress progress(g_pFrameWnd);
     std::vector<FieldEntry> fields;
     std::vector<CString> values;
+    std::vector<bool> bAsNumber;
     std::vector<CString> made; // tables made by this conversion
     std::string strRecord;
     COleVariant var;
@@ -362,8 +367,11 @@ void CTABFORGEView::ConvertAccessDatabase() {
             copy.Insert();
         }
 
-        // 20. The records.
+        // 20. The records. In form 1 a Long field's text enters as a number.
         values.resize(static_cast<size_t>(m_nMdbFieldCount));
+        bAsNumber.assign(static_cast<size_t>(m_nMdbFieldCount), false);
+        for (int k = 0; nForm == 1 && k < m_nMdbFieldCount; ++k)
+            bAsNumber[static_cast<size_t>(k)] = fields[k].strType == "4";
         long nRecords = 0;
         while (!rs.IsEOF()) {
             strRecord.clear();
@@ -377,7 +385,7 @@ void CTABFORGEView::ConvertAccessDatabase() {
                 strRecord.append(strValue.GetString(), static_cast<size_t>(strValue.GetLength()));
                 if (!bInsert)
                     continue;
-                if (nForm == 1 && fields[k].strType == "4")
+                if (bAsNumber[static_cast<size_t>(k)])
                     bRowOk = copy.BindLong(k, strValue) && bRowOk;
                 else
                     copy.BindText(k, strValue);

@@ -2,6 +2,7 @@
 
 #include "platform/ole/OleCurrency.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,21 +10,48 @@
 namespace {
 
 // "%e" as the C runtime of Windows writes it: the exponent has at least
-// three digits (1.500000e+000).
-CString FormatExponent(double d) {
-    char sz[64];
-    std::snprintf(sz, sizeof(sz), "%e", d);
-    char* pE = std::strchr(sz, 'e');
-    if (pE == nullptr || (pE[1] != '+' && pE[1] != '-'))
-        return CString(sz); // inf, nan
-    char* pDigits = pE + 2;
-    const size_t nDigits = std::strlen(pDigits);
-    if (nDigits >= 3)
-        return CString(sz);
-    CString strText(sz, static_cast<int>(pDigits - sz));
-    strText += CString('0', static_cast<int>(3 - nDigits));
-    strText += pDigits;
-    return strText;
+// three digits (1.500000e+000). Written into psz (room for 32 bytes);
+// returns the length. The digits are those of printf's "%e" (correctly
+// rounded), made without printf, which is slow.
+int FormatExponent(double d, char* psz) {
+    if (!std::isfinite(d))
+        return std::snprintf(psz, 32, "%e", d); // inf, nan
+    const std::to_chars_result r =
+        std::to_chars(psz, psz + 32, d, std::chars_format::scientific, 6);
+    char* pEnd = r.ptr;
+    char* pE = static_cast<char*>(std::memchr(psz, 'e', static_cast<size_t>(pEnd - psz)));
+    if (pE == nullptr || pEnd - (pE + 2) >= 3)
+        return static_cast<int>(pEnd - psz);
+    // Two exponent digits: one 0 goes before them.
+    pEnd[0] = pEnd[-1];
+    pEnd[-1] = pEnd[-2];
+    pEnd[-2] = '0';
+    return static_cast<int>(pEnd + 1 - psz);
+}
+
+// Decimal digits of a signed integer into psz (room for 24 bytes); returns
+// the length.
+int FormatInteger(long long n, char* psz) {
+    char szDigits[24];
+    int nDigits = 0;
+    unsigned long long u =
+        n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        szDigits[nDigits++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    int nLength = 0;
+    if (n < 0)
+        psz[nLength++] = '-';
+    while (nDigits > 0)
+        psz[nLength++] = szDigits[--nDigits];
+    return nLength;
+}
+
+// Two decimal digits of 0 to 99.
+void TwoDigits(int n, char* p) {
+    p[0] = static_cast<char>('0' + n / 10);
+    p[1] = static_cast<char>('0' + n % 10);
 }
 
 // Month, day and year of an OLE date, or false when the date lies outside
@@ -79,45 +107,54 @@ CString BoolToText(short b) {
 }
 
 CString VariantToText(const COleVariant& var) {
-    CString strText("Fish");
     const unsigned int nType = var.vt;
+    char sz[64];
 
+    // The common scalar types, written straight into one text.
+    switch (nType) {
+    case VT_EMPTY:
+    case VT_NULL:
+        return CString("NULL", 4);
+    case VT_I2:
+        return CString(sz, FormatInteger(var.iVal, sz));
+    case VT_I4:
+        return CString(sz, FormatInteger(var.lVal, sz));
+    case VT_R4:
+        return CString(sz, FormatExponent(static_cast<double>(var.fltVal), sz));
+    case VT_R8:
+        return CString(sz, FormatExponent(var.dblVal, sz));
+    case VT_DATE: {
+        int nYear = 0, nMonth = 0, nDay = 0;
+        if (!BreakDownDate(var.date, nYear, nMonth, nDay))
+            return CString("Invalid DateTime");
+        TwoDigits(nMonth, sz);
+        sz[2] = ' ';
+        TwoDigits(nDay, sz + 3);
+        sz[5] = ' ';
+        TwoDigits(nYear % 100, sz + 6);
+        return CString(sz, 8);
+    }
+    case VT_BSTR:
+        return var.GetBstrText();
+    case VT_BOOL:
+        return BoolToText(var.boolVal);
+    case VT_UI1: {
+        static const char szHex[] = "0123456789ABCDEF";
+        sz[0] = '0';
+        sz[1] = 'x';
+        sz[2] = szHex[var.bVal >> 4];
+        sz[3] = szHex[var.bVal & 0x0F];
+        return CString(sz, 4);
+    }
+    default:
+        break;
+    }
+
+    CString strText("Fish");
     if (nType <= VT_CLSID) {
         switch (nType) {
-        case VT_EMPTY:
-        case VT_NULL:
-            strText = "NULL";
-            break;
-        case VT_I2:
-            strText.Format("%hd", var.iVal);
-            break;
-        case VT_I4:
-            strText.Format("%d", static_cast<int>(var.lVal));
-            break;
-        case VT_R4:
-            strText = FormatExponent(static_cast<double>(var.fltVal));
-            break;
-        case VT_R8:
-            strText = FormatExponent(var.dblVal);
-            break;
         case VT_CY:
             strText = OleCurrencyToText(var.cyVal);
-            break;
-        case VT_DATE: {
-            int nYear = 0, nMonth = 0, nDay = 0;
-            if (BreakDownDate(var.date, nYear, nMonth, nDay))
-                strText.Format("%02d %02d %02d", nMonth, nDay, nYear % 100);
-            else
-                strText = "Invalid DateTime";
-            break;
-        }
-        case VT_BSTR:
-            strText = var.GetBstrText();
-            break;
-        case VT_BOOL:
-            return BoolToText(var.boolVal);
-        case VT_UI1:
-            strText.Format("0x%02hX", static_cast<unsigned short>(var.bVal));
             break;
         default: {
             const char* pszName = VariantTypeName(nType);

@@ -5,7 +5,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +121,45 @@ TEST(VariantTextTest, OtherTypesGiveTheirNamesOrFish) {
     dec.scale = 2;
     EXPECT_STREQ(VariantToText(COleVariant::FromDecimal(dec)), "Fish");
     EXPECT_STREQ(VariantToText(COleVariant::FromBytes({1, 2})), "Array of VT_UI1");
+}
+
+// Reals are written without printf; their digits must still be exactly
+// printf's "%e" digits (rounding included), the exponent widened to three.
+TEST(VariantTextTest, RealDigitsAgreeWithPrintf) {
+    std::setlocale(LC_NUMERIC, "C");
+    auto printfText = [](double d) {
+        char sz[64];
+        std::snprintf(sz, sizeof sz, "%e", d);
+        std::string s = sz;
+        const size_t nE = s.find('e');
+        if (nE != std::string::npos && s.size() - (nE + 2) < 3)
+            s.insert(nE + 2, "0");
+        return s;
+    };
+    std::vector<double> values = {0.1234565,  9.9999995,   9.99999949,
+                                  1.0000005,  2.5e-7,      -0.0,
+                                  1e-310,     5e-324,      1.7976931348623157e308,
+                                  123456789., 0.000123456, -7.25,
+                                  1e22,       1e23};
+    unsigned long long nSeed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        nSeed = nSeed * 6364136223846793005ULL + 1442695040888963407ULL;
+        double d = 0;
+        const unsigned long long nBits = nSeed >> 1;
+        std::memcpy(&d, &nBits, sizeof d);
+        if (std::isfinite(d))
+            values.push_back(i % 2 ? d : -d);
+        values.push_back(static_cast<double>(nSeed % 100000000) / 1000.0);
+    }
+    for (double d : values) {
+        ASSERT_EQ(std::string(VariantToText(COleVariant::FromR8(d)).GetString()), printfText(d))
+            << d;
+        const float f = static_cast<float>(d);
+        if (std::isfinite(f))
+            ASSERT_EQ(std::string(VariantToText(COleVariant::FromR4(f)).GetString()),
+                      printfText(static_cast<double>(f)))
+                << f;
+    }
 }
 
 TEST(VariantTextTest, BoolToTextTellsZeroFromTheRest) {
