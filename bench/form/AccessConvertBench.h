@@ -80,6 +80,12 @@ public:
         wxTEST_DIALOG(m_pView->OnAccessConvert(),
                       wxExpectModal<wxFileDialog>(wxString::FromUTF8(strMdbPath)));
     }
+    // The conversion alone, without the refresh of the tree that ends the
+    // command.
+    void ConvertOnly(const std::string& strMdbPath) {
+        wxTEST_DIALOG(m_pView->ConvertAccessDatabase(),
+                      wxExpectModal<wxFileDialog>(wxString::FromUTF8(strMdbPath)));
+    }
     CTABFORGEView* View() const { return m_pView; }
 
 private:
