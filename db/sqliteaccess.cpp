@@ -65,38 +65,70 @@ int CSqliteAccess::QueryTable(CString strSql) {
     SqliteDb db(OpenDatabase(m_strDbPath));
     sqlite3_exec(db.get(), "begin transaction;", nullptr, nullptr, nullptr);
 
-    char** azResult = nullptr;
+    // The previous result goes first; the rows are then read straight into
+    // the result table, one statement after the other, and reading stops
+    // when the table is full, so a larger result is never held whole. The
+    // result is that of sqlite3_get_table: the column names come with the
+    // first row, a statement without rows adds nothing, and statements whose
+    // rows differ in their number of columns make the query fail.
+    ClearPreviousResult(0, 0);
+    int nCols = 0; // columns of the result, 0 until the first row
+    int nStoredCols = 0;
     int nRows = 0;
-    int nCols = 0;
-    if (sqlite3_get_table(db.get(), strSql, &azResult, &nRows, &nCols, nullptr) != SQLITE_OK ||
-        !azResult || nCols <= 0) {
-        nRows = 0;
-        nCols = 0;
-    }
-
-    // What does not fit is left out; the counts say what was stored.
-    int nStoredCols = std::min(nCols, kCellCols);
-    int nStoredRows = std::min(nRows, kCellRows - 1);
-    ClearPreviousResult(nStoredRows + 1, nStoredCols);
-    m_nColCount = nStoredCols;
-    m_nRowCount = nStoredRows;
-    // Row by row, in the order in which SQLite handed out the texts.
-    for (int r = 0; r <= nStoredRows; ++r) {
-        char** ppRow = azResult + static_cast<size_t>(r) * static_cast<size_t>(nCols);
-        for (int c = 0; c < nStoredCols; ++c) {
-            CString& cell = m_strCell[c][r];
-            const char* psz = ppRow[c];
-            if (!psz || !*psz) {
-                cell.Empty();
-                continue;
-            }
-            cell = CString(psz, static_cast<int>(std::strlen(psz)));
+    bool bFailed = false;
+    bool bFull = false;
+    const char* pszTail = strSql.GetString();
+    const char* pszEnd = pszTail + strSql.GetLength();
+    while (!bFailed && !bFull && pszTail < pszEnd) {
+        sqlite3_stmt* pStmt = nullptr;
+        if (sqlite3_prepare_v2(db.get(), pszTail, static_cast<int>(pszEnd - pszTail), &pStmt,
+                               &pszTail) != SQLITE_OK) {
+            bFailed = true;
+            break;
         }
+        if (!pStmt)
+            continue; // only blanks or a comment
+        SqliteStmt stmt(pStmt);
+        int rc;
+        while ((rc = sqlite3_step(pStmt)) == SQLITE_ROW) {
+            int n = sqlite3_column_count(pStmt);
+            if (nCols == 0) {
+                nCols = n;
+                nStoredCols = std::min(nCols, kCellCols);
+                for (int c = 0; c < nStoredCols; ++c)
+                    m_strCell[c][0] = sqlite3_column_name(pStmt, c);
+            } else if (n != nCols) {
+                bFailed = true;
+                break;
+            }
+            if (nRows == kCellRows - 1) {
+                bFull = true; // what does not fit is left out
+                break;
+            }
+            ++nRows;
+            for (int c = 0; c < nStoredCols; ++c) {
+                auto psz = reinterpret_cast<const char*>(sqlite3_column_text(pStmt, c));
+                if (psz && *psz)
+                    m_strCell[c][nRows] = psz;
+            }
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            bFailed = true;
     }
-    m_nFilledRows = nStoredRows + 1;
-    m_nFilledCols = nStoredCols;
 
-    sqlite3_free_table(azResult);
+    m_nFilledRows = nRows + 1;
+    m_nFilledCols = nStoredCols;
+    if (bFailed) {
+        // A failed query reports no rows and no columns and leaves nothing.
+        m_nColCount = 0;
+        ClearPreviousResult(0, 0);
+        m_nFilledRows = 1;
+        m_nFilledCols = 0;
+        nRows = 0;
+        nStoredCols = 0;
+    }
+    m_nColCount = nStoredCols;
+    m_nRowCount = nRows;
     sqlite3_exec(db.get(), "commit transaction;", nullptr, nullptr, nullptr);
     return m_nRowCount;
 }

@@ -2,10 +2,9 @@
 // x 8 columns through the form (log, new database, bound inserts), against
 // mdbtools' own route to SQLite in the same run: mdb-schema for sqlite,
 // then mdb-export -I sqlite of each table, piped into sqlite3 inside one
-// transaction. CPU seconds, best of 5. Limit 0.5. The figure is the
-// conversion itself, as mdbtools' route shows nothing either; the detail
-// also gives the whole command of button 1030, whose refresh of the tree
-// reads the first table of the new file for the field list.
+// transaction. CPU seconds, best of 5. Limit 0.5. The figure is the whole
+// command of button 1030, the refresh of the tree included; the detail also
+// gives the conversion alone.
 #include "AccessConvertBench.h"
 #include "BenchCommon.h"
 
@@ -71,9 +70,9 @@ int main(int argc, char** argv) {
     }
     char szDetail[240];
     std::snprintf(szDetail, sizeof(szDetail),
-                  "conversion %.3fs (with the tree refresh %.3fs), mdb-schema + mdb-export | "
+                  "command %.3fs (conversion alone %.3fs), mdb-schema + mdb-export | "
                   "sqlite3 %.3fs, %zu rows x 8",
-                  dConvert, dCommand, dMdbTools, kRows);
-    bench::PrintRow("access_convert_ratio", dConvert / dMdbTools, kLimit, szDetail);
+                  dCommand, dConvert, dMdbTools, kRows);
+    bench::PrintRow("access_convert_ratio", dCommand / dMdbTools, kLimit, szDetail);
     return 0;
 }
