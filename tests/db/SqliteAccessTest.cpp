@@ -219,6 +219,28 @@ TEST_F(SqliteAccessTest, FailedQueryGivesZeroCountsAndClears) {
     EXPECT_TRUE(m_acc->m_strCell[4][10].IsEmpty());
 }
 
+TEST_F(SqliteAccessTest, SeveralStatementsGiveOneResultAsSqliteGetTableDoes) {
+    MakeTable("big", 5, 10);
+    // Rows of statements with the same number of columns add up; the names
+    // come from the first statement that has rows.
+    EXPECT_EQ(m_acc->QueryTable("SELECT 1 AS a, 'x' AS b WHERE 0; SELECT 2 AS c, 'y' AS d; "
+                                "SELECT 3, 'z';"),
+              2);
+    EXPECT_EQ(m_acc->m_nColCount, 2);
+    EXPECT_EQ(m_acc->m_strCell[0][0], "c");
+    EXPECT_EQ(m_acc->m_strCell[1][2], "z");
+    // Rows of different widths make the query fail, and nothing is left.
+    ASSERT_EQ(m_acc->QueryTable("SELECT * FROM big"), 10);
+    EXPECT_EQ(m_acc->QueryTable("SELECT 1; SELECT 1, 2"), 0);
+    EXPECT_EQ(m_acc->m_nColCount, 0);
+    EXPECT_TRUE(m_acc->m_strCell[0][0].IsEmpty());
+    EXPECT_TRUE(m_acc->m_strCell[0][1].IsEmpty());
+    EXPECT_TRUE(m_acc->m_strCell[4][10].IsEmpty());
+    // A statement that fails after rows were read fails the whole query.
+    EXPECT_EQ(m_acc->QueryTable("SELECT 1 UNION ALL SELECT abs(-9223372036854775807 - 1)"), 0);
+    EXPECT_TRUE(m_acc->m_strCell[0][1].IsEmpty());
+}
+
 TEST_F(SqliteAccessTest, StagedRowAfterColumnReadIsCleared) {
     // The add command reads the columns of an empty table and stages its
     // row in row 1 across them; the next query must not show it.
