@@ -24,9 +24,13 @@ struct EmptyBuffer {
     char chNul[8] = {};
 };
 EmptyBuffer g_empty;
-char* EmptyChars() { return g_empty.chNul; }
+char* EmptyChars() {
+    return g_empty.chNul;
+}
 
-int Length(const char* psz) { return psz ? static_cast<int>(std::strlen(psz)) : 0; }
+int Length(const char* psz) {
+    return psz ? static_cast<int>(std::strlen(psz)) : 0;
+}
 
 // Byte offset of the next character after position i.
 int NextChar(const char* p, int n, int i) {
@@ -53,7 +57,9 @@ int FindIn(const char* p, int n, const char* sub, int nSub, int nStart) {
 }
 } // namespace
 
-CString::Data* CString::GetData() const noexcept { return reinterpret_cast<Data*>(m_pch) - 1; }
+CString::Data* CString::GetData() const noexcept {
+    return reinterpret_cast<Data*>(m_pch) - 1;
+}
 
 char* CString::Allocate(int nLength) {
     void* block = std::malloc(sizeof(Data) + static_cast<size_t>(nLength) + 1);
@@ -115,7 +121,9 @@ void CString::Reserve(int nLength) {
 
 CString::CString() noexcept : m_pch(EmptyChars()) {}
 
-CString::CString(const char* psz) : m_pch(EmptyChars()) { AssignCopy(psz, Length(psz)); }
+CString::CString(const char* psz) : m_pch(EmptyChars()) {
+    AssignCopy(psz, Length(psz));
+}
 
 CString::CString(const char* pch, int nLength) : m_pch(EmptyChars()) {
     AssignCopy(pch, pch ? nLength : 0);
@@ -134,9 +142,13 @@ CString::CString(const CString& other) noexcept : m_pch(other.m_pch) {
         ++d->nRefs;
 }
 
-CString::CString(CString&& other) noexcept : m_pch(other.m_pch) { other.m_pch = EmptyChars(); }
+CString::CString(CString&& other) noexcept : m_pch(other.m_pch) {
+    other.m_pch = EmptyChars();
+}
 
-CString::~CString() { Release(); }
+CString::~CString() {
+    Release();
+}
 
 CString& CString::operator=(const CString& other) noexcept {
     if (m_pch != other.m_pch) {
@@ -168,9 +180,13 @@ CString& CString::operator=(char ch) {
     return *this;
 }
 
-int CString::GetLength() const noexcept { return GetData()->nLength; }
+int CString::GetLength() const noexcept {
+    return GetData()->nLength;
+}
 
-void CString::Empty() noexcept { Release(); }
+void CString::Empty() noexcept {
+    Release();
+}
 
 char CString::GetAt(int nIndex) const {
     if (nIndex < 0 || nIndex >= GetLength())
@@ -255,7 +271,9 @@ void CString::AppendFormat(const char* pszFormat, ...) {
     *this += s;
 }
 
-int CString::Compare(const char* psz) const noexcept { return std::strcmp(m_pch, psz ? psz : ""); }
+int CString::Compare(const char* psz) const noexcept {
+    return std::strcmp(m_pch, psz ? psz : "");
+}
 
 int CString::Find(char ch, int nStart) const noexcept {
     return FindIn(m_pch, GetLength(), &ch, 1, nStart);
@@ -331,7 +349,9 @@ CString CString::Right(int nCount) const {
     return CString(m_pch + n - nCount, nCount);
 }
 
-CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
+CString CString::Mid(int nFirst) const {
+    return Mid(nFirst, GetLength());
+}
 
 CString CString::Mid(int nFirst, int nCount) const {
     int n = GetLength();
@@ -367,7 +387,9 @@ CString& CString::TrimRight() {
     return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
 
 char* CString::GetBuffer(int nMinLength) {
     int n = GetLength();
@@ -427,12 +449,30 @@ bool operator==(const CString& a, const CString& b) noexcept {
     return a.GetLength() == b.GetLength() &&
            std::memcmp(a.GetString(), b.GetString(), static_cast<size_t>(a.GetLength())) == 0;
 }
-bool operator==(const CString& a, const char* b) noexcept { return a.Compare(b) == 0; }
-bool operator==(const char* a, const CString& b) noexcept { return b.Compare(a) == 0; }
-bool operator!=(const CString& a, const CString& b) noexcept { return !(a == b); }
-bool operator!=(const CString& a, const char* b) noexcept { return !(a == b); }
-bool operator!=(const char* a, const CString& b) noexcept { return !(a == b); }
-bool operator<(const CString& a, const CString& b) noexcept { return a.Compare(b) < 0; }
-bool operator>(const CString& a, const CString& b) noexcept { return a.Compare(b) > 0; }
-bool operator<=(const CString& a, const CString& b) noexcept { return a.Compare(b) <= 0; }
-bool operator>=(const CString& a, const CString& b) noexcept { return a.Compare(b) >= 0; }
+bool operator==(const CString& a, const char* b) noexcept {
+    return a.Compare(b) == 0;
+}
+bool operator==(const char* a, const CString& b) noexcept {
+    return b.Compare(a) == 0;
+}
+bool operator!=(const CString& a, const CString& b) noexcept {
+    return !(a == b);
+}
+bool operator!=(const CString& a, const char* b) noexcept {
+    return !(a == b);
+}
+bool operator!=(const char* a, const CString& b) noexcept {
+    return !(a == b);
+}
+bool operator<(const CString& a, const CString& b) noexcept {
+    return a.Compare(b) < 0;
+}
+bool operator>(const CString& a, const CString& b) noexcept {
+    return a.Compare(b) > 0;
+}
+bool operator<=(const CString& a, const CString& b) noexcept {
+    return a.Compare(b) <= 0;
+}
+bool operator>=(const CString& a, const CString& b) noexcept {
+    return a.Compare(b) >= 0;
+}

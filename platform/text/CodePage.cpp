@@ -86,7 +86,9 @@ std::string Cp932ToUtf8(const char* pch, int nLength) {
     return ToUtf8().Run(pch, static_cast<size_t>(nLength), false);
 }
 
-std::string Cp932ToUtf8(const CString& s) { return Cp932ToUtf8(s.GetString(), s.GetLength()); }
+std::string Cp932ToUtf8(const CString& s) {
+    return Cp932ToUtf8(s.GetString(), s.GetLength());
+}
 
 CString Utf8ToCp932(const char* pch, int nLength) {
     if (!pch || nLength <= 0)

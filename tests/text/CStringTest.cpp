@@ -84,7 +84,8 @@ TEST(CString, SearchesStepOverDoubleByteCharacters) {
     EXPECT_EQ(t.Replace("\\", "/"), 1);
     EXPECT_EQ(t, "\x95\x5C/");
     // A trail byte 'm' (0x6D) followed by "db" is no "mdb".
-    CString u("\x88\x6D" "db");
+    CString u("\x88\x6D"
+              "db");
     EXPECT_EQ(u.Replace("mdb", "db"), 0);
     // A lead byte at the very end reads nothing beyond it.
     CString v("ab\x83");

@@ -27,7 +27,7 @@ TEST(CodePage, CharacterOutsideCp932BecomesQuestionMark) {
 }
 
 TEST(CodePage, BrokenBytesNeverCrash) {
-    EXPECT_EQ(Cp932ToUtf8(CString("ab\x83")), "ab?");      // lead byte at the end
+    EXPECT_EQ(Cp932ToUtf8(CString("ab\x83")), "ab?");    // lead byte at the end
     EXPECT_EQ(Cp932ToUtf8(CString("\x81\x20z")), "? z"); // bad trail byte
     EXPECT_EQ(Utf8ToCp932(std::string("a\xC3")), "a?");  // cut UTF-8 sequence
     EXPECT_EQ(Utf8ToCp932(std::string("\xFF\xFEq")), "??q");
