@@ -74,12 +74,17 @@ char* CString::Allocate(int nLength) {
     return d->chars();
 }
 
+// The static empty buffer has a negative count and is never freed; GCC
+// cannot see that through the count and warns when it inlines this.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 void CString::Release() noexcept {
     Data* d = GetData();
     if (d->nRefs > 0 && --d->nRefs == 0)
         std::free(d);
     m_pch = EmptyChars();
 }
+#pragma GCC diagnostic pop
 
 void CString::AssignCopy(const char* pch, int nLength) {
     if (nLength <= 0) {
