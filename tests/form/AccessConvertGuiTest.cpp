@@ -578,7 +578,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"OtherExtension", "archive.acc", false, "archive.db"},
                       NameCase{"ChosenFileInStartDir", "data.db", true, "data_1.db"},
                       NameCase{"MdbInStartDir", "local.mdb", true, "local.db"}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.pszTest; });
+    [](const ::testing::TestParamInfo<NameCase>& p) { return p.param.pszTest; });
 
 // The limits: 100 table definitions and 70 fields are converted, one more
 // ends the conversion with its message.

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "(9,'a',1),(3,'b',2)", "4|new|5"},
         NewNoCase{"NegativeNo", "CREATE TABLE t(No int, name text, age int)", "(-5,'a',1)",
                   "-4|new|5"}),
-    [](const ::testing::TestParamInfo<NewNoCase>& info) { return info.param.pszName; });
+    [](const ::testing::TestParamInfo<NewNoCase>& p) { return p.param.pszName; });
 
 // ---------------------------------------------------------------------
 // Columns without an edit box on add.
@@ -155,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowAddWide,
                                            WideAddCase{"ColumnSix", 6, "3|a1|b1|c1|d1|e1|X|g2"},
                                            WideAddCase{"ColumnSeven", 7, "3|a1|b1|c1|d1|e1|f2|X"},
                                            WideAddCase{"ColumnTwo", 2, "3|a1|b1|c1|d1|e1|f2|g2"}),
-                         [](const ::testing::TestParamInfo<WideAddCase>& info) {
-                             return info.param.pszName;
+                         [](const ::testing::TestParamInfo<WideAddCase>& p) {
+                             return p.param.pszName;
                          });
 
 // ---------------------------------------------------------------------
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"Injection", "1; DROP TABLE m", false, "", ""},
                       NumberCase{"WholeWithBlanks", " 12 ", true, "12", "12.0"},
                       NumberCase{"Fraction", "2.5", true, "2.5", "2.5"}),
-    [](const ::testing::TestParamInfo<NumberCase>& info) { return info.param.pszName; });
+    [](const ::testing::TestParamInfo<NumberCase>& p) { return p.param.pszName; });
 
 // ---------------------------------------------------------------------
 // Grid notifications.
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NotifyCase{"SelChanging", GVN_SELCHANGING, 3, 1, false, false},
                       NotifyCase{"BeginLabelEdit", GVN_BEGINLABELEDIT, 3, 1, false, false},
                       NotifyCase{"EndLabelEdit", GVN_ENDLABELEDIT, 3, 1, false, false}),
-    [](const ::testing::TestParamInfo<NotifyCase>& info) { return info.param.pszName; });
+    [](const ::testing::TestParamInfo<NotifyCase>& p) { return p.param.pszName; });
 
 // ---------------------------------------------------------------------
 // A No that is not the row's position.
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RowAddFull,
     ::testing::Values(FullCase{"LastFreeRow", CSqliteAccess::kCellRows - 2, true},
                       FullCase{"Full", CSqliteAccess::kCellRows - 1, false}),
-    [](const ::testing::TestParamInfo<FullCase>& info) { return info.param.pszName; });
+    [](const ::testing::TestParamInfo<FullCase>& p) { return p.param.pszName; });
 
 // ---------------------------------------------------------------------
 // The real mouse.

@@ -36,16 +36,18 @@ TEST_P(MessageMapTest, ButtonClickReachesTheMostDerivedHandler) {
     auto* pDerived = dynamic_cast<CDerivedTestFormView*>(View());
     EXPECT_EQ(Derived(), pDerived != nullptr);
     EXPECT_EQ(Derived() ? 0 : 1, View()->m_nDbChange);
-    if (pDerived)
+    if (pDerived) {
         EXPECT_EQ(1, pDerived->m_nDerivedDbChange);
+    }
 }
 
 TEST_P(MessageMapTest, DerivedMapEntryComesBeforeTheBaseEntry) {
     ClickButton(View(), IDC_DB_NEW);
     auto* pDerived = dynamic_cast<CDerivedTestFormView*>(View());
     EXPECT_EQ(Derived() ? 0 : 1, View()->m_nDbNew);
-    if (pDerived)
+    if (pDerived) {
         EXPECT_EQ(1, pDerived->m_nDerivedDbNew);
+    }
     // A button without an entry does nothing.
     ClickButton(View(), IDC_ROW_ADD);
     EXPECT_EQ(Derived() ? 0 : 1, View()->m_nDbNew);

@@ -17,8 +17,9 @@ void AppTestFixture::SetUp() {
     m_pConfig = std::make_unique<TestTempDir>();
     ASSERT_EQ(0, chdir(m_pDir->Path().c_str()));
     setenv("XDG_CONFIG_HOME", m_pConfig->Path().c_str(), 1);
-    if (m_bStartInSetUp)
+    if (m_bStartInSetUp) {
         ASSERT_TRUE(StartApp());
+    }
 }
 
 void AppTestFixture::TearDown() {
