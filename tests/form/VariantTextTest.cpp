@@ -155,10 +155,11 @@ TEST(VariantTextTest, RealDigitsAgreeWithPrintf) {
         ASSERT_EQ(std::string(VariantToText(COleVariant::FromR8(d)).GetString()), printfText(d))
             << d;
         const float f = static_cast<float>(d);
-        if (std::isfinite(f))
+        if (std::isfinite(f)) {
             ASSERT_EQ(std::string(VariantToText(COleVariant::FromR4(f)).GetString()),
                       printfText(static_cast<double>(f)))
                 << f;
+        }
     }
 }
 
