@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <stdlib.h>
 #include <string>
 #include <time.h>
 
@@ -57,6 +59,18 @@ inline long ResidentKb() {
         std::fclose(f);
     }
     return kb;
+}
+
+// A new private folder under the system's temporary folder, named after the
+// benchmark; the program ends when none can be made.
+inline std::string MakeTempDir(const char* pszPrefix) {
+    std::string strTemplate =
+        (std::filesystem::temp_directory_path() / (std::string(pszPrefix) + "_XXXXXX")).string();
+    if (mkdtemp(strTemplate.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return strTemplate;
 }
 
 // One figure: name, measure, limit, detail (no tabs in the detail).

@@ -31,10 +31,7 @@ long CountLines(const std::string& path) {
 } // namespace
 
 int main() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tfbench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        return 2;
-    const std::string dir = tmpl;
+    const std::string dir = bench::MakeTempDir("tf_export_bench");
     const std::string db = dir + "/export.db";
     const std::string ours = dir + "/ours.txt";
     const std::string shell = dir + "/shell.csv";

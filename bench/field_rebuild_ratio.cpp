@@ -83,10 +83,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 } // namespace
 
 int main() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tfbench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        return 2;
-    std::filesystem::path dir = tmpl;
+    std::filesystem::path dir = bench::MakeTempDir("tf_rebuild_bench");
     CString path = Utf8ToCp932((dir / "rebuild.db").string());
 
     sqlite3* db = OpenDatabase(path);

@@ -22,10 +22,7 @@ constexpr double kLimit = 1.5;
 } // namespace
 
 int main() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tfbench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        return 2;
-    const std::string dir = tmpl;
+    const std::string dir = bench::MakeTempDir("tf_import_bench");
     const std::string file = dir + "/rows.txt";
     const std::string ours = dir + "/ours.db";
     const std::string shell = dir + "/shell.db";

@@ -27,12 +27,8 @@ double ChildCpuSeconds() {
 } // namespace
 
 int main() {
-    char szDir[] = "/tmp/tf_mdb_bench_XXXXXX";
-    if (mkdtemp(szDir) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string strPath = std::string(szDir) + "/bench.mdb";
+    const std::string strDir = bench::MakeTempDir("tf_mdb_bench");
+    const std::string strPath = strDir + "/bench.mdb";
     tfjet::Database db;
     db.tables.push_back(tfjet::BenchTable(kRows));
     tfjet::WriteJet4(db, strPath);
@@ -77,7 +73,7 @@ int main() {
         }
     });
     std::remove(strPath.c_str());
-    rmdir(szDir);
+    rmdir(strDir.c_str());
     if (bFailed || nValues != static_cast<long long>(kRows) * 8) {
         std::fprintf(stderr, "mdb_read_ratio: read %lld values\n", nValues);
         return 1;

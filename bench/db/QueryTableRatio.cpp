@@ -34,11 +34,7 @@ int BareGetTable(const std::string& pathUtf8) {
 } // namespace
 
 int main() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tfbench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    const std::string tmpl = bench::MakeTempDir("tf_query_bench");
     std::string pathUtf8 = tmpl + "/bench.db";
     theSqlite.m_strDbPath = Utf8ToCp932(pathUtf8);
 

@@ -21,16 +21,6 @@
 
 namespace bench {
 
-// A new temporary folder (not removed: the caller removes what it made).
-inline std::string MakeTempDir(const char* pszPrefix) {
-    std::string strTemplate = std::string("/tmp/") + pszPrefix + "_XXXXXX";
-    if (mkdtemp(strTemplate.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    return strTemplate;
-}
-
 // The Access file of the benchmarks: the table "Bench", nRows rows of 8
 // columns (see JetSamples.h).
 inline void WriteBenchMdb(const std::string& strPath, std::size_t nRows) {

@@ -57,9 +57,7 @@ int main(int, char** argv) {
     std::filesystem::path self = std::filesystem::canonical("/proc/self/exe").parent_path();
     std::string bare = (self / "tf_bare_frame").string();
     std::string app = TF_PROGRAM_PATH;
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tf_idle_rss_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    std::filesystem::path dir = bench::MakeTempDir("tf_idle_rss");
 
     long bareKb = IdleResidentKb(bare, dir);
     long appKb = IdleResidentKb(app, dir);

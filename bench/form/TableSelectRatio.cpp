@@ -64,9 +64,7 @@ double BareQuery(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tf_table_select_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    std::filesystem::path dir = bench::MakeTempDir("tf_table_select");
     std::filesystem::current_path(dir);
     std::string path = (dir / "big.db").string();
     MakeTable(path);
