@@ -16,7 +16,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
