@@ -63,18 +63,6 @@ private:
 // The filter of the import's dialog as wx shows it (UTF-8).
 const char kWildcard[] = u8"テキストファイル(*.txt)|*.txt|全て(*.*)|*.*";
 
-std::time_t LocalTime(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
 class TextFile : public AppTestFixture {
 protected:
     void SetUp() override {

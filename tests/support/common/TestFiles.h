@@ -1,6 +1,8 @@
-// Whole-file reads and writes of bytes for the tests (UTF-8 paths).
+// Whole-file reads and writes of bytes for the tests (UTF-8 paths), and
+// the local moments that dated file names are made from.
 #pragma once
 
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,4 +17,17 @@ inline std::string ReadFile(const std::string& path) {
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+// The moment of a local date and time, for a clock that tests replace.
+inline std::time_t LocalTime(int y, int mo, int d, int h, int mi, int s) {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
 }
