@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdlib.h>
 #include <string>
+#include <sys/resource.h>
 #include <time.h>
 
 namespace bench {
@@ -43,6 +44,14 @@ template <class Fn> double BestOfCpu(int nRuns, Fn&& fn) {
             best = d;
     }
     return best;
+}
+
+// CPU seconds (user and system) of the finished child processes so far.
+inline double ChildCpuSeconds() {
+    struct rusage ru {};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
 }
 
 // VmRSS of this process in kB, -1 when it cannot be read.

@@ -10,19 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 const std::size_t kRows = 200000;
-
-double ChildCpuSeconds() {
-    struct rusage ru {};
-    getrusage(RUSAGE_CHILDREN, &ru);
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
-}
 
 } // namespace
 
@@ -37,12 +29,12 @@ int main() {
     const std::string strCommand = "mdb-export '" + strPath + "' Bench > /dev/null";
     double dExport = 1e300;
     for (int i = 0; i < 3; ++i) {
-        const double t0 = ChildCpuSeconds();
+        const double t0 = bench::ChildCpuSeconds();
         if (std::system(strCommand.c_str()) != 0) {
             std::fprintf(stderr, "mdb_read_ratio: mdb-export failed\n");
             return 1;
         }
-        const double d = ChildCpuSeconds() - t0;
+        const double d = bench::ChildCpuSeconds() - t0;
         if (d < dExport)
             dExport = d;
     }

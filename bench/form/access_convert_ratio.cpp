@@ -8,7 +8,6 @@
 #include "AccessConvertBench.h"
 #include "BenchCommon.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -16,13 +15,6 @@ namespace {
 const std::size_t kRows = 200000;
 const double kLimit = 0.5;
 const int kRuns = 5; // best of: the machine may be busy with others
-
-double ChildCpuSeconds() {
-    struct rusage ru {};
-    getrusage(RUSAGE_CHILDREN, &ru);
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
-}
 
 } // namespace
 
@@ -42,12 +34,12 @@ int main(int argc, char** argv) {
     double dMdbTools = 1e300;
     for (int i = 0; i < kRuns; ++i) {
         std::remove(strMdbDb.c_str());
-        const double t0 = ChildCpuSeconds();
+        const double t0 = bench::ChildCpuSeconds();
         if (std::system(strCommand.c_str()) != 0) {
             std::fprintf(stderr, "access_convert_ratio: the mdbtools route failed\n");
             return 1;
         }
-        const double d = ChildCpuSeconds() - t0;
+        const double d = bench::ChildCpuSeconds() - t0;
         if (d < dMdbTools)
             dMdbTools = d;
     }
