@@ -6,6 +6,7 @@
 // on the same file.
 // Prints one tab-separated row: name, measure, limit, detail.
 #include "BenchCommon.h"
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "db/tablerebuild.h"
 #include "platform/text/CodePage.h"
@@ -86,7 +87,7 @@ int main() {
     std::filesystem::path dir = bench::MakeTempDir("tf_rebuild_bench");
     CString path = Utf8ToCp932((dir / "rebuild.db").string());
 
-    sqlite3* db = OpenDatabase(path);
+    sqlite3* db = OpenDatabase(path).release();
     int status = 2;
     if (db && Fill(db)) {
         std::vector<double> baseline;

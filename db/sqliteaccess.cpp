@@ -1,6 +1,6 @@
 #include "db/sqliteaccess.h"
 
-#include "db/sqlitehandle.h"
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 
 #include <algorithm>

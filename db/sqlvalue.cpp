@@ -235,9 +235,3 @@ int BindSqlValue(sqlite3_stmt* stmt, int nIndex, const SqlValue& v) {
                                  SQLITE_TRANSIENT);
     }
 }
-
-sqlite3* OpenDatabase(const CString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(Cp932ToUtf8(path).c_str(), &db);
-    return db;
-}

@@ -57,8 +57,3 @@ bool MakeSqlValue(const CString& text, int nStorageClass, SqlValue& out);
 // text is bound as its CP932 bytes (copied by SQLite). Returns the result
 // of the sqlite3_bind_* call.
 int BindSqlValue(sqlite3_stmt* stmt, int nIndex, const SqlValue& v);
-
-// sqlite3_open on a CP932 path, handed to SQLite in UTF-8. Returns the
-// handle, which (as with sqlite3_open) may be non-null when the open
-// failed; the caller closes it with sqlite3_close in either case.
-sqlite3* OpenDatabase(const CString& path);

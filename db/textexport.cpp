@@ -1,7 +1,7 @@
 #include "db/textexport.h"
 
 #include "db/sqliteaccess.h"
-#include "db/sqlitehandle.h"
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "platform/text/CodePage.h"
 

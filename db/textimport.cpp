@@ -1,6 +1,6 @@
 #include "db/textimport.h"
 
-#include "db/sqlitehandle.h"
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "db/textlinereader.h"
 #include "platform/text/CodePage.h"

@@ -8,7 +8,7 @@
 #include "form/tabforgeview.h"
 
 #include "db/sqliteaccess.h"
-#include "db/sqlitehandle.h"
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // from its new list of field definitions and carries every row across; a
 // definition that SQLite refuses leaves the table as it was.
 #include "db/sqliteaccess.h"
-#include "db/sqlitehandle.h"
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "db/tablerebuild.h"
 #include "form/fielddlg.h"

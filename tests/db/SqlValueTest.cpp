@@ -1,3 +1,4 @@
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 
 #include "TestTempDir.h"
@@ -286,7 +287,7 @@ TEST(OpenDatabase, Cp932PathIsAUtf8FileName) {
     TestTempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     CString path = Utf8ToCp932(dir.Path()) + "/ﾃﾞｰﾀ表.db";
-    sqlite3* db = OpenDatabase(path);
+    sqlite3* db = OpenDatabase(path).release();
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE t(a)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
@@ -296,7 +297,7 @@ TEST(OpenDatabase, Cp932PathIsAUtf8FileName) {
 TEST(OpenDatabase, UnopenablePathFailsWithoutThrowing) {
     TestTempDir dir;
     ASSERT_FALSE(dir.Path().empty());
-    sqlite3* db = OpenDatabase(Utf8ToCp932(dir.Path()) + "/missing/dir/x.db");
+    sqlite3* db = OpenDatabase(Utf8ToCp932(dir.Path()) + "/missing/dir/x.db").release();
     EXPECT_NE(sqlite3_exec(db, "CREATE TABLE t(a)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }

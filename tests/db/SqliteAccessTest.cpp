@@ -1,6 +1,7 @@
 #include "db/sqliteaccess.h"
 
 #include "TestTempDir.h"
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "platform/text/CodePage.h"
 
@@ -25,7 +26,7 @@ protected:
 
     // Single value of a query, read on a connection of the test's own.
     std::string Scalar(const char* sql) {
-        sqlite3* db = OpenDatabase(m_acc->m_strDbPath);
+        sqlite3* db = OpenDatabase(m_acc->m_strDbPath).release();
         sqlite3_stmt* stmt = nullptr;
         std::string value = "<error>";
         if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&

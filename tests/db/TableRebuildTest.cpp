@@ -1,6 +1,7 @@
 #include "db/tablerebuild.h"
 
 #include "TestTempDir.h"
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "platform/text/CodePage.h"
 
@@ -63,7 +64,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(m_dir.Path().empty());
         m_strPath = Utf8ToCp932(m_dir.Path() + "/rebuild.db");
-        m_db = OpenDatabase(m_strPath);
+        m_db = OpenDatabase(m_strPath).release();
         ASSERT_NE(m_db, nullptr);
     }
     void TearDown() override { sqlite3_close(m_db); }

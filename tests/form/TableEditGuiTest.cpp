@@ -3,6 +3,7 @@
 // checked in the database file itself.
 #include "TestDbFile.h"
 #include "db/sqliteaccess.h"
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
 #include "platform/mfc/CMfcWxApp.h"
@@ -53,7 +54,7 @@ protected:
     // Every row of a query on the file: each value as its storage class and
     // text ("i:0", "t:Buf1Data", "n:"), values joined by ',', rows by '|'.
     std::string Dump(const std::string& sql) {
-        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath);
+        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath).release();
         sqlite3_stmt* stmt = nullptr;
         std::string out;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {

@@ -1,0 +1,22 @@
+// The program's few ways into SQLite: open a connection on a CP932 path,
+// run statements with an error text, prepare one statement into an owning
+// handle. Every operation of the program opens its connection, does its one
+// job and closes it again. No window code here.
+#pragma once
+
+#include "db/sqlitehandle.h"
+#include "platform/text/CString.h"
+
+// Opens (or creates) the database file at a CP932 path, handed to SQLite in
+// UTF-8. The handle may be non-null when the open failed (as with
+// sqlite3_open); it is closed when its owner goes out of scope.
+SqliteDb OpenDatabase(const CString& path);
+
+// Runs one or more statements; returns SQLite's error text, empty when
+// every statement ran. A failure without a message of its own gives
+// SQLite's text for the result code, so a failure never reads as success.
+CString SqliteExec(sqlite3* db, const char* pszSql);
+
+// Prepares the first statement of a text. A statement that cannot be
+// prepared gives an empty handle and, when pError is given, the error text.
+SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, CString* pError = nullptr);

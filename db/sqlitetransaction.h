@@ -1,0 +1,34 @@
+// One transaction on an open connection: begun when the object is made,
+// rolled back when the object goes out of scope unless Commit succeeded.
+// No window code here.
+#pragma once
+
+#include "platform/text/CString.h"
+
+struct sqlite3;
+
+class CSqliteTransaction {
+public:
+    // Begins with BEGIN IMMEDIATE, so that the write lock is taken before
+    // anything is read; with bImmediate false a deferred BEGIN.
+    explicit CSqliteTransaction(sqlite3* db, bool bImmediate = true);
+    ~CSqliteTransaction();
+    CSqliteTransaction(const CSqliteTransaction&) = delete;
+    CSqliteTransaction& operator=(const CSqliteTransaction&) = delete;
+
+    // True while the transaction is open: begun, neither committed nor
+    // rolled back.
+    bool IsOpen() const { return m_bOpen; }
+    // The error text of the BEGIN or of the COMMIT, empty when it ran.
+    const CString& GetError() const { return m_strError; }
+    // Commits; false (with the error text) when the commit failed, and the
+    // transaction is then rolled back.
+    bool Commit();
+    // Rolls back now; does nothing when the transaction is not open.
+    void Rollback();
+
+private:
+    sqlite3* m_db;
+    bool m_bOpen;
+    CString m_strError;
+};
