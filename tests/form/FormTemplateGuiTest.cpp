@@ -72,8 +72,8 @@ const ExpectedControl kForm[] = {
 bool HasKind(wxWindow* p, Kind kind) {
     auto* pText = dynamic_cast<wxTextCtrl*>(p);
     switch (kind) {
-    case Kind::Custom:
-        return p->GetName() == "MFCGridCtrl";
+    case Kind::Custom: // the grid, checked against the form's member
+        break;
     case Kind::Tree:
         return dynamic_cast<wxTreeCtrl*>(p) != nullptr;
     case Kind::List:
@@ -137,14 +137,19 @@ TEST_F(FormTemplateTest, EveryControlHasItsIdKindTextAndPlaceInTabOrder) {
         } else {
             EXPECT_LT(pChild->GetId(), 0);
         }
-        EXPECT_TRUE(HasKind(pChild, e.kind));
-        // The edit boxes show the start-up's database; every other control
-        // keeps its template text.
-        if (!dynamic_cast<wxTextCtrl*>(pChild)) {
+        // The custom control is the grid; the edit boxes show the start-up's
+        // database; every other control keeps its template text.
+        if (e.kind == Kind::Custom) {
+            EXPECT_EQ(View()->m_Grid.GetWx(), pChild);
+        } else {
+            EXPECT_TRUE(HasKind(pChild, e.kind));
+        }
+        if (e.kind != Kind::Custom && !dynamic_cast<wxTextCtrl*>(pChild)) {
             EXPECT_EQ(wxString::FromUTF8(e.pszTextUtf8), TextOf(pChild));
-            if (e.nID >= 0)
+            if (e.nID >= 0) {
                 EXPECT_STREQ(Utf8ToCp932(std::string(e.pszTextUtf8)).GetString(),
                              View()->GetDlgItem(e.nID)->GetWindowText().GetString());
+            }
         }
         EXPECT_TRUE(pChild->IsShown());
         const wxRect r = pChild->GetRect();
