@@ -92,12 +92,15 @@ TEST_F(FrameTest, EveryAcceleratorKeyHasItsCommand) {
 }
 
 TEST_F(FrameTest, KeysWithoutHandlerAreLeftToTheFocusedControl) {
+    // The help keys too: the framework's help commands are the program's
+    // to map, and the test application maps none.
     const struct {
         int nKey;
         int nMods;
     } keys[] = {{'Z', wxMOD_CONTROL},  {'X', wxMOD_CONTROL}, {'C', wxMOD_CONTROL},
                 {'V', wxMOD_CONTROL},  {WXK_F6, wxMOD_NONE}, {WXK_F6, wxMOD_SHIFT},
-                {WXK_BACK, wxMOD_ALT}, {'A', wxMOD_CONTROL}};
+                {WXK_BACK, wxMOD_ALT}, {'A', wxMOD_CONTROL}, {WXK_F1, wxMOD_NONE},
+                {WXK_F1, wxMOD_SHIFT}};
     for (const auto& k : keys)
         EXPECT_FALSE(Key(k.nKey, k.nMods)) << k.nKey;
 }
