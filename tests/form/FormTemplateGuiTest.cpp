@@ -1,5 +1,6 @@
 // The program's main form as it starts: every control by id with its kind,
 // text, styles, place in dialog units and tab order.
+#include "DialogUnitsProbe.h"
 #include "form/tabforgeview.h"
 #include "platform/mfc/WxText.h"
 #include "platform/text/CodePage.h"
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -72,8 +74,8 @@ const ExpectedControl kForm[] = {
 bool HasKind(wxWindow* p, Kind kind) {
     auto* pText = dynamic_cast<wxTextCtrl*>(p);
     switch (kind) {
-    case Kind::Custom:
-        return p->GetName() == "MFCGridCtrl";
+    case Kind::Custom: // the grid, checked against the form's member
+        break;
     case Kind::Tree:
         return dynamic_cast<wxTreeCtrl*>(p) != nullptr;
     case Kind::List:
@@ -94,30 +96,15 @@ bool HasKind(wxWindow* p, Kind kind) {
     return false;
 }
 
-wxString TextOf(wxWindow* p) {
-    if (auto* pText = dynamic_cast<wxTextCtrl*>(p))
-        return pText->GetValue();
-    return p->GetLabel();
-}
-
 class FormTemplateTest : public AppTestFixture {
 protected:
     void SetUp() override {
         AppTestFixture::SetUp();
         ASSERT_NE(nullptr, View());
-        // The metrics of the template font, measured here.
-        const wxFont font(wxFontInfo(9).FaceName("IPAPGothic"));
-        int cx = 0, cy = 0;
-        View()->GetWx()->GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &cx,
-                                       &cy, nullptr, nullptr, &font);
-        m_nAvgWidth = (cx / 26 + 1) / 2;
-        m_nHeight = cy;
+        m_pProbe = std::make_unique<DialogUnitsProbe>(View()->GetWx(), "IPAPGothic", 9);
     }
-    int PxX(int du) const { return du * m_nAvgWidth / 4; }
-    int PxY(int du) const { return du * m_nHeight / 8; }
 
-    int m_nAvgWidth = 0;
-    int m_nHeight = 0;
+    std::unique_ptr<DialogUnitsProbe> m_pProbe;
 };
 
 TEST_F(FormTemplateTest, EveryControlHasItsIdKindTextAndPlaceInTabOrder) {
@@ -137,21 +124,22 @@ TEST_F(FormTemplateTest, EveryControlHasItsIdKindTextAndPlaceInTabOrder) {
         } else {
             EXPECT_LT(pChild->GetId(), 0);
         }
-        EXPECT_TRUE(HasKind(pChild, e.kind));
-        // The edit boxes show the start-up's database; every other control
-        // keeps its template text.
-        if (!dynamic_cast<wxTextCtrl*>(pChild)) {
-            EXPECT_EQ(wxString::FromUTF8(e.pszTextUtf8), TextOf(pChild));
-            if (e.nID >= 0)
+        // The custom control is the grid; the edit boxes show the start-up's
+        // database; every other control keeps its template text.
+        if (e.kind == Kind::Custom) {
+            EXPECT_EQ(View()->m_Grid.GetWx(), pChild);
+        } else {
+            EXPECT_TRUE(HasKind(pChild, e.kind));
+        }
+        if (e.kind != Kind::Custom && !dynamic_cast<wxTextCtrl*>(pChild)) {
+            EXPECT_EQ(wxString::FromUTF8(e.pszTextUtf8), ControlText(pChild));
+            if (e.nID >= 0) {
                 EXPECT_STREQ(Utf8ToCp932(std::string(e.pszTextUtf8)).GetString(),
                              View()->GetDlgItem(e.nID)->GetWindowText().GetString());
+            }
         }
         EXPECT_TRUE(pChild->IsShown());
-        const wxRect r = pChild->GetRect();
-        EXPECT_EQ(PxX(e.x), r.x);
-        EXPECT_EQ(PxY(e.y), r.y);
-        EXPECT_EQ(PxX(e.x + e.cx) - PxX(e.x), r.width);
-        EXPECT_EQ(PxY(e.y + e.cy) - PxY(e.y), r.height);
+        EXPECT_EQ(m_pProbe->Rect(e.x, e.y, e.cx, e.cy), pChild->GetRect());
     }
 }
 
@@ -160,8 +148,8 @@ TEST_F(FormTemplateTest, TemplateFontIsTheJapaneseProportionalGothic) {
     EXPECT_EQ(9, View()->GetWx()->GetFont().GetPointSize());
     // The form is the template's size: 357 x 272 dialog units.
     const CSize size = View()->GetTemplateSizePixels();
-    EXPECT_EQ(PxX(357), size.cx);
-    EXPECT_EQ(PxY(272), size.cy);
+    EXPECT_EQ(m_pProbe->PxX(357), size.cx);
+    EXPECT_EQ(m_pProbe->PxY(272), size.cy);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A form built from a registered dialog template: every control by id with
 // its kind, text, styles, place in dialog units and tab order.
+#include "DialogUnitsProbe.h"
 #include "LayerAppFixture.h"
 #include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CDialogUnits.h"
@@ -11,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+
+#include <memory>
 
 namespace {
 
@@ -37,12 +40,6 @@ bool HasKindOf(wxWindow* p, const DlgItemTemplate& item) {
     return false;
 }
 
-wxString TextOf(wxWindow* p) {
-    if (auto* pText = dynamic_cast<wxTextCtrl*>(p))
-        return pText->GetValue();
-    return p->GetLabel();
-}
-
 class FormTemplateTest : public LayerAppFixture {
 protected:
     void SetUp() override {
@@ -51,20 +48,11 @@ protected:
         ASSERT_NE(nullptr, View());
         m_pTemplate = CAppRegistry::Get().FindDialog(IDD_TEST_FORM);
         ASSERT_NE(nullptr, m_pTemplate);
-        // The metrics of the template font, measured here.
-        const wxFont font(wxFontInfo(9).FaceName("IPAPGothic"));
-        int cx = 0, cy = 0;
-        View()->GetWx()->GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &cx,
-                                       &cy, nullptr, nullptr, &font);
-        m_nAvgWidth = (cx / 26 + 1) / 2;
-        m_nHeight = cy;
+        m_pProbe = std::make_unique<DialogUnitsProbe>(View()->GetWx(), "IPAPGothic", 9);
     }
-    int PxX(int du) const { return du * m_nAvgWidth / 4; }
-    int PxY(int du) const { return du * m_nHeight / 8; }
 
     const DlgTemplate* m_pTemplate = nullptr;
-    int m_nAvgWidth = 0;
-    int m_nHeight = 0;
+    std::unique_ptr<DialogUnitsProbe> m_pProbe;
 };
 
 TEST_F(FormTemplateTest, EveryItemBecomesAControlWithItsIdKindTextAndPlaceInTabOrder) {
@@ -85,13 +73,9 @@ TEST_F(FormTemplateTest, EveryItemBecomesAControlWithItsIdKindTextAndPlaceInTabO
             EXPECT_LT(pChild->GetId(), 0);
         }
         EXPECT_TRUE(HasKindOf(pChild, item));
-        EXPECT_EQ(ToWx(item.pszText), TextOf(pChild));
+        EXPECT_EQ(ToWx(item.pszText), ControlText(pChild));
         EXPECT_TRUE(pChild->IsShown());
-        const wxRect r = pChild->GetRect();
-        EXPECT_EQ(PxX(item.x), r.x);
-        EXPECT_EQ(PxY(item.y), r.y);
-        EXPECT_EQ(PxX(item.x + item.cx) - PxX(item.x), r.width);
-        EXPECT_EQ(PxY(item.y + item.cy) - PxY(item.y), r.height);
+        EXPECT_EQ(m_pProbe->Rect(item.x, item.y, item.cx, item.cy), pChild->GetRect());
     }
 }
 
@@ -101,8 +85,8 @@ TEST_F(FormTemplateTest, TemplateFontMapsToTheJapaneseGothics) {
     EXPECT_EQ("IPAPGothic", CDialogUnits::MapFaceName("ＭＳ Ｐゴシック"));
     EXPECT_EQ("IPAGothic", CDialogUnits::MapFaceName("ＭＳ ゴシック"));
     const CSize size = View()->GetTemplateSizePixels();
-    EXPECT_EQ(PxX(m_pTemplate->cx), size.cx);
-    EXPECT_EQ(PxY(m_pTemplate->cy), size.cy);
+    EXPECT_EQ(m_pProbe->PxX(m_pTemplate->cx), size.cx);
+    EXPECT_EQ(m_pProbe->PxY(m_pTemplate->cy), size.cy);
 }
 
 TEST_F(FormTemplateTest, StylesOfTreeAndListChangeAtRunTime) {

@@ -76,28 +76,39 @@ TEST_F(FrameTest, EveryAcceleratorKeyHasItsCommand) {
         int nMods;
         UINT nCmd;
     } keys[] = {
-        {'N', wxMOD_CONTROL, ID_FILE_NEW},      {'O', wxMOD_CONTROL, ID_FILE_OPEN},
-        {'S', wxMOD_CONTROL, ID_FILE_SAVE},     {'P', wxMOD_CONTROL, ID_FILE_PRINT},
-        {'Z', wxMOD_CONTROL, ID_EDIT_UNDO},     {WXK_BACK, wxMOD_ALT, ID_EDIT_UNDO},
-        {'X', wxMOD_CONTROL, ID_EDIT_CUT},      {WXK_DELETE, wxMOD_SHIFT, ID_EDIT_CUT},
-        {'C', wxMOD_CONTROL, ID_EDIT_COPY},     {WXK_INSERT, wxMOD_CONTROL, ID_EDIT_COPY},
-        {'V', wxMOD_CONTROL, ID_EDIT_PASTE},    {WXK_INSERT, wxMOD_SHIFT, ID_EDIT_PASTE},
-        {WXK_F6, wxMOD_NONE, ID_NEXT_PANE},     {WXK_F6, wxMOD_SHIFT, ID_PREV_PANE},
-        {WXK_F1, wxMOD_SHIFT, ID_CONTEXT_HELP}, {WXK_F1, wxMOD_NONE, ID_HELP},
-        {'n', wxMOD_CONTROL, ID_FILE_NEW},      {'N', wxMOD_NONE, 0},
-        {'N', wxMOD_CONTROL | wxMOD_SHIFT, 0},  {WXK_F2, wxMOD_NONE, 0},
+        {'N', wxMOD_CONTROL, ID_FILE_NEW},
+        {'O', wxMOD_CONTROL, ID_FILE_OPEN},
+        {'S', wxMOD_CONTROL, ID_FILE_SAVE},
+        {'T', wxMOD_CONTROL | wxMOD_SHIFT, ID_TEST_HELP},
+        {'Z', wxMOD_CONTROL, ID_EDIT_UNDO},
+        {WXK_BACK, wxMOD_ALT, ID_EDIT_UNDO},
+        {WXK_DELETE, wxMOD_SHIFT, ID_EDIT_CUT},
+        {WXK_NUMPAD_DELETE, wxMOD_SHIFT, ID_EDIT_CUT},
+        {WXK_INSERT, wxMOD_CONTROL, ID_EDIT_COPY},
+        {WXK_F6, wxMOD_NONE, ID_NEXT_PANE},
+        {WXK_F6, wxMOD_SHIFT, ID_PREV_PANE},
+        {WXK_F1, wxMOD_SHIFT, ID_CONTEXT_HELP},
+        {WXK_F1, wxMOD_NONE, ID_HELP},
+        {'n', wxMOD_CONTROL, ID_FILE_NEW},
+        {'N', wxMOD_NONE, 0},
+        {'N', wxMOD_CONTROL | wxMOD_SHIFT, 0},
+        {'T', wxMOD_CONTROL, 0},
+        {WXK_F2, wxMOD_NONE, 0},
     };
     for (const auto& k : keys)
         EXPECT_EQ(k.nCmd, Frame()->FindAccelerator(k.nKey, k.nMods)) << k.nKey << "/" << k.nMods;
 }
 
 TEST_F(FrameTest, KeysWithoutHandlerAreLeftToTheFocusedControl) {
+    // The help keys too: the framework's help commands are the program's
+    // to map, and the test application maps none.
     const struct {
         int nKey;
         int nMods;
     } keys[] = {{'Z', wxMOD_CONTROL},  {'X', wxMOD_CONTROL}, {'C', wxMOD_CONTROL},
                 {'V', wxMOD_CONTROL},  {WXK_F6, wxMOD_NONE}, {WXK_F6, wxMOD_SHIFT},
-                {WXK_BACK, wxMOD_ALT}, {'A', wxMOD_CONTROL}};
+                {WXK_BACK, wxMOD_ALT}, {'A', wxMOD_CONTROL}, {WXK_F1, wxMOD_NONE},
+                {WXK_F1, wxMOD_SHIFT}};
     for (const auto& k : keys)
         EXPECT_FALSE(Key(k.nKey, k.nMods)) << k.nKey;
 }
