@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/TestSeams.h"
 
 #include <wx/init.h>
 #include <wx/toplevel.h>

@@ -2,7 +2,7 @@
 // form, in an empty temporary folder.
 #include "AppTestFixture.h"
 #include "ExpectMessageBox.h"
-#include "platform/mfc/CMfcWxApp.h"
+#include "platform/mfc/TestSeams.h"
 #include "platform/text/CodePage.h"
 
 #include <wx/filedlg.h>

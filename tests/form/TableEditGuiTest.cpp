@@ -6,7 +6,7 @@
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
-#include "platform/mfc/CMfcWxApp.h"
+#include "platform/mfc/TestSeams.h"
 #include "platform/text/CodePage.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"

@@ -1,6 +1,6 @@
 #include "AppTestFixture.h"
 
-#include "platform/mfc/CMfcWxApp.h"
+#include "platform/mfc/TestSeams.h"
 
 #include <climits>
 #include <cstdlib>

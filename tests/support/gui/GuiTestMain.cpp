@@ -1,7 +1,7 @@
 // The main of GUI test programs: wx is initialised (under Xvfb) for the
 // whole run, GoogleTest runs every test, wx is cleaned up. A wx assertion
 // fails the running test instead of showing a dialog.
-#include "platform/mfc/CMfcWxApp.h"
+#include "platform/mfc/TestSeams.h"
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
