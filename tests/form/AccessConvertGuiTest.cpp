@@ -3,6 +3,7 @@
 // writer, and the new database file and the log file checked byte for byte.
 #include "AppTestFixture.h"
 #include "ExpectMessageBox.h"
+#include "TestFiles.h"
 #include "TestTempDir.h"
 #include "db/sqliteaccess.h"
 #include "form/convertprogress.h"
@@ -21,10 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,16 +35,6 @@ namespace {
 
 const char kTooManyTables[] = u8"そのテーブルの数が１０を超えていますので変換を中止します。";
 const char kTooManyFields[] = u8"そのフィールドの数が１００を超えていますので変換を中止します。";
-
-std::string ReadBytes(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& strPath, const std::string& strBytes) {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-    out << strBytes;
-}
 
 // The program's CP932 bytes of a UTF-8 text.
 std::string Cp932(const std::string& strUtf8) {
@@ -169,17 +157,8 @@ protected:
     // After start-up: a fixed clock for the dated log name.
     void Prepare() {
         ASSERT_NE(View(), nullptr);
-        View()->m_fnNow = [] {
-            std::tm tm{};
-            tm.tm_year = 2024 - 1900;
-            tm.tm_mon = 0;
-            tm.tm_mday = 2;
-            tm.tm_hour = 3;
-            tm.tm_min = 4;
-            tm.tm_sec = 5;
-            tm.tm_isdst = -1;
-            return std::mktime(&tm);
-        };
+        // 2 January 2024, 03:04:05 local time.
+        View()->m_fnNow = [] { return LocalTime(2024, 1, 2, 3, 4, 5); };
     }
 
     std::string StartDir() const { return Cp932ToUtf8(View()->m_strCurDir); }
@@ -240,17 +219,17 @@ protected:
 // Cancelling the file dialog: no file is made, emptied or deleted, and the
 // current database stays.
 TEST_F(AccessConvert, CancelledFileDialogTouchesNothing) {
-    WriteBytes(LogPath(), "log of an earlier run\r\n");
+    WriteFile(LogPath(), "log of an earlier run\r\n");
     const std::string strDb = CurrentDb();
-    const std::string strDbBytes = ReadBytes(strDb);
+    const std::string strDbBytes = ReadFile(strDb);
     const std::vector<std::string> before = FilesIn(StartDir());
 
     wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
 
     EXPECT_EQ(CurrentDb(), strDb);
     EXPECT_EQ(FilesIn(StartDir()), before);
-    EXPECT_EQ(ReadBytes(LogPath()), "log of an earlier run\r\n");
-    EXPECT_EQ(ReadBytes(strDb), strDbBytes);
+    EXPECT_EQ(ReadFile(LogPath()), "log of an earlier run\r\n");
+    EXPECT_EQ(ReadFile(strDb), strDbBytes);
     EXPECT_EQ(Cp932ToUtf8(View()->m_strDbName), strDb);
 }
 
@@ -269,7 +248,7 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
                    {Value::Int(-12), Value::Null(), Value::Text("x")}}),
     });
     const std::string strMdb = MakeMdb("small.mdb", db);
-    const std::string strMdbBytes = ReadBytes(strMdb);
+    const std::string strMdbBytes = ReadFile(strMdb);
 
     Convert(strMdb);
 
@@ -301,13 +280,13 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
         "",
         "",
     });
-    EXPECT_EQ(ReadBytes(LogPath()), strLog);
-    EXPECT_EQ(ReadBytes(DatedLogPath()), strLog);
+    EXPECT_EQ(ReadFile(LogPath()), strLog);
+    EXPECT_EQ(ReadFile(DatedLogPath()), strLog);
 
     // The tree shows the new file; the Access file is as it was.
     EXPECT_EQ(TreeTables(), (std::vector<std::string>{"msysnotes", "People"}));
     EXPECT_EQ(Cp932ToUtf8(View()->m_strTableName), "msysnotes");
-    EXPECT_EQ(ReadBytes(strMdb), strMdbBytes);
+    EXPECT_EQ(ReadFile(strMdb), strMdbBytes);
 }
 
 // A table that SQLite keeps for itself, as the ninth definition (the
@@ -328,7 +307,7 @@ TEST_F(AccessConvert, ReservedNameMadeAsNumberedTable) {
               "t:CREATE TABLE \"Table8\" (F0 TEXT, F1 TEXT)");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8 ORDER BY rowid"),
               "t:ID,t:Name|t:7,t:O'Brien|t:NULL,t:NULL");
-    const std::string strLog = ReadBytes(LogPath());
+    const std::string strLog = ReadFile(LogPath());
     EXPECT_NE(strLog.find("\r\n\r\nTable=sqlite_data\r\nField Cnt=2\r\nID 4 4,Name 10 50\r\n"
                           "7,O'Brien\r\nNULL,NULL\r\n\r\n\r\n"),
               std::string::npos)
@@ -362,7 +341,7 @@ TEST_F(AccessConvert, PasswordRightAndWrong) {
     tfjet::Database db = Tables({LongTable("Secret", {1, 2})});
     db.password = "s3cretPW";
     const std::string strMdb = MakeMdb("locked.mdb", db);
-    WriteBytes(LogPath(), "earlier\r\n");
+    WriteFile(LogPath(), "earlier\r\n");
     const std::string strOldDb = CurrentDb();
 
     const MessageBoxSeen seen = ConvertWithMessage(strMdb, "wrongPW");
@@ -373,14 +352,14 @@ TEST_F(AccessConvert, PasswordRightAndWrong) {
     EXPECT_TRUE(seen.style & wxICON_ERROR);
     EXPECT_EQ(seen.message.utf8_string().find("PW"), std::string::npos);
     EXPECT_EQ(CurrentDb(), strOldDb);
-    EXPECT_EQ(ReadBytes(LogPath()), "");
+    EXPECT_EQ(ReadFile(LogPath()), "");
     EXPECT_FALSE(fs::exists(StartDir() + "/locked.db"));
 
     Convert(strMdb, "s3cretPW");
     const std::string strNew = StartDir() + "/locked.db";
     EXPECT_EQ(Dump(strNew, "SELECT * FROM Secret"), "i:1|i:2");
     for (const std::string& strName : FilesIn(StartDir())) {
-        const std::string strBytes = ReadBytes(StartDir() + "/" + strName);
+        const std::string strBytes = ReadFile(StartDir() + "/" + strName);
         EXPECT_EQ(strBytes.find("s3cret"), std::string::npos) << strName;
         EXPECT_EQ(strBytes.find("wrongPW"), std::string::npos) << strName;
     }
@@ -390,7 +369,7 @@ TEST_F(AccessConvert, PasswordRightAndWrong) {
 // nothing converted, the tree not refreshed.
 TEST_F(AccessConvert, DamagedFileShowsDaoError) {
     const std::string strPath = m_src.File("broken.mdb");
-    WriteBytes(strPath, std::string(8192, '\x5A'));
+    WriteFile(strPath, std::string(8192, '\x5A'));
     const std::string strOldDb = CurrentDb();
 
     const MessageBoxSeen seen = ConvertWithMessage(strPath);
@@ -399,7 +378,7 @@ TEST_F(AccessConvert, DamagedFileShowsDaoError) {
     EXPECT_EQ(seen.message.utf8_string(), strExpected);
     EXPECT_TRUE(seen.style & wxICON_ERROR);
     EXPECT_EQ(CurrentDb(), strOldDb);
-    EXPECT_EQ(ReadBytes(LogPath()), "");
+    EXPECT_EQ(ReadFile(LogPath()), "");
     EXPECT_FALSE(fs::exists(StartDir() + "/broken.db"));
 }
 
@@ -441,13 +420,13 @@ TEST_F(AccessConvert, DamagedTableRollsBackTableInHand) {
         many[i] = static_cast<long long>(i);
     const std::string strMdb =
         MakeMdb("half.mdb", Tables({LongTable("First", {1, 2}), LongTable("Big", many)}));
-    std::string strBytes = ReadBytes(strMdb);
+    std::string strBytes = ReadFile(strMdb);
     const std::vector<size_t> pages = DataPagesOfBiggestTable(strBytes);
     ASSERT_GE(pages.size(), 3u);
     // The row count of the second data page: far more rows than fit.
     strBytes[pages[1] * 4096 + 12] = '\xFF';
     strBytes[pages[1] * 4096 + 13] = '\x7F';
-    WriteBytes(strMdb, strBytes);
+    WriteFile(strMdb, strBytes);
     const std::vector<std::string> treeBefore = TreeTables();
 
     const MessageBoxSeen seen = ConvertWithMessage(strMdb);
@@ -462,7 +441,7 @@ TEST_F(AccessConvert, DamagedTableRollsBackTableInHand) {
     EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM Big"), "i:0");
     // The log: the first table whole, then the rows of Big read before the
     // damage, every line ended.
-    const std::string strLog = ReadBytes(LogPath());
+    const std::string strLog = ReadFile(LogPath());
     const std::string strHead =
         CrLf({"DataBase=half.db", "", "Table=First", "Field Cnt=1", "N 4 4", "1", "2", "", "",
               "Table=Big", "Field Cnt=1", "N 4 4", "0", "1"});
@@ -500,7 +479,7 @@ TEST_F(AccessConvert, CancelKeepsFinishedTables) {
     EXPECT_EQ(TableList(strNew), "t:Done|t:Big");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM Done"), "i:5|i:6");
     EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM Big"), "i:0");
-    const std::string strLog = ReadBytes(LogPath());
+    const std::string strLog = ReadFile(LogPath());
     std::vector<std::string> lines = {"DataBase=cancel.db",
                                       "",
                                       "Table=Done",
@@ -525,7 +504,7 @@ TEST_F(AccessConvert, SecondRunReplacesDatabaseAndLog) {
     const std::string strMdb = MakeMdb("twice.mdb", Tables({LongTable("A", {1, 2})}));
     Convert(strMdb);
     const std::string strNew = StartDir() + "/twice.db";
-    const std::string strFirstLog = ReadBytes(LogPath());
+    const std::string strFirstLog = ReadFile(LogPath());
     ASSERT_EQ(strFirstLog,
               CrLf({"DataBase=twice.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "2", "", ""}));
     // Changes to both files after the first run go with the second.
@@ -534,13 +513,13 @@ TEST_F(AccessConvert, SecondRunReplacesDatabaseAndLog) {
     sqlite3_exec(db, "CREATE TABLE Extra (x); INSERT INTO A VALUES (99);", nullptr, nullptr,
                  nullptr);
     sqlite3_close(db);
-    WriteBytes(LogPath(), strFirstLog + "more\r\n");
+    WriteFile(LogPath(), strFirstLog + "more\r\n");
 
     Convert(strMdb);
 
     EXPECT_EQ(TableList(strNew), "t:A");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM A"), "i:1|i:2");
-    EXPECT_EQ(ReadBytes(LogPath()), strFirstLog);
+    EXPECT_EQ(ReadFile(LogPath()), strFirstLog);
 }
 
 // The new database's name: "mdb" becomes "db"; a name without it takes the
@@ -558,15 +537,15 @@ TEST_P(AccessConvertName, NewDatabaseName) {
     const NameCase& c = GetParam();
     const std::string strMdb = c.bInStartDir ? StartDir() + "/" + c.pszFile : m_src.File(c.pszFile);
     tfjet::WriteJet4(Tables({LongTable("A", {4})}), strMdb);
-    const std::string strMdbBytes = ReadBytes(strMdb);
+    const std::string strMdbBytes = ReadFile(strMdb);
 
     Convert(strMdb);
 
     const std::string strNew = StartDir() + "/" + c.pszNewName;
     EXPECT_EQ(CurrentDb(), strNew);
     EXPECT_EQ(Dump(strNew, "SELECT * FROM A"), "i:4");
-    EXPECT_EQ(ReadBytes(strMdb), strMdbBytes);
-    EXPECT_EQ(ReadBytes(LogPath()).substr(0, 11 + strlen(c.pszNewName)),
+    EXPECT_EQ(ReadFile(strMdb), strMdbBytes);
+    EXPECT_EQ(ReadFile(LogPath()).substr(0, 11 + strlen(c.pszNewName)),
               std::string("DataBase=") + c.pszNewName + "\r\n");
 }
 
@@ -601,7 +580,7 @@ TEST_F(AccessConvert, TableLimit) {
     EXPECT_EQ(CurrentDb(), strNew);
     EXPECT_EQ(TableList(strNew), "");
     EXPECT_TRUE(TreeTables().empty());
-    EXPECT_EQ(ReadBytes(LogPath()), CrLf({"DataBase=many.db", ""}));
+    EXPECT_EQ(ReadFile(LogPath()), CrLf({"DataBase=many.db", ""}));
     EXPECT_FALSE(fs::exists(DatedLogPath()));
 }
 
@@ -626,8 +605,8 @@ TEST_F(AccessConvert, FieldLimit) {
     const std::string strNew = StartDir() + "/wide.db";
     EXPECT_EQ(TableList(strNew), "t:Before");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM Before"), "i:3");
-    EXPECT_EQ(ReadBytes(LogPath()), CrLf({"DataBase=wide.db", "", "Table=Before", "Field Cnt=1",
-                                          "N 4 4", "3", "", "", "Table=W"}));
+    EXPECT_EQ(ReadFile(LogPath()), CrLf({"DataBase=wide.db", "", "Table=Before", "Field Cnt=1",
+                                         "N 4 4", "3", "", "", "Table=W"}));
     EXPECT_EQ(TreeTables(), (std::vector<std::string>{"Before"}));
     EXPECT_FALSE(fs::exists(DatedLogPath()));
 }
@@ -652,7 +631,7 @@ TEST_F(AccessConvertLongDir, LogAndDatabaseInLongStartDir) {
 
     EXPECT_EQ(CurrentDb(), strDir + "/deep.db");
     EXPECT_EQ(Dump(strDir + "/deep.db", "SELECT * FROM A"), "i:1");
-    EXPECT_EQ(ReadBytes(strDir + "/AccessOut.txt"),
+    EXPECT_EQ(ReadFile(strDir + "/AccessOut.txt"),
               CrLf({"DataBase=deep.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "", ""}));
     EXPECT_TRUE(fs::exists(strDir + "/AccessOut20240102030405.txt"));
 }

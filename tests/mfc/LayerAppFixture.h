@@ -34,7 +34,3 @@ private:
     std::vector<std::string> m_args;
     std::vector<char*> m_argv;
 };
-
-// Reads a whole file (empty when it cannot be read).
-std::string ReadFileBytes(const std::string& strPath);
-void WriteFileBytes(const std::string& strPath, const std::string& strBytes);
