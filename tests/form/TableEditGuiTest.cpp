@@ -3,7 +3,6 @@
 // checked in the database file itself.
 #include "TestDbFile.h"
 #include "db/sqliteaccess.h"
-#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
 #include "platform/mfc/TestSeams.h"
@@ -13,7 +12,6 @@
 #include "support/gui/ExpectMessageBox.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -51,30 +49,9 @@ protected:
         ASSERT_EQ(testdb::ExecSql(Cp932ToUtf8(theSqlite.m_strDbPath), sql), "") << sql;
     }
 
-    // Every row of a query on the file: each value as its storage class and
-    // text ("i:0", "t:Buf1Data", "n:"), values joined by ',', rows by '|'.
+    // Every row of a query on the file with its storage classes.
     std::string Dump(const std::string& sql) {
-        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath).release();
-        sqlite3_stmt* stmt = nullptr;
-        std::string out;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            out = "<error>";
-        } else {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                    static const char* const kinds[] = {"?", "i", "r", "t", "b", "n"};
-                    out += kinds[sqlite3_column_type(stmt, c)];
-                    out += ':';
-                    if (const unsigned char* p = sqlite3_column_text(stmt, c))
-                        out += reinterpret_cast<const char*>(p);
-                    out += c + 1 < sqlite3_column_count(stmt) ? "," : "";
-                }
-                out += '|';
-            }
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return out;
+        return testdb::DumpRows(Cp932ToUtf8(theSqlite.m_strDbPath), sql);
     }
 
     std::string Schema() { return Dump("SELECT type, name, tbl_name, sql FROM sqlite_master"); }

@@ -1,5 +1,6 @@
 // SQL run on a database file (UTF-8 path) on a connection of the test's
-// own, for setting up and checking what the program stored.
+// own, for setting up and checking what the program stored, and the rows
+// of a query as text or with their storage classes.
 #pragma once
 
 #include <sqlite3.h>
@@ -66,6 +67,49 @@ inline std::vector<std::string> TableRows(const std::string& strDb, const std::s
         joined.push_back(strRow);
     }
     return joined;
+}
+
+// Every row of a query on a database file (opened read-only), each value
+// as its storage class, the initial of its typeof ("i", "r", "t", "b",
+// "n"), and its exact bytes: "i:0", "t:Buf1Data", "n:"; values joined by
+// ',', each row ended by '|'. Separators inside values are not escaped.
+// Equal dumps before and after a command show that every value kept its
+// storage class and bytes. Errors read "<cannot open: ...>" or
+// "<error: ...>".
+inline std::string DumpRows(const std::string& strDb, const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const std::string strError = "<cannot open: " + std::string(sqlite3_errmsg(db)) + ">";
+        sqlite3_close(db);
+        return strError;
+    }
+    static const char* const kClasses[] = {"?", "i", "r", "t", "b", "n"};
+    std::string out;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const int nColumns = sqlite3_column_count(stmt);
+            for (int c = 0; c < nColumns; ++c) {
+                const int nClass = sqlite3_column_type(stmt, c);
+                out += kClasses[nClass >= 1 && nClass <= 5 ? nClass : 0];
+                out += ':';
+                // Blobs as they are, every other value as SQLite's text of it.
+                const void* p = nClass == SQLITE_BLOB ? sqlite3_column_blob(stmt, c)
+                                                      : sqlite3_column_text(stmt, c);
+                if (p)
+                    out.append(static_cast<const char*>(p),
+                               static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+                out += c + 1 < nColumns ? "," : "";
+            }
+            out += '|';
+        }
+    }
+    if (rc != SQLITE_DONE)
+        out = "<error: " + std::string(sqlite3_errmsg(db)) + ">";
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
 }
 
 } // namespace testdb
