@@ -210,7 +210,7 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
     EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People|");
     EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM msysnotes"), "t:hello|");
     EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM People ORDER BY rowid"),
-              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n:,t:a,b,t:NULL|i:-12,t:NULL,t:x|");
+              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n,t:a,b,t:NULL|i:-12,t:NULL,t:x|");
     EXPECT_EQ(testdb::DumpRows(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
               "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"" + Cp932(u8"備考") +
                   "\" TEXT)|");

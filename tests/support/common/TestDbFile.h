@@ -1,8 +1,9 @@
 // SQL run on a database file (UTF-8 path) on a connection of the test's
-// own, for setting up and checking what the program stored, and the rows
-// of a query as text or with their storage classes.
+// own or through the sqlite3 shell, for setting up and checking what the
+// program stored: the rows of a query as text or with their storage classes.
 #pragma once
 
+#include <cstdio>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -69,47 +70,104 @@ inline std::vector<std::string> TableRows(const std::string& strDb, const std::s
     return joined;
 }
 
-// Every row of a query on a database file (opened read-only), each value
-// as its storage class, the initial of its typeof ("i", "r", "t", "b",
-// "n"), and its exact bytes: "i:0", "t:Buf1Data", "n:"; values joined by
-// ',', each row ended by '|'. Separators inside values are not escaped.
-// Equal dumps before and after a command show that every value kept its
-// storage class and bytes. Errors read "<cannot open: ...>" or
-// "<error: ...>".
-inline std::string DumpRows(const std::string& strDb, const std::string& sql) {
+// Runs an SQL script through the sqlite3 command-line shell on the file, so
+// that the file is written by another program than this one. Gives the
+// shell's messages and its exit status when it fails, empty on success.
+inline std::string ShellSql(const std::string& strDb, const std::string& sql) {
+    std::string strQuoted = "'";
+    for (char ch : strDb)
+        strQuoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    strQuoted += "'";
+    std::string strCommand = "sqlite3 -bail -batch " + strQuoted + " 2>&1";
+    FILE* pipe = popen(strCommand.c_str(), "w");
+    if (!pipe)
+        return "cannot start the sqlite3 shell";
+    std::fwrite(sql.data(), 1, sql.size(), pipe);
+    const int nStatus = pclose(pipe);
+    return nStatus == 0 ? std::string() : "sqlite3 shell ended with " + std::to_string(nStatus);
+}
+
+// The rows of a query with every value exactly as stored, each value as
+// its storage class and its bytes: "i:7", "r:0.30000000000000004" (all 17
+// digits), "t:caf\xc3\xa9" as bytes, "b:" and the bytes in hex, "n". One
+// row with the error text when the query cannot be prepared or fails.
+inline std::vector<std::vector<std::string>> TypedValues(const std::string& strDb,
+                                                         const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const std::string strError = "<cannot open: " + std::string(sqlite3_errmsg(db)) + ">";
-        sqlite3_close(db);
-        return strError;
-    }
-    static const char* const kClasses[] = {"?", "i", "r", "t", "b", "n"};
-    std::string out;
+    sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            const int nColumns = sqlite3_column_count(stmt);
-            for (int c = 0; c < nColumns; ++c) {
-                const int nClass = sqlite3_column_type(stmt, c);
-                out += kClasses[nClass >= 1 && nClass <= 5 ? nClass : 0];
-                out += ':';
-                // Blobs as they are, every other value as SQLite's text of it.
-                const void* p = nClass == SQLITE_BLOB ? sqlite3_column_blob(stmt, c)
-                                                      : sqlite3_column_text(stmt, c);
-                if (p)
-                    out.append(static_cast<const char*>(p),
-                               static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
-                out += c + 1 < nColumns ? "," : "";
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            std::string strValue;
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                strValue = "i:" + std::to_string(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT: {
+                char sz[40];
+                std::snprintf(sz, sizeof sz, "r:%.17g", sqlite3_column_double(stmt, c));
+                strValue = sz;
+                break;
             }
-            out += '|';
+            case SQLITE_TEXT: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                strValue =
+                    "t:" + std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+                break;
+            }
+            case SQLITE_BLOB: {
+                strValue = "b:";
+                const unsigned char* p =
+                    static_cast<const unsigned char*>(sqlite3_column_blob(stmt, c));
+                for (int i = 0; i < sqlite3_column_bytes(stmt, c); ++i) {
+                    char sz[3];
+                    std::snprintf(sz, sizeof sz, "%02X", p[i]);
+                    strValue += sz;
+                }
+                break;
+            }
+            default:
+                strValue = "n";
+            }
+            row.push_back(strValue);
         }
+        rows.push_back(row);
     }
     if (rc != SQLITE_DONE)
-        out = "<error: " + std::string(sqlite3_errmsg(db)) + ">";
+        rows.push_back({std::string("<error> ") + sqlite3_errmsg(db)});
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+    return rows;
+}
+
+// The typed values of each row joined by '|', one string a row.
+inline std::vector<std::string> TypedRows(const std::string& strDb, const std::string& sql) {
+    std::vector<std::string> rows;
+    for (const std::vector<std::string>& values : TypedValues(strDb, sql)) {
+        std::string strRow;
+        for (size_t i = 0; i < values.size(); ++i)
+            strRow += (i > 0 ? "|" : "") + values[i];
+        rows.push_back(strRow);
+    }
+    return rows;
+}
+
+// All rows in one string for short expectations: the typed values joined
+// by ',', each row ended by '|' ("i:0,t:Buf1Data,n|"). Separators inside
+// values are not escaped.
+inline std::string DumpRows(const std::string& strDb, const std::string& sql) {
+    std::string out;
+    for (const std::vector<std::string>& values : TypedValues(strDb, sql)) {
+        for (size_t i = 0; i < values.size(); ++i)
+            out += (i > 0 ? "," : "") + values[i];
+        out += '|';
+    }
     return out;
+}
+
 }
 
 } // namespace testdb

@@ -110,12 +110,12 @@ TEST_F(ImportFile, ExportFileComesBackRowForRow) {
                             "insert into T values(2,'\x83\x8A\x83\x93\x83\x53',2.25,'');"
                             "insert into T values(3,'pear',3,'x y');"),
               "");
-    const std::string before = DumpRows(m_db, "select * from T");
+    const std::vector<std::string> before = TypedRows(m_db, "select * from T");
     const std::string out = m_dir.File("export.txt");
     ASSERT_TRUE(ExportTableToText(theSqlite, "T", "t.db", out.c_str()));
     ASSERT_EQ(ExecSql(m_db, "delete from T where No=2; insert into T values(9,'gone',0,'');"), "");
     EXPECT_EQ(Import("T", out), TextImportResult::Done);
-    EXPECT_EQ(DumpRows(m_db, "select * from T"), before);
+    EXPECT_EQ(TypedRows(m_db, "select * from T"), before);
 }
 
 TEST_F(ImportFile, SkipsLinesThatAreNotRows) {
@@ -227,6 +227,39 @@ TEST_F(ImportFile, NoSuchTableChangesNothing) {
     EXPECT_EQ(Table(), (Rows{{"1", "old"}}));
     EXPECT_EQ(QueryRows(m_db, "select name from sqlite_master"), (Rows{{"T"}}));
 }
+
+// A table that the import's INSERT cannot be written for: no line could
+// be stored, so the import fails and the old rows stay.
+struct UnpreparedCase {
+    const char* name;
+    std::string create;
+};
+
+class ImportWithoutInsert : public ImportFile,
+                            public ::testing::WithParamInterface<UnpreparedCase> {};
+
+TEST_P(ImportWithoutInsert, FailsAndKeepsTheOldRows) {
+    ASSERT_EQ(ShellSql(m_db, GetParam().create + "; insert into T (No) values (1);"), "");
+    const std::vector<std::string> before = TypedRows(m_db, "select rowid, * from T");
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(ImportText("T", "2,a,b\n3,c,d\n"), TextImportResult::Failed);
+    EXPECT_FALSE(m_error.empty());
+    EXPECT_EQ(TypedRows(m_db, "select rowid, * from T"), before);
+}
+
+std::string WideTable() {
+    std::string sql = "create table T(No int";
+    for (int i = 1; i <= 100; ++i)
+        sql += ", c" + std::to_string(i);
+    return sql + ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ImportWithoutInsert,
+    ::testing::Values(UnpreparedCase{"MoreColumnsThanTheProgramReads", WideTable()},
+                      UnpreparedCase{"GeneratedColumn",
+                                     "create table T(No int, v text, w as (No * 2))"}),
+    [](const ::testing::TestParamInfo<UnpreparedCase>& tp) { return std::string(tp.param.name); });
 
 struct NameCase {
     const char* name;
