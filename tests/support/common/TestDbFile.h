@@ -98,43 +98,45 @@ inline std::vector<std::vector<std::string>> TypedValues(const std::string& strD
     sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            std::string strValue;
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                strValue = "i:" + std::to_string(sqlite3_column_int64(stmt, c));
-                break;
-            case SQLITE_FLOAT: {
-                char sz[40];
-                std::snprintf(sz, sizeof sz, "r:%.17g", sqlite3_column_double(stmt, c));
-                strValue = sz;
-                break;
-            }
-            case SQLITE_TEXT: {
-                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                strValue =
-                    "t:" + std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
-                break;
-            }
-            case SQLITE_BLOB: {
-                strValue = "b:";
-                const unsigned char* p =
-                    static_cast<const unsigned char*>(sqlite3_column_blob(stmt, c));
-                for (int i = 0; i < sqlite3_column_bytes(stmt, c); ++i) {
-                    char sz[3];
-                    std::snprintf(sz, sizeof sz, "%02X", p[i]);
-                    strValue += sz;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                std::string strValue;
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    strValue = "i:" + std::to_string(sqlite3_column_int64(stmt, c));
+                    break;
+                case SQLITE_FLOAT: {
+                    char sz[40];
+                    std::snprintf(sz, sizeof sz, "r:%.17g", sqlite3_column_double(stmt, c));
+                    strValue = sz;
+                    break;
                 }
-                break;
+                case SQLITE_TEXT: {
+                    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    strValue =
+                        "t:" + std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    strValue = "b:";
+                    const unsigned char* p =
+                        static_cast<const unsigned char*>(sqlite3_column_blob(stmt, c));
+                    for (int i = 0; i < sqlite3_column_bytes(stmt, c); ++i) {
+                        char sz[3];
+                        std::snprintf(sz, sizeof sz, "%02X", p[i]);
+                        strValue += sz;
+                    }
+                    break;
+                }
+                default:
+                    strValue = "n";
+                }
+                row.push_back(strValue);
             }
-            default:
-                strValue = "n";
-            }
-            row.push_back(strValue);
+            rows.push_back(row);
         }
-        rows.push_back(row);
     }
     if (rc != SQLITE_DONE)
         rows.push_back({std::string("<error> ") + sqlite3_errmsg(db)});
@@ -166,8 +168,6 @@ inline std::string DumpRows(const std::string& strDb, const std::string& sql) {
         out += '|';
     }
     return out;
-}
-
 }
 
 } // namespace testdb
