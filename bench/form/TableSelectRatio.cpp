@@ -7,8 +7,8 @@
 #include "app/tabforge.h"
 #include "db/sqliteaccess.h"
 #include "form/tabforgeview.h"
-#include "platform/mfc/CMfcWxApp.h"
 #include "platform/mfc/Mfc.h"
+#include "platform/mfc/TestSeams.h"
 
 #include <sqlite3.h>
 #include <wx/app.h>

@@ -3,6 +3,7 @@
 #include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/TestSeams.h"
 
 #include <wx/init.h>
 #include <wx/toplevel.h>

@@ -14,13 +14,3 @@ public:
 
 // The program's main: runs the wx application of the framework.
 int AfxWinMain(int argc, char** argv);
-
-// In-process starts for tests. wx must be initialised (wxEntryStart) by the
-// test's main. AfxTestStartApp hands the command line to the application,
-// runs InitInstance and returns its result. AfxTestEndApp closes the main
-// window, destroys frame, view and document, runs ExitInstance and forgets
-// the templates, so that the application can be started again.
-BOOL AfxTestStartApp(int argc, char** argv);
-void AfxTestEndApp();
-// Runs pending events and idle processing (deleting destroyed windows).
-void AfxTestPumpEvents();

@@ -6,6 +6,7 @@
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/TestSeams.h"
 #include "platform/mfc/WxText.h"
 #include "platform/text/CodePage.h"
 

@@ -94,6 +94,3 @@ void AfxEnableControlContainer();
 // String nID of the string table; empty when there is none.
 CString AfxLoadStringResource(UINT nID);
 BOOL AfxLoadString(UINT nID, CString& rString);
-
-// Test hook: TRUE makes every later AfxSocketInit fail.
-void AfxTestSetSocketInitFails(BOOL bFail);

@@ -3,6 +3,7 @@
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/TestSeams.h"
 #include "platform/mfc/WxText.h"
 
 #include <wx/frame.h>

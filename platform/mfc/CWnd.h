@@ -174,13 +174,3 @@ private:
 // Message boxes with the application title as caption.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
-
-// The last message box shown (or answered by a test), for tests.
-struct AfxMessageBoxRecord {
-    CString strText;
-    CString strCaption;
-    UINT nType = 0;
-    int nResult = 0;
-};
-const AfxMessageBoxRecord& AfxTestLastMessageBox();
-int AfxTestMessageBoxCount();

@@ -224,6 +224,5 @@ constexpr UINT AFX_IDP_COMMAND_FAILURE = 61712;
 // The frame's style for a title with the document's name.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 
-// Message beep: wxBell; the count is for tests.
+// Message beep: wxBell (counted for tests, see TestSeams.h).
 void MessageBeep(UINT nType);
-int AfxTestBeepCount();

@@ -2,8 +2,9 @@
 // form, in an empty temporary folder.
 #include "AppTestFixture.h"
 #include "ExpectMessageBox.h"
+#include "TestFiles.h"
 #include "platform/htmlhelp/HtmlHelpViewer.h"
-#include "platform/mfc/CMfcWxApp.h"
+#include "platform/mfc/TestSeams.h"
 #include "platform/text/CodePage.h"
 
 #include <wx/filedlg.h>
@@ -14,23 +15,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
-
-std::string ReadBytes(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const std::string& strPath, const std::string& strBytes) {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-    out << strBytes;
-}
 
 class StartupTest : public AppTestFixture {
 protected:
@@ -76,18 +63,18 @@ TEST_F(StartupTest, CtrlSLeavesAChosenDatabaseUntouched) {
     const std::string strDb = m_pDir->Path() + "/sample.db";
     const std::string strChosen = m_pDir->File("chosen.db");
     const std::string strBytes("SQLite format 3\0 not to be emptied", 34);
-    WriteBytes(strChosen, strBytes);
-    const std::string strSample = ReadBytes(strDb);
+    WriteFile(strChosen, strBytes);
+    const std::string strSample = ReadFile(strDb);
     BOOL bHandled = FALSE;
     wxTEST_DIALOG(bHandled = Frame()->TranslateAccelerator('S', wxMOD_CONTROL),
                   wxExpectModal<wxFileDialog>(wxString::FromUTF8(strChosen)));
     EXPECT_TRUE(bHandled);
-    EXPECT_EQ(strBytes, ReadBytes(strChosen));
-    EXPECT_EQ(strSample, ReadBytes(strDb));
+    EXPECT_EQ(strBytes, ReadFile(strChosen));
+    EXPECT_EQ(strSample, ReadFile(strDb));
     // Once more: the document now has the file's name and saves without
     // asking, still writing nothing.
     EXPECT_TRUE(Frame()->TranslateAccelerator('S', wxMOD_CONTROL));
-    EXPECT_EQ(strBytes, ReadBytes(strChosen));
+    EXPECT_EQ(strBytes, ReadFile(strChosen));
 }
 
 TEST_F(StartupTest, CtrlNReturnsToSampleDbOfTheCurrentFolder) {
@@ -165,11 +152,11 @@ TEST_F(StartupFailureTest, SocketsThatCannotStartShowMessage104) {
 
 TEST_F(StartupFailureTest, ReadableCommandLineFileIsTheEmptyDocument) {
     const std::string strFile = m_pDir->File(u8"文書.txt");
-    WriteBytes(strFile, "anything");
+    WriteFile(strFile, "anything");
     ASSERT_TRUE(StartApp({strFile}));
     ASSERT_NE(nullptr, Doc());
     EXPECT_EQ(strFile, Cp932ToUtf8(Doc()->GetPathName()));
-    EXPECT_EQ("anything", ReadBytes(strFile));
+    EXPECT_EQ("anything", ReadFile(strFile));
     // The database shown is still sample.db of the current folder.
     EXPECT_EQ(m_pDir->Path() + "/sample.db",
               Cp932ToUtf8(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));

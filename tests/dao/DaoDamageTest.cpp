@@ -1,6 +1,7 @@
 // Files that are no sound Access database: each gives a CDaoException with
 // a description, never a crash (the test build runs under the sanitizers).
 #include "DaoTestFiles.h"
+#include "TestFiles.h"
 #include "jet/JetSamples.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -31,12 +31,6 @@ std::uint32_t Get32(const Bytes& b, size_t n) {
 void Put32(Bytes& b, size_t n, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[n + i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-void WriteBytes(const std::string& strPath, const Bytes& bytes) {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
 }
 
 // What happened to a file: opened and read in full, or the first error.
@@ -111,7 +105,7 @@ protected:
 };
 
 TEST_F(DaoDamageTest, SoundFileReadsWithoutError) {
-    WriteBytes(m_strPath, m_good);
+    WriteFile(m_strPath, m_good);
     const Outcome out = ReadEverything(m_strPath);
     EXPECT_FALSE(out.bError) << out.strError;
 }
@@ -119,12 +113,9 @@ TEST_F(DaoDamageTest, SoundFileReadsWithoutError) {
 TEST_F(DaoDamageTest, FilesThatCannotBeOpenedOrAreNoDatabase) {
     const std::string strMissing = m_dir.File("missing.mdb");
     const std::string strText = m_dir.File("text.mdb");
-    {
-        std::ofstream out(strText);
-        out << "Name,Value\nThis is a text file, renamed.\n";
-    }
+    WriteFile(strText, "Name,Value\nThis is a text file, renamed.\n");
     const std::string strEmpty = m_dir.File("empty.mdb");
-    WriteBytes(strEmpty, Bytes());
+    WriteFile(strEmpty, Bytes());
     const std::string strFolder = m_dir.File("folder.mdb");
     mkdir(strFolder.c_str(), 0700);
     Bytes accdb = m_good;
@@ -132,11 +123,11 @@ TEST_F(DaoDamageTest, FilesThatCannotBeOpenedOrAreNoDatabase) {
     accdb[0x14] = 0x03;
     accdb[0x299] = 0x40; // Office encryption
     const std::string strAccdb = m_dir.File("secret.accdb");
-    WriteBytes(strAccdb, accdb);
+    WriteFile(strAccdb, accdb);
     Bytes future = m_good;
     future[0x14] = 0x09;
     const std::string strFuture = m_dir.File("future.mdb");
-    WriteBytes(strFuture, future);
+    WriteFile(strFuture, future);
 
     struct {
         const std::string* pPath;
@@ -166,7 +157,7 @@ TEST_F(DaoDamageTest, FileCutShort) {
                              m_good.size() - kPage,
                              m_good.size() / 2 / kPage * kPage};
     for (size_t nSize : nSizes) {
-        WriteBytes(m_strPath, Bytes(m_good.begin(), m_good.begin() + nSize));
+        WriteFile(m_strPath, Bytes(m_good.begin(), m_good.begin() + nSize));
         const Outcome out = ReadEverything(m_strPath);
         EXPECT_TRUE(out.bError) << "cut to " << nSize;
         EXPECT_FALSE(out.strError.empty());
@@ -226,7 +217,7 @@ TEST_F(DaoDamageTest, DamagedStructures) {
     for (const Case& c : cases) {
         Bytes bytes = m_good;
         c.damage(bytes);
-        WriteBytes(m_strPath, bytes);
+        WriteFile(m_strPath, bytes);
         const Outcome out = ReadEverything(m_strPath);
         EXPECT_TRUE(out.bError) << c.pszWhat;
         EXPECT_EQ(out.bAtOpen, c.bAtOpen) << c.pszWhat << ": " << out.strError;
@@ -251,7 +242,7 @@ TEST_F(DaoDamageTest, RandomBytesNeverCrash) {
             const size_t nLimit = (rng() % 2 == 0) ? 8 * kPage : bytes.size();
             bytes[rng() % nLimit] = static_cast<unsigned char>(rng());
         }
-        WriteBytes(m_strPath, bytes);
+        WriteFile(m_strPath, bytes);
         const Outcome out = ReadEverything(m_strPath);
         if (out.bError) {
             ++nErrors;

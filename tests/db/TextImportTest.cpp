@@ -110,12 +110,12 @@ TEST_F(ImportFile, ExportFileComesBackRowForRow) {
                             "insert into T values(2,'\x83\x8A\x83\x93\x83\x53',2.25,'');"
                             "insert into T values(3,'pear',3,'x y');"),
               "");
-    const Rows before = Table("select *, typeof(No), typeof(price) from T");
+    const std::vector<std::string> before = TypedRows(m_db, "select * from T");
     const std::string out = m_dir.File("export.txt");
     ASSERT_TRUE(ExportTableToText(theSqlite, "T", "t.db", out.c_str()));
     ASSERT_EQ(ExecSql(m_db, "delete from T where No=2; insert into T values(9,'gone',0,'');"), "");
     EXPECT_EQ(Import("T", out), TextImportResult::Done);
-    EXPECT_EQ(Table("select *, typeof(No), typeof(price) from T"), before);
+    EXPECT_EQ(TypedRows(m_db, "select * from T"), before);
 }
 
 TEST_F(ImportFile, SkipsLinesThatAreNotRows) {

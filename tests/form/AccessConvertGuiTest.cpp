@@ -3,6 +3,8 @@
 // writer, and the new database file and the log file checked byte for byte.
 #include "AppTestFixture.h"
 #include "ExpectMessageBox.h"
+#include "TestDbFile.h"
+#include "TestFiles.h"
 #include "TestTempDir.h"
 #include "db/sqliteaccess.h"
 #include "form/convertprogress.h"
@@ -21,10 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,16 +36,6 @@ namespace {
 
 const char kTooManyTables[] = u8"そのテーブルの数が１０を超えていますので変換を中止します。";
 const char kTooManyFields[] = u8"そのフィールドの数が１００を超えていますので変換を中止します。";
-
-std::string ReadBytes(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& strPath, const std::string& strBytes) {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-    out << strBytes;
-}
 
 // The program's CP932 bytes of a UTF-8 text.
 std::string Cp932(const std::string& strUtf8) {
@@ -71,57 +60,9 @@ std::vector<std::string> FilesIn(const std::string& strDir) {
     return names;
 }
 
-// Every row of a query on a database file: each value as its storage class
-// and text ("i:7", "t:O'Brien", "n:"), values joined by ',', rows by '|'.
-std::string Dump(const std::string& strDb, const std::string& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return "<cannot open>";
-    }
-    sqlite3_stmt* stmt = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        out = std::string("<error: ") + sqlite3_errmsg(db) + ">";
-    } else {
-        bool bFirstRow = true;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (!bFirstRow)
-                out += "|";
-            bFirstRow = false;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                if (c)
-                    out += ",";
-                const char* pszText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    out += "i:";
-                    break;
-                case SQLITE_FLOAT:
-                    out += "f:";
-                    break;
-                case SQLITE_TEXT:
-                    out += "t:";
-                    break;
-                case SQLITE_NULL:
-                    out += "n:";
-                    break;
-                default:
-                    out += "b:";
-                    break;
-                }
-                if (pszText)
-                    out += pszText;
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return out;
-}
-
 std::string TableList(const std::string& strDb) {
-    return Dump(strDb, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
+    return testdb::DumpRows(strDb,
+                            "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
 }
 
 tfjet::Table MakeTable(const std::string& strName, std::vector<tfjet::Column> columns,
@@ -169,17 +110,8 @@ protected:
     // After start-up: a fixed clock for the dated log name.
     void Prepare() {
         ASSERT_NE(View(), nullptr);
-        View()->m_fnNow = [] {
-            std::tm tm{};
-            tm.tm_year = 2024 - 1900;
-            tm.tm_mon = 0;
-            tm.tm_mday = 2;
-            tm.tm_hour = 3;
-            tm.tm_min = 4;
-            tm.tm_sec = 5;
-            tm.tm_isdst = -1;
-            return std::mktime(&tm);
-        };
+        // 2 January 2024, 03:04:05 local time.
+        View()->m_fnNow = [] { return LocalTime(2024, 1, 2, 3, 4, 5); };
     }
 
     std::string StartDir() const { return Cp932ToUtf8(View()->m_strCurDir); }
@@ -240,17 +172,17 @@ protected:
 // Cancelling the file dialog: no file is made, emptied or deleted, and the
 // current database stays.
 TEST_F(AccessConvert, CancelledFileDialogTouchesNothing) {
-    WriteBytes(LogPath(), "log of an earlier run\r\n");
+    WriteFile(LogPath(), "log of an earlier run\r\n");
     const std::string strDb = CurrentDb();
-    const std::string strDbBytes = ReadBytes(strDb);
+    const std::string strDbBytes = ReadFile(strDb);
     const std::vector<std::string> before = FilesIn(StartDir());
 
     wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
 
     EXPECT_EQ(CurrentDb(), strDb);
     EXPECT_EQ(FilesIn(StartDir()), before);
-    EXPECT_EQ(ReadBytes(LogPath()), "log of an earlier run\r\n");
-    EXPECT_EQ(ReadBytes(strDb), strDbBytes);
+    EXPECT_EQ(ReadFile(LogPath()), "log of an earlier run\r\n");
+    EXPECT_EQ(ReadFile(strDb), strDbBytes);
     EXPECT_EQ(Cp932ToUtf8(View()->m_strDbName), strDb);
 }
 
@@ -269,19 +201,19 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
                    {Value::Int(-12), Value::Null(), Value::Text("x")}}),
     });
     const std::string strMdb = MakeMdb("small.mdb", db);
-    const std::string strMdbBytes = ReadBytes(strMdb);
+    const std::string strMdbBytes = ReadFile(strMdb);
 
     Convert(strMdb);
 
     const std::string strNew = StartDir() + "/small.db";
     EXPECT_EQ(CurrentDb(), strNew);
-    EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM msysnotes"), "t:hello");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM People ORDER BY rowid"),
-              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n:,t:a,b,t:NULL|i:-12,t:NULL,t:x");
-    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
+    EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM msysnotes"), "t:hello|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM People ORDER BY rowid"),
+              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n,t:a,b,t:NULL|i:-12,t:NULL,t:x|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
               "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"" + Cp932(u8"備考") +
-                  "\" TEXT)");
+                  "\" TEXT)|");
 
     const std::string strLog = CrLf({
         "DataBase=small.db",
@@ -301,13 +233,13 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
         "",
         "",
     });
-    EXPECT_EQ(ReadBytes(LogPath()), strLog);
-    EXPECT_EQ(ReadBytes(DatedLogPath()), strLog);
+    EXPECT_EQ(ReadFile(LogPath()), strLog);
+    EXPECT_EQ(ReadFile(DatedLogPath()), strLog);
 
     // The tree shows the new file; the Access file is as it was.
     EXPECT_EQ(TreeTables(), (std::vector<std::string>{"msysnotes", "People"}));
     EXPECT_EQ(Cp932ToUtf8(View()->m_strTableName), "msysnotes");
-    EXPECT_EQ(ReadBytes(strMdb), strMdbBytes);
+    EXPECT_EQ(ReadFile(strMdb), strMdbBytes);
 }
 
 // A table that SQLite keeps for itself, as the ninth definition (the
@@ -323,12 +255,12 @@ TEST_F(AccessConvert, ReservedNameMadeAsNumberedTable) {
     Convert(MakeMdb("reserved.mdb", Tables(tables)));
 
     const std::string strNew = StartDir() + "/reserved.db";
-    EXPECT_EQ(TableList(strNew), "t:T1|t:T2|t:T3|t:T4|t:T5|t:T6|t:T7|t:Table8");
-    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='Table8'"),
-              "t:CREATE TABLE \"Table8\" (F0 TEXT, F1 TEXT)");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8 ORDER BY rowid"),
-              "t:ID,t:Name|t:7,t:O'Brien|t:NULL,t:NULL");
-    const std::string strLog = ReadBytes(LogPath());
+    EXPECT_EQ(TableList(strNew), "t:T1|t:T2|t:T3|t:T4|t:T5|t:T6|t:T7|t:Table8|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT sql FROM sqlite_master WHERE name='Table8'"),
+              "t:CREATE TABLE \"Table8\" (F0 TEXT, F1 TEXT)|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Table8 ORDER BY rowid"),
+              "t:ID,t:Name|t:7,t:O'Brien|t:NULL,t:NULL|");
+    const std::string strLog = ReadFile(LogPath());
     EXPECT_NE(strLog.find("\r\n\r\nTable=sqlite_data\r\nField Cnt=2\r\nID 4 4,Name 10 50\r\n"
                           "7,O'Brien\r\nNULL,NULL\r\n\r\n\r\n"),
               std::string::npos)
@@ -349,11 +281,11 @@ TEST_F(AccessConvert, NumberedTablesKeepOtherTables) {
     Convert(MakeMdb("clash.mdb", Tables(tables)));
 
     const std::string strNew = StartDir() + "/clash.db";
-    EXPECT_EQ(TableList(strNew), "t:Table8|t:Table2|t:Table3|t:T4|t:T5|t:T6|t:T7|t:Table8_1");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8"), "i:81|i:82");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table2"), "t:N|t:21");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table3"), "t:N|t:31|t:32|t:33");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8_1"), "t:N|t:91");
+    EXPECT_EQ(TableList(strNew), "t:Table8|t:Table2|t:Table3|t:T4|t:T5|t:T6|t:T7|t:Table8_1|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Table8"), "i:81|i:82|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Table2"), "t:N|t:21|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Table3"), "t:N|t:31|t:32|t:33|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Table8_1"), "t:N|t:91|");
 }
 
 // The password opens the file and is written nowhere; a wrong one shows
@@ -362,7 +294,7 @@ TEST_F(AccessConvert, PasswordRightAndWrong) {
     tfjet::Database db = Tables({LongTable("Secret", {1, 2})});
     db.password = "s3cretPW";
     const std::string strMdb = MakeMdb("locked.mdb", db);
-    WriteBytes(LogPath(), "earlier\r\n");
+    WriteFile(LogPath(), "earlier\r\n");
     const std::string strOldDb = CurrentDb();
 
     const MessageBoxSeen seen = ConvertWithMessage(strMdb, "wrongPW");
@@ -373,14 +305,14 @@ TEST_F(AccessConvert, PasswordRightAndWrong) {
     EXPECT_TRUE(seen.style & wxICON_ERROR);
     EXPECT_EQ(seen.message.utf8_string().find("PW"), std::string::npos);
     EXPECT_EQ(CurrentDb(), strOldDb);
-    EXPECT_EQ(ReadBytes(LogPath()), "");
+    EXPECT_EQ(ReadFile(LogPath()), "");
     EXPECT_FALSE(fs::exists(StartDir() + "/locked.db"));
 
     Convert(strMdb, "s3cretPW");
     const std::string strNew = StartDir() + "/locked.db";
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Secret"), "i:1|i:2");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Secret"), "i:1|i:2|");
     for (const std::string& strName : FilesIn(StartDir())) {
-        const std::string strBytes = ReadBytes(StartDir() + "/" + strName);
+        const std::string strBytes = ReadFile(StartDir() + "/" + strName);
         EXPECT_EQ(strBytes.find("s3cret"), std::string::npos) << strName;
         EXPECT_EQ(strBytes.find("wrongPW"), std::string::npos) << strName;
     }
@@ -390,7 +322,7 @@ TEST_F(AccessConvert, PasswordRightAndWrong) {
 // nothing converted, the tree not refreshed.
 TEST_F(AccessConvert, DamagedFileShowsDaoError) {
     const std::string strPath = m_src.File("broken.mdb");
-    WriteBytes(strPath, std::string(8192, '\x5A'));
+    WriteFile(strPath, std::string(8192, '\x5A'));
     const std::string strOldDb = CurrentDb();
 
     const MessageBoxSeen seen = ConvertWithMessage(strPath);
@@ -399,7 +331,7 @@ TEST_F(AccessConvert, DamagedFileShowsDaoError) {
     EXPECT_EQ(seen.message.utf8_string(), strExpected);
     EXPECT_TRUE(seen.style & wxICON_ERROR);
     EXPECT_EQ(CurrentDb(), strOldDb);
-    EXPECT_EQ(ReadBytes(LogPath()), "");
+    EXPECT_EQ(ReadFile(LogPath()), "");
     EXPECT_FALSE(fs::exists(StartDir() + "/broken.db"));
 }
 
@@ -441,13 +373,13 @@ TEST_F(AccessConvert, DamagedTableRollsBackTableInHand) {
         many[i] = static_cast<long long>(i);
     const std::string strMdb =
         MakeMdb("half.mdb", Tables({LongTable("First", {1, 2}), LongTable("Big", many)}));
-    std::string strBytes = ReadBytes(strMdb);
+    std::string strBytes = ReadFile(strMdb);
     const std::vector<size_t> pages = DataPagesOfBiggestTable(strBytes);
     ASSERT_GE(pages.size(), 3u);
     // The row count of the second data page: far more rows than fit.
     strBytes[pages[1] * 4096 + 12] = '\xFF';
     strBytes[pages[1] * 4096 + 13] = '\x7F';
-    WriteBytes(strMdb, strBytes);
+    WriteFile(strMdb, strBytes);
     const std::vector<std::string> treeBefore = TreeTables();
 
     const MessageBoxSeen seen = ConvertWithMessage(strMdb);
@@ -457,12 +389,12 @@ TEST_F(AccessConvert, DamagedTableRollsBackTableInHand) {
 
     const std::string strNew = StartDir() + "/half.db";
     EXPECT_EQ(CurrentDb(), strNew);
-    EXPECT_EQ(TableList(strNew), "t:First|t:Big");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM First"), "i:1|i:2");
-    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM Big"), "i:0");
+    EXPECT_EQ(TableList(strNew), "t:First|t:Big|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM First"), "i:1|i:2|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT count(*) FROM Big"), "i:0|");
     // The log: the first table whole, then the rows of Big read before the
     // damage, every line ended.
-    const std::string strLog = ReadBytes(LogPath());
+    const std::string strLog = ReadFile(LogPath());
     const std::string strHead =
         CrLf({"DataBase=half.db", "", "Table=First", "Field Cnt=1", "N 4 4", "1", "2", "", "",
               "Table=Big", "Field Cnt=1", "N 4 4", "0", "1"});
@@ -497,10 +429,10 @@ TEST_F(AccessConvert, CancelKeepsFinishedTables) {
     EXPECT_EQ(steps, (std::vector<std::string>{"Done:1", "Done:2", "Big:1", "Big:2", "Big:500"}));
     const std::string strNew = StartDir() + "/cancel.db";
     EXPECT_EQ(CurrentDb(), strNew);
-    EXPECT_EQ(TableList(strNew), "t:Done|t:Big");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Done"), "i:5|i:6");
-    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM Big"), "i:0");
-    const std::string strLog = ReadBytes(LogPath());
+    EXPECT_EQ(TableList(strNew), "t:Done|t:Big|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Done"), "i:5|i:6|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT count(*) FROM Big"), "i:0|");
+    const std::string strLog = ReadFile(LogPath());
     std::vector<std::string> lines = {"DataBase=cancel.db",
                                       "",
                                       "Table=Done",
@@ -525,22 +457,18 @@ TEST_F(AccessConvert, SecondRunReplacesDatabaseAndLog) {
     const std::string strMdb = MakeMdb("twice.mdb", Tables({LongTable("A", {1, 2})}));
     Convert(strMdb);
     const std::string strNew = StartDir() + "/twice.db";
-    const std::string strFirstLog = ReadBytes(LogPath());
+    const std::string strFirstLog = ReadFile(LogPath());
     ASSERT_EQ(strFirstLog,
               CrLf({"DataBase=twice.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "2", "", ""}));
     // Changes to both files after the first run go with the second.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(strNew.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE Extra (x); INSERT INTO A VALUES (99);", nullptr, nullptr,
-                 nullptr);
-    sqlite3_close(db);
-    WriteBytes(LogPath(), strFirstLog + "more\r\n");
+    ASSERT_EQ(testdb::ExecSql(strNew, "CREATE TABLE Extra (x); INSERT INTO A VALUES (99);"), "");
+    WriteFile(LogPath(), strFirstLog + "more\r\n");
 
     Convert(strMdb);
 
-    EXPECT_EQ(TableList(strNew), "t:A");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM A"), "i:1|i:2");
-    EXPECT_EQ(ReadBytes(LogPath()), strFirstLog);
+    EXPECT_EQ(TableList(strNew), "t:A|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM A"), "i:1|i:2|");
+    EXPECT_EQ(ReadFile(LogPath()), strFirstLog);
 }
 
 // The new database's name: "mdb" becomes "db"; a name without it takes the
@@ -558,15 +486,15 @@ TEST_P(AccessConvertName, NewDatabaseName) {
     const NameCase& c = GetParam();
     const std::string strMdb = c.bInStartDir ? StartDir() + "/" + c.pszFile : m_src.File(c.pszFile);
     tfjet::WriteJet4(Tables({LongTable("A", {4})}), strMdb);
-    const std::string strMdbBytes = ReadBytes(strMdb);
+    const std::string strMdbBytes = ReadFile(strMdb);
 
     Convert(strMdb);
 
     const std::string strNew = StartDir() + "/" + c.pszNewName;
     EXPECT_EQ(CurrentDb(), strNew);
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM A"), "i:4");
-    EXPECT_EQ(ReadBytes(strMdb), strMdbBytes);
-    EXPECT_EQ(ReadBytes(LogPath()).substr(0, 11 + strlen(c.pszNewName)),
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM A"), "i:4|");
+    EXPECT_EQ(ReadFile(strMdb), strMdbBytes);
+    EXPECT_EQ(ReadFile(LogPath()).substr(0, 11 + strlen(c.pszNewName)),
               std::string("DataBase=") + c.pszNewName + "\r\n");
 }
 
@@ -587,10 +515,10 @@ TEST_F(AccessConvert, TableLimit) {
     for (int i = 1; i <= 99; ++i) // with MSysObjects: 100 definitions
         tables.push_back(LongTable("T" + std::to_string(i), {i}));
     Convert(MakeMdb("hundred.mdb", Tables(tables)));
-    EXPECT_EQ(
-        Dump(StartDir() + "/hundred.db", "SELECT count(*) FROM sqlite_master WHERE type='table'"),
-        "i:99");
-    EXPECT_EQ(Dump(StartDir() + "/hundred.db", "SELECT * FROM T99"), "i:99");
+    EXPECT_EQ(testdb::DumpRows(StartDir() + "/hundred.db",
+                               "SELECT count(*) FROM sqlite_master WHERE type='table'"),
+              "i:99|");
+    EXPECT_EQ(testdb::DumpRows(StartDir() + "/hundred.db", "SELECT * FROM T99"), "i:99|");
     ASSERT_TRUE(fs::remove(DatedLogPath())); // that run went through
 
     tables.push_back(LongTable("T100", {100}));
@@ -601,7 +529,7 @@ TEST_F(AccessConvert, TableLimit) {
     EXPECT_EQ(CurrentDb(), strNew);
     EXPECT_EQ(TableList(strNew), "");
     EXPECT_TRUE(TreeTables().empty());
-    EXPECT_EQ(ReadBytes(LogPath()), CrLf({"DataBase=many.db", ""}));
+    EXPECT_EQ(ReadFile(LogPath()), CrLf({"DataBase=many.db", ""}));
     EXPECT_FALSE(fs::exists(DatedLogPath()));
 }
 
@@ -616,7 +544,7 @@ TEST_F(AccessConvert, FieldLimit) {
         return MakeTable(strName, columns, {row});
     };
     Convert(MakeMdb("seventy.mdb", Tables({wide("W", 70)})));
-    EXPECT_EQ(Dump(StartDir() + "/seventy.db", "SELECT C0, C69 FROM W"), "i:0,i:69");
+    EXPECT_EQ(testdb::DumpRows(StartDir() + "/seventy.db", "SELECT C0, C69 FROM W"), "i:0,i:69|");
     ASSERT_TRUE(fs::remove(DatedLogPath())); // that run went through
 
     const MessageBoxSeen seen = ConvertWithMessage(MakeMdb(
@@ -624,10 +552,10 @@ TEST_F(AccessConvert, FieldLimit) {
     EXPECT_EQ(seen.message.utf8_string(), kTooManyFields);
     EXPECT_EQ(seen.caption.utf8_string(), "TABFORGE");
     const std::string strNew = StartDir() + "/wide.db";
-    EXPECT_EQ(TableList(strNew), "t:Before");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Before"), "i:3");
-    EXPECT_EQ(ReadBytes(LogPath()), CrLf({"DataBase=wide.db", "", "Table=Before", "Field Cnt=1",
-                                          "N 4 4", "3", "", "", "Table=W"}));
+    EXPECT_EQ(TableList(strNew), "t:Before|");
+    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Before"), "i:3|");
+    EXPECT_EQ(ReadFile(LogPath()), CrLf({"DataBase=wide.db", "", "Table=Before", "Field Cnt=1",
+                                         "N 4 4", "3", "", "", "Table=W"}));
     EXPECT_EQ(TreeTables(), (std::vector<std::string>{"Before"}));
     EXPECT_FALSE(fs::exists(DatedLogPath()));
 }
@@ -651,8 +579,8 @@ TEST_F(AccessConvertLongDir, LogAndDatabaseInLongStartDir) {
     Convert(MakeMdb("deep.mdb", Tables({LongTable("A", {1})})));
 
     EXPECT_EQ(CurrentDb(), strDir + "/deep.db");
-    EXPECT_EQ(Dump(strDir + "/deep.db", "SELECT * FROM A"), "i:1");
-    EXPECT_EQ(ReadBytes(strDir + "/AccessOut.txt"),
+    EXPECT_EQ(testdb::DumpRows(strDir + "/deep.db", "SELECT * FROM A"), "i:1|");
+    EXPECT_EQ(ReadFile(strDir + "/AccessOut.txt"),
               CrLf({"DataBase=deep.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "", ""}));
     EXPECT_TRUE(fs::exists(strDir + "/AccessOut20240102030405.txt"));
 }

@@ -4,6 +4,7 @@
 #include "db/sqliteaccess.h"
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
+#include "platform/mfc/TestSeams.h"
 #include "platform/text/CodePage.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"

@@ -3,17 +3,15 @@
 // checked in the database file itself.
 #include "TestDbFile.h"
 #include "db/sqliteaccess.h"
-#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
-#include "platform/mfc/CMfcWxApp.h"
+#include "platform/mfc/TestSeams.h"
 #include "platform/text/CodePage.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"
 #include "support/gui/ExpectMessageBox.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -56,30 +54,9 @@ protected:
         ASSERT_EQ(testdb::ExecSql(Cp932ToUtf8(theSqlite.m_strDbPath), sql), "") << sql;
     }
 
-    // Every row of a query on the file: each value as its storage class and
-    // text ("i:0", "t:Buf1Data", "n:"), values joined by ',', rows by '|'.
+    // Every row of a query on the file with its storage classes.
     std::string Dump(const std::string& sql) {
-        sqlite3* db = OpenDatabase(theSqlite.m_strDbPath).release();
-        sqlite3_stmt* stmt = nullptr;
-        std::string out;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            out = "<error>";
-        } else {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                    static const char* const kinds[] = {"?", "i", "r", "t", "b", "n"};
-                    out += kinds[sqlite3_column_type(stmt, c)];
-                    out += ':';
-                    if (const unsigned char* p = sqlite3_column_text(stmt, c))
-                        out += reinterpret_cast<const char*>(p);
-                    out += c + 1 < sqlite3_column_count(stmt) ? "," : "";
-                }
-                out += '|';
-            }
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return out;
+        return testdb::DumpRows(Cp932ToUtf8(theSqlite.m_strDbPath), sql);
     }
 
     std::string Schema() { return Dump("SELECT type, name, tbl_name, sql FROM sqlite_master"); }
@@ -296,7 +273,7 @@ TEST_F(TableEdit, AddingPriceToTheStarterTable) {
     FieldCommand(IDC_FIELD_ADD, "0", "Price", "");
     EXPECT_EQ(Definition("Sample"),
               "t:CREATE TABLE \"Sample\" (\"ID\" int, \"Buf1\" TEXT, \"Price\" char)|");
-    EXPECT_EQ(Dump("SELECT * FROM Sample"), "i:0,t:Buf1Data,n:|");
+    EXPECT_EQ(Dump("SELECT * FROM Sample"), "i:0,t:Buf1Data,n|");
     // The field list shows the rebuilt table, its first field selected.
     ASSERT_EQ(View()->m_FieldList.GetItemCount(), 3);
     EXPECT_EQ(std::string(View()->m_FieldList.GetItemText(2, 1)), "Price");
@@ -344,7 +321,7 @@ TEST_F(TableEdit, ChangingFieldOneToMemoKeepsTheOthersInPlace) {
     EXPECT_EQ(Definition("items"),
               "t:CREATE TABLE \"items\" (\"ID\" int, \"Memo\" TEXT, \"Extra\" FLOAT)|");
     EXPECT_EQ(Dump("SELECT * FROM items"),
-              "i:1,t:pen,r:1.5|i:2,t:it's,n:|i:3,n:,r:7.25|i:4,t:007,r:-2.0|");
+              "i:1,t:pen,r:1.5|i:2,t:it's,n|i:3,n,r:7.25|i:4,t:007,r:-2|");
 }
 
 TEST_F(TableEdit, ChangingTheTypeConvertsAsSqliteDoes) {
@@ -357,7 +334,7 @@ TEST_F(TableEdit, DeletingTheLastOfThreeFields) {
     MakeItems();
     FieldCommand(IDC_FIELD_DELETE, "2", "", "no type needed(");
     EXPECT_EQ(Definition("items"), "t:CREATE TABLE \"items\" (\"ID\" int, \"Buf1\" TEXT)|");
-    EXPECT_EQ(Dump("SELECT * FROM items"), "i:1,t:pen|i:2,t:it's|i:3,n:|i:4,t:007|");
+    EXPECT_EQ(Dump("SELECT * FROM items"), "i:1,t:pen|i:2,t:it's|i:3,n|i:4,t:007|");
 }
 
 TEST_F(TableEdit, ANoThatMatchesNoFieldKeepsEveryField) {
@@ -400,7 +377,7 @@ TEST_F(TableEdit, EveryRowAndValueSurvivesAddChangeAndDelete) {
     FieldCommand(IDC_FIELD_DELETE, "1", "", "");
     EXPECT_EQ(Fields("items"), "(\"ID\" int, \"Weight\" FLOAT, \"Note\" TEXT)|");
     EXPECT_EQ(Dump("SELECT * FROM items"),
-              "i:1,r:1.5,t:n1|i:2,n:,t:n2|i:3,r:7.25,t:n3|i:4,r:-2.0,t:n4|");
+              "i:1,r:1.5,t:n1|i:2,n,t:n2|i:3,r:7.25,t:n3|i:4,r:-2,t:n4|");
 }
 
 struct RefusedCase {

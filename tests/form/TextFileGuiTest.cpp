@@ -6,10 +6,11 @@
 #include "db/sqliteaccess.h"
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
-#include "platform/mfc/CMfcWxApp.h"
+#include "platform/mfc/TestSeams.h"
 #include "platform/text/CodePage.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"
+#include "support/gui/ExpectMessageBox.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -23,21 +24,6 @@
 #include <vector>
 
 namespace {
-
-// Expects a message box, answers it with OK and keeps its text.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
-public:
-    explicit ExpectMessage(std::string* pText) : m_pText(pText) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dlg) const override {
-        *m_pText = dlg->GetMessage().utf8_string();
-        return wxID_OK;
-    }
-
-private:
-    std::string* m_pText;
-};
 
 // Expects the import's file dialog: keeps its wildcard, chooses a path (or
 // cancels when the path is empty).
@@ -185,8 +171,9 @@ TEST_F(TextFile, ExportThatCannotBeCreatedNamesThePath) {
     View()->m_strTableName = "DATA1";
     const std::string missing = Dir() + "/missing";
     View()->m_strCurDir = Utf8ToCp932(missing);
-    std::string text;
-    wxTEST_DIALOG(Press(IDC_FILE_OUTPUT), ExpectMessage(&text));
+    MessageBoxSeen seen;
+    wxTEST_DIALOG(Press(IDC_FILE_OUTPUT), ExpectMessageBox(wxID_OK, &seen));
+    const std::string text = seen.message.utf8_string();
     EXPECT_NE(text.find(missing + "/DATA120240302143005.txt"), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(missing));
     // Nothing else changes: the result table still holds OTHER.
@@ -244,9 +231,11 @@ TEST_F(TextFile, ImportOfAFileThatCannotBeOpenedLeavesTheTable) {
     Exec("CREATE TABLE T(No int, v text);INSERT INTO T VALUES(1,'old');");
     Show("T");
     const std::string path = Dir() + "/missing.txt";
-    std::string text, wildcard;
+    std::string wildcard;
+    MessageBoxSeen seen;
     wxTEST_DIALOG(Press(IDC_FILE_INPUT), ExpectTextFileDialog(path, &wildcard),
-                  ExpectMessage(&text));
+                  ExpectMessageBox(wxID_OK, &seen));
+    const std::string text = seen.message.utf8_string();
     EXPECT_NE(text.find(path), std::string::npos) << text;
     EXPECT_EQ(Rows("T"), std::vector<std::string>{"1|old"});
 }
@@ -256,9 +245,11 @@ TEST_F(TextFile, ImportThatTheDatabaseRefusesKeepsTheOldRows) {
          "INSERT INTO T VALUES(1,'old');");
     Show("T");
     WriteFile(Dir() + "/in.txt", "7,a\r\n7,again\r\n8,b\r\n");
-    std::string text, wildcard;
+    std::string wildcard;
+    MessageBoxSeen seen;
     wxTEST_DIALOG(Press(IDC_FILE_INPUT), ExpectTextFileDialog(Dir() + "/in.txt", &wildcard),
-                  ExpectMessage(&text));
+                  ExpectMessageBox(wxID_OK, &seen));
+    const std::string text = seen.message.utf8_string();
     EXPECT_NE(text.find(Dir() + "/in.txt"), std::string::npos) << text;
     EXPECT_EQ(Rows("T"), std::vector<std::string>{"1|old"});
 }
@@ -272,9 +263,11 @@ TEST_F(TextFile, ImportThatCanInsertNoRowFailsAndKeepsTheTable) {
     Show("T");
     WriteFile(Dir() + "/in.txt", "7,a,b\r\n8,c,d\r\n");
     const std::vector<std::string> before = testdb::TypedRows(strDb, "SELECT rowid, * FROM T");
-    std::string text, wildcard;
+    std::string wildcard;
+    MessageBoxSeen seen;
     wxTEST_DIALOG(Press(IDC_FILE_INPUT), ExpectTextFileDialog(Dir() + "/in.txt", &wildcard),
-                  ExpectMessage(&text));
+                  ExpectMessageBox(wxID_OK, &seen));
+    const std::string text = seen.message.utf8_string();
     EXPECT_NE(text.find(u8"を取り込めませんでした。テーブルは元のままです。"), std::string::npos)
         << text;
     EXPECT_EQ(testdb::TypedRows(strDb, "SELECT rowid, * FROM T"), before);

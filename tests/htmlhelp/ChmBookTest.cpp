@@ -1,6 +1,7 @@
 // Unpacking help books: what a book gives, what is refused, and that a
 // hostile or damaged file neither escapes the private folder nor crashes.
 #include "platform/htmlhelp/ChmBook.h"
+#include "TestFiles.h"
 #include "TestTempDir.h"
 #include "htmlhelp/ChmMaker.h"
 
@@ -8,23 +9,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& strPath, const std::string& strData) {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-    out << strData;
-}
 
 class ChmBookTest : public ::testing::Test {
 protected:
@@ -71,7 +60,7 @@ TEST_F(ChmBookTest, GivesTitleContentsIndexAndPages) {
     EXPECT_EQ(book.GetCharset(), "CP932");
     for (const char* pszFile : {"toc.hhc", "index.hhk", "one.htm", "two.htm", "three.htm"})
         EXPECT_TRUE(fs::is_regular_file(book.GetFolder() + "/" + pszFile)) << pszFile;
-    EXPECT_NE(ReadAll(book.GetFolder() + "/one.htm").find(u8"一つ目の頁"), std::string::npos);
+    EXPECT_NE(ReadFile(book.GetFolder() + "/one.htm").find(u8"一つ目の頁"), std::string::npos);
     // Internal files of the format are not unpacked.
     EXPECT_FALSE(fs::exists(book.GetFolder() + "/#SYSTEM"));
     EXPECT_TRUE(book.IsSameFile(strChm));
@@ -107,7 +96,7 @@ TEST_F(ChmBookTest, PagesWithoutCharsetGetOne) {
         {"sjis.htm", "CP932"},  // Shift_JIS bytes: the book's language
     };
     for (const Case& c : cases) {
-        std::string strText = ReadAll(book.GetFolder() + "/" + c.pszFile);
+        std::string strText = ReadFile(book.GetFolder() + "/" + c.pszFile);
         std::string strHead = strText.substr(0, 80);
         if (c.pszExpected == nullptr) {
             EXPECT_EQ(strHead.rfind("<html>", 0), 0u) << c.pszFile << " was changed";
@@ -135,7 +124,7 @@ TEST_F(ChmBookTest, NamesLeavingTheFolderAreNotUnpacked) {
 TEST_F(ChmBookTest, RefusesWhatIsNoBook) {
     std::string strChm = MakeBook();
     ASSERT_FALSE(strChm.empty());
-    std::string strGood = ReadAll(strChm);
+    std::string strGood = ReadFile(strChm);
     std::mt19937 rng(12345);
     std::string strRandom(20000, '\0');
     for (char& ch : strRandom)
@@ -158,7 +147,7 @@ TEST_F(ChmBookTest, RefusesWhatIsNoBook) {
         std::string strPath = m_source.File("bad.chm");
         fs::remove(strPath);
         if (c.strContent != "<none>")
-            WriteAll(strPath, c.strContent);
+            WriteFile(strPath, c.strContent);
         ChmBook book;
         EXPECT_FALSE(book.Open(strPath)) << c.pszName;
         EXPECT_TRUE(book.GetFolder().empty()) << c.pszName;
@@ -174,13 +163,13 @@ TEST_F(ChmBookTest, RefusesWhatIsNoBook) {
 TEST_F(ChmBookTest, SurvivesDamagedCopies) {
     std::string strChm = MakeBook();
     ASSERT_FALSE(strChm.empty());
-    std::string strGood = ReadAll(strChm);
+    std::string strGood = ReadFile(strChm);
     std::string strPath = m_source.File("damaged.chm");
     std::mt19937 rng(4711);
     int nOpened = 0;
     int nRefused = 0;
     auto check = [&](const std::string& strData, const std::string& strWhat) {
-        WriteAll(strPath, strData);
+        WriteFile(strPath, strData);
         ChmBook book;
         if (book.Open(strPath)) {
             ++nOpened;

@@ -1,19 +1,11 @@
 #include "htmlhelp/ChmMaker.h"
 
+#include "TestFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-void WriteFile(const fs::path& path, const std::string& strContent) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << strContent;
-}
-
-} // namespace
 
 void ChmMaker::AddFile(const std::string& strName, const std::string& strContent) {
     m_vecExtra.emplace_back(strName, strContent);
@@ -53,7 +45,7 @@ std::string ChmMaker::Build(const std::string& strFolder, const std::string& str
             strPage += u8"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">";
         strPage += u8"</head><body>" + entry.strBody + u8"</body></html>\n";
         if (!fs::exists(work / entry.strPage)) {
-            WriteFile(work / entry.strPage, strPage);
+            WriteFile((work / entry.strPage).string(), strPage);
             strHhp += entry.strPage + u8"\r\n";
         }
     }
@@ -64,12 +56,12 @@ std::string ChmMaker::Build(const std::string& strFolder, const std::string& str
     strToc += u8"</body></html>\n";
     strIndex += u8"</ul></body></html>\n";
     for (const auto& extra : m_vecExtra) {
-        WriteFile(work / extra.first, extra.second);
+        WriteFile((work / extra.first).string(), extra.second);
         strHhp += extra.first + u8"\r\n";
     }
-    WriteFile(work / "toc.hhc", strToc);
-    WriteFile(work / "index.hhk", strIndex);
-    WriteFile(work / "book.hhp", strHhp);
+    WriteFile((work / "toc.hhc").string(), strToc);
+    WriteFile((work / "index.hhk").string(), strIndex);
+    WriteFile((work / "book.hhp").string(), strHhp);
 
     std::string strCommand = "cd '" + work.string() +
                              "' && '" TF_CHMCMD_PATH

@@ -2,6 +2,7 @@
 // book compiled here, the program's own book in place of a missing or
 // damaged file, the start folder's book first, one viewer re-used.
 #include "platform/htmlhelp/HtmlHelpViewer.h"
+#include "TestFiles.h"
 #include "TestTempDir.h"
 #include "htmlhelp/ChmMaker.h"
 #include "platform/htmlhelp/HelpBookFSHandler.h"
@@ -19,8 +20,6 @@
 #include <wx/utils.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -61,16 +60,6 @@ int CountHelpFrames() {
         if (pWindow->GetName() == HtmlHelpViewer::kFrameName && !pWindow->IsBeingDeleted())
             ++n;
     return n;
-}
-
-std::string ReadAll(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& strPath, const std::string& strData) {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-    out << strData;
 }
 
 // The program's own book as the viewer finds it: the first readable one.
@@ -167,7 +156,7 @@ TEST_F(HtmlHelpViewerTest, ShowsTheProgramsBookWhenTheFileIsNoBook) {
         {"missing", "<none>"},
         {"empty", ""},
         {"random bytes", strRandom},
-        {"cut short", ReadAll(strGood).substr(0, 200)},
+        {"cut short", ReadFile(strGood).substr(0, 200)},
         {"signature, then random bytes", "ITSF" + strRandom},
     };
     for (const Case& c : cases) {
@@ -175,7 +164,7 @@ TEST_F(HtmlHelpViewerTest, ShowsTheProgramsBookWhenTheFileIsNoBook) {
         std::string strPath = m_folder.File("Sqlite.chm");
         fs::remove(strPath);
         if (c.strContent != "<none>")
-            WriteAll(strPath, c.strContent);
+            WriteFile(strPath, c.strContent);
         HWND hwnd = ShowToc(strPath);
         ASSERT_NE(hwnd, nullptr) << c.pszName;
         EXPECT_EQ(HtmlHelpViewer::Get().GetBookPath(), strBundled) << c.pszName;
@@ -317,14 +306,14 @@ TEST_F(HtmlHelpViewerTest, DamagedCopiesNeverCrashTheViewer) {
     std::string strChm = SmallBook();
     ASSERT_FALSE(strChm.empty());
     std::string strBundled = BundledBook();
-    std::string strGood = ReadAll(strChm);
+    std::string strGood = ReadFile(strChm);
     std::string strPath = m_folder.File("damaged.chm");
     std::mt19937 rng(2024);
     for (int i = 0; i < 25; ++i) {
         std::string strData = strGood;
         for (int k = 0; k < 4; ++k)
             strData[rng() % strData.size()] = static_cast<char>(rng());
-        WriteAll(strPath, strData);
+        WriteFile(strPath, strData);
         HWND hwnd = ShowToc(strPath);
         ASSERT_NE(hwnd, nullptr) << i;
         std::string strShown = HtmlHelpViewer::Get().GetBookPath();
@@ -342,7 +331,7 @@ TEST_F(HtmlHelpViewerTest, OnlyTheBooksFilesAreServed) {
     ASSERT_NE(ShowToc(strChm), nullptr);
     std::string strFolder = HtmlHelpViewer::Get().GetBookFolder();
     ASSERT_TRUE(fs::exists(strFolder + "/one.htm"));
-    WriteAll(m_folder.File("secret.htm"), "<html><body>secret</body></html>");
+    WriteFile(m_folder.File("secret.htm"), "<html><body>secret</body></html>");
 
     wxFileSystem fsys;
     wxString strBase = HelpBookFSHandler::LocationOf(U(strFolder.c_str()), true);

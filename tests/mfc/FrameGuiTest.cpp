@@ -2,6 +2,7 @@
 // profile of a single-document program.
 #include "ExpectMessageBox.h"
 #include "LayerAppFixture.h"
+#include "TestFiles.h"
 #include "platform/mfc/WxText.h"
 #include "platform/text/CodePage.h"
 
@@ -121,7 +122,7 @@ TEST_F(FrameTest, CtrlNRunsTheInitialUpdateAgain) {
 
 TEST_F(FrameTest, CtrlOOpensTheChosenFileAsTheDocument) {
     const std::string strFile = m_pDir->File(u8"開く.db");
-    WriteFileBytes(strFile, "SQLite format 3");
+    WriteFile(strFile, "SQLite format 3");
     BOOL bHandled = FALSE;
     wxTEST_DIALOG(bHandled = Key('O', wxMOD_CONTROL),
                   wxExpectModal<wxFileDialog>(wxString::FromUTF8(strFile)));
@@ -138,15 +139,15 @@ TEST_F(FrameTest, CtrlOOpensTheChosenFileAsTheDocument) {
 TEST_F(FrameTest, CtrlSLeavesTheChosenFileUntouched) {
     const std::string strFile = m_pDir->File("keep.db");
     const std::string strBytes("SQLite format 3\0 data that must stay", 36);
-    WriteFileBytes(strFile, strBytes);
+    WriteFile(strFile, strBytes);
     BOOL bHandled = FALSE;
     wxTEST_DIALOG(bHandled = Key('S', wxMOD_CONTROL),
                   wxExpectModal<wxFileDialog>(wxString::FromUTF8(strFile)));
     EXPECT_TRUE(bHandled);
-    EXPECT_EQ(strBytes, ReadFileBytes(strFile));
+    EXPECT_EQ(strBytes, ReadFile(strFile));
     // Saved again under its name: still untouched, and no dialog.
     EXPECT_TRUE(Key('S', wxMOD_CONTROL));
-    EXPECT_EQ(strBytes, ReadFileBytes(strFile));
+    EXPECT_EQ(strBytes, ReadFile(strFile));
     // A name that does not exist is not created either.
     const std::string strNew = m_pDir->File("new.db");
     wxTEST_DIALOG(Doc()->OnFileSaveAs(), wxExpectModal<wxFileDialog>(wxString::FromUTF8(strNew)));
@@ -159,7 +160,7 @@ TEST_F(FrameTest, ADocumentThatStoresSomethingIsWritten) {
     const std::string strFile = m_pDir->File("written.bin");
     wxTEST_DIALOG(Key('S', wxMOD_CONTROL),
                   wxExpectModal<wxFileDialog>(wxString::FromUTF8(strFile)));
-    EXPECT_EQ("stored", ReadFileBytes(strFile));
+    EXPECT_EQ("stored", ReadFile(strFile));
 }
 
 TEST_F(FrameTest, ExitCommandClosesTheMainWindow) {
@@ -181,7 +182,7 @@ TEST_F(ProfileTest, RecentFilesKeepFourAndSurviveARestart) {
     EXPECT_EQ(4u, theTestApp.GetMaxRecentFiles());
     for (int i = 1; i <= 5; ++i) {
         const std::string strFile = m_pDir->File("f" + std::to_string(i) + ".db");
-        WriteFileBytes(strFile, "x");
+        WriteFile(strFile, "x");
         ASSERT_NE(nullptr, theTestApp.OpenDocumentFile(Utf8ToCp932(strFile)));
     }
     ASSERT_EQ(4, theTestApp.GetRecentFileCount());
@@ -197,7 +198,7 @@ TEST_F(ProfileTest, RecentFilesKeepFourAndSurviveARestart) {
 
 TEST_F(ProfileTest, CommandLineFileIsOpenedAsTheDocument) {
     const std::string strFile = m_pDir->File(u8"引数.db");
-    WriteFileBytes(strFile, "abc");
+    WriteFile(strFile, "abc");
     ASSERT_TRUE(StartApp({strFile}));
     ASSERT_NE(nullptr, Doc());
     EXPECT_EQ(strFile, Cp932ToUtf8(Doc()->GetPathName()));

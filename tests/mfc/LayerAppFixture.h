@@ -1,40 +1,18 @@
-// Starts the layer's test application in-process, in a new temporary
-// current folder with a temporary configuration folder.
+// The layer's test application started in-process for one test (see
+// AppFixtureBase), with the default view class and no stored bytes.
 #pragma once
 
+#include "AppFixtureBase.h"
 #include "TestApp.h"
 #include "TestFormView.h"
-#include "TestTempDir.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
-class LayerAppFixture : public ::testing::Test {
+class LayerAppFixture : public AppFixtureBase {
 protected:
+    LayerAppFixture() : AppFixtureBase("tabforge-test") {}
+
     void SetUp() override;
-    void TearDown() override;
 
-    BOOL StartApp(const std::vector<std::string>& args = {});
-    void EndApp();
-
-    CTestFrame* Frame() const { return dynamic_cast<CTestFrame*>(theTestApp.m_pMainWnd); }
-    CTestFormView* View() const;
-    CTestDoc* Doc() const;
-    static void Pump();
-
-    std::unique_ptr<TestTempDir> m_pDir;
-    std::unique_ptr<TestTempDir> m_pConfig;
-    bool m_bStarted = false;
-
-private:
-    std::string m_strOldCwd;
-    std::vector<std::string> m_args;
-    std::vector<char*> m_argv;
+    CTestFrame* Frame() const { return dynamic_cast<CTestFrame*>(MainFrame()); }
+    CTestFormView* View() const { return dynamic_cast<CTestFormView*>(ActiveView()); }
+    CTestDoc* Doc() const { return dynamic_cast<CTestDoc*>(ActiveDocument()); }
 };
-
-// Reads a whole file (empty when it cannot be read).
-std::string ReadFileBytes(const std::string& strPath);
-void WriteFileBytes(const std::string& strPath, const std::string& strBytes);

@@ -1,6 +1,7 @@
 // Message boxes, the beep and the failed sockets start.
 #include "ExpectMessageBox.h"
 #include "LayerAppFixture.h"
+#include "platform/mfc/TestSeams.h"
 
 #include <wx/toplevel.h>
 

@@ -1,6 +1,6 @@
 // SQL run on a database file (UTF-8 path) on a connection of the test's
 // own or through the sqlite3 shell, for setting up and checking what the
-// program stored.
+// program stored: the rows of a query as text or with their storage classes.
 #pragma once
 
 #include <cstdio>
@@ -87,57 +87,87 @@ inline std::string ShellSql(const std::string& strDb, const std::string& sql) {
     return nStatus == 0 ? std::string() : "sqlite3 shell ended with " + std::to_string(nStatus);
 }
 
-// The rows of a query with every value exactly as stored: its storage class
-// and its bytes ("i:7", "r:0.30000000000000004", "t:caf\xc3\xa9" as bytes,
-// "b:" and the bytes in hex, "n"), values separated by '|'. A row with the
-// error text when the query cannot be prepared.
-inline std::vector<std::string> TypedRows(const std::string& strDb, const std::string& sql) {
-    std::vector<std::string> rows;
+// The rows of a query with every value exactly as stored, each value as
+// its storage class and its bytes: "i:7", "r:0.30000000000000004" (all 17
+// digits), "t:caf\xc3\xa9" as bytes, "b:" and the bytes in hex, "n". One
+// row with the error text when the query cannot be prepared or fails.
+inline std::vector<std::vector<std::string>> TypedValues(const std::string& strDb,
+                                                         const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
     sqlite3* db = nullptr;
     sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-        rows.push_back(std::string("<error> ") + sqlite3_errmsg(db));
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-        std::string strRow;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            strRow += c > 0 ? "|" : "";
-            const int nBytes = sqlite3_column_bytes(stmt, c);
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                strRow += "i:" + std::to_string(sqlite3_column_int64(stmt, c));
-                break;
-            case SQLITE_FLOAT: {
-                char sz[40];
-                std::snprintf(sz, sizeof sz, "r:%.17g", sqlite3_column_double(stmt, c));
-                strRow += sz;
-                break;
-            }
-            case SQLITE_TEXT:
-                strRow +=
-                    "t:" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                       static_cast<size_t>(nBytes));
-                break;
-            case SQLITE_BLOB: {
-                strRow += "b:";
-                const unsigned char* p =
-                    static_cast<const unsigned char*>(sqlite3_column_blob(stmt, c));
-                for (int i = 0; i < nBytes; ++i) {
-                    char sz[3];
-                    std::snprintf(sz, sizeof sz, "%02X", p[i]);
-                    strRow += sz;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                std::string strValue;
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    strValue = "i:" + std::to_string(sqlite3_column_int64(stmt, c));
+                    break;
+                case SQLITE_FLOAT: {
+                    char sz[40];
+                    std::snprintf(sz, sizeof sz, "r:%.17g", sqlite3_column_double(stmt, c));
+                    strValue = sz;
+                    break;
                 }
-                break;
+                case SQLITE_TEXT: {
+                    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    strValue =
+                        "t:" + std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    strValue = "b:";
+                    const unsigned char* p =
+                        static_cast<const unsigned char*>(sqlite3_column_blob(stmt, c));
+                    for (int i = 0; i < sqlite3_column_bytes(stmt, c); ++i) {
+                        char sz[3];
+                        std::snprintf(sz, sizeof sz, "%02X", p[i]);
+                        strValue += sz;
+                    }
+                    break;
+                }
+                default:
+                    strValue = "n";
+                }
+                row.push_back(strValue);
             }
-            default:
-                strRow += "n";
-            }
+            rows.push_back(row);
         }
-        rows.push_back(strRow);
     }
+    if (rc != SQLITE_DONE)
+        rows.push_back({std::string("<error> ") + sqlite3_errmsg(db)});
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return rows;
+}
+
+// The typed values of each row joined by '|', one string a row.
+inline std::vector<std::string> TypedRows(const std::string& strDb, const std::string& sql) {
+    std::vector<std::string> rows;
+    for (const std::vector<std::string>& values : TypedValues(strDb, sql)) {
+        std::string strRow;
+        for (size_t i = 0; i < values.size(); ++i)
+            strRow += (i > 0 ? "|" : "") + values[i];
+        rows.push_back(strRow);
+    }
+    return rows;
+}
+
+// All rows in one string for short expectations: the typed values joined
+// by ',', each row ended by '|' ("i:0,t:Buf1Data,n|"). Separators inside
+// values are not escaped.
+inline std::string DumpRows(const std::string& strDb, const std::string& sql) {
+    std::string out;
+    for (const std::vector<std::string>& values : TypedValues(strDb, sql)) {
+        for (size_t i = 0; i < values.size(); ++i)
+            out += (i > 0 ? "," : "") + values[i];
+        out += '|';
+    }
+    return out;
 }
 
 } // namespace testdb

@@ -1,7 +1,9 @@
-// The main of GUI test programs: wx is initialised (under Xvfb) for the
-// whole run, GoogleTest runs every test, wx is cleaned up. A wx assertion
-// fails the running test instead of showing a dialog.
-#include "platform/mfc/CMfcWxApp.h"
+// The main of every GUI test program: wx is initialised (under Xvfb) on
+// the window layer's application object for the whole run, GoogleTest runs
+// every test, an application a test left started is ended, wx is cleaned
+// up. A wx assertion fails the running test instead of showing a dialog;
+// wx's log goes to stderr instead of message boxes.
+#include "platform/mfc/TestSeams.h"
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
