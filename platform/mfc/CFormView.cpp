@@ -17,7 +17,10 @@ END_MESSAGE_MAP()
 
 CFormView::CFormView(UINT nIDTemplate) : m_nIDTemplate(nIDTemplate) {}
 
-CFormView::~CFormView() = default;
+CFormView::~CFormView() {
+    if (m_pWx)
+        m_pWx->Unbind(wxEVT_SIZE, &CFormView::OnSizeEvent, this);
+}
 
 BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const CRect& rect, CWnd* pParentWnd,
                        UINT nID, CCreateContext* pContext) {
@@ -47,6 +50,7 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const CRect& rect, CWnd*
     if (!(cs.style & WS_VISIBLE))
         pPanel->Hide();
     RouteChildEvents();
+    pPanel->Bind(wxEVT_SIZE, &CFormView::OnSizeEvent, this);
     if (pContext && pContext->m_pCurrentDoc)
         pContext->m_pCurrentDoc->AddView(this);
     return TRUE;
@@ -58,6 +62,29 @@ CSize CFormView::GetTemplateSizePixels() const {
         return CSize();
     const CDialogUnits du(*pTemplate, m_pWx);
     return CSize(du.ToPixelsX(pTemplate->cx), du.ToPixelsY(pTemplate->cy));
+}
+
+void CFormView::EnableDynamicLayout(BOOL bEnable) {
+    m_pDynamicLayout.reset();
+    if (!bEnable || !m_pWx)
+        return;
+    m_pDynamicLayout = std::make_unique<CMFCDynamicLayout>();
+    m_pDynamicLayout->Create(this, GetTemplateSizePixels());
+}
+
+void CFormView::OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    if (!m_pDynamicLayout)
+        return;
+    m_pDynamicLayout->Adjust();
+    // The form's scrollbars come and go after this event (a window
+    // narrower than the form shows one at the bottom, which takes height):
+    // once they have, the controls are placed again for what is left. A
+    // call still pending when the window goes is dropped with it.
+    m_pWx->CallAfter([this] {
+        if (m_pDynamicLayout)
+            m_pDynamicLayout->Adjust();
+    });
 }
 
 void CFormView::OnInitialUpdate() {
