@@ -113,6 +113,8 @@ public:
     std::function<std::time_t()> m_fnNow;
 
 protected:
+    // Lets the grid, the tree and the field list grow with the window.
+    void GrowWithWindow();
     // Steps 1 to 4 of showing a table's fields: field list and edits.
     void ShowFieldsOf(const CString& strTable);
 
