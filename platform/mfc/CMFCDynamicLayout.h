@@ -51,8 +51,6 @@ public:
     // Places every control for the host's current size.
     void Adjust();
 
-    BOOL IsEmpty() const { return m_items.empty(); }
-
 private:
     enum class Role { Control, Label, GroupBox };
     struct Item {

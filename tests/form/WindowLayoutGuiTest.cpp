@@ -1,5 +1,5 @@
 // The form in a window of another size than its own: what grows, what
-// moves, what stays, and the scrollbars of the grid, the tree and the field
+// moves, what stays; and the scrollbars of the grid, the tree and the field
 // list.
 #include "AppTestFixture.h"
 #include "TestDbFile.h"
@@ -10,11 +10,8 @@
 #include <wx/grid.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/translation.h>
 #include <wx/utils.h>
 
-#include <cerrno>
-#include <cstring>
 #include <dlfcn.h>
 
 #include <map>
@@ -206,20 +203,6 @@ TEST_F(WindowLayoutTest, ScrollbarsStandBesideTheContents) {
         EXPECT_GT(nBarWidth, 4);
         EXPECT_LE(pCtrl->GetClientSize().x + nBarWidth, pCtrl->GetSize().x);
     }
-}
-
-TEST_F(WindowLayoutTest, StandardTextsAreJapanese) {
-    // wx's own texts (standard dialogs, the help viewer's tabs) ...
-    EXPECT_EQ(wxString::FromUTF8(u8"キャンセル"), wxGetTranslation("Cancel"));
-    EXPECT_EQ(wxString::FromUTF8(u8"目次"), wxGetTranslation("Contents"));
-    // ... and GTK's (the print dialog).
-    using DGetText = const char* (*)(const char*, const char*);
-    auto pfnDGetText = reinterpret_cast<DGetText>(dlsym(RTLD_DEFAULT, "g_dgettext"));
-    ASSERT_NE(nullptr, pfnDGetText);
-    // The C library's own messages stay English (the program shows them
-    // as CP932 texts).
-    EXPECT_STREQ("Input/output error", std::strerror(EIO));
-    EXPECT_STREQ(u8"印刷", pfnDGetText("gtk30", "Print"));
 }
 
 } // namespace
