@@ -93,13 +93,14 @@ int main() {
         std::vector<double> baseline;
         std::vector<double> rebuild;
         // The kept fields as the form writes them: the declared type after
-        // the first row's value.
+        // the first row's value, checked against the values it would change.
         std::vector<RebuildField> fields;
         for (int c = 0; c < kFields; ++c) {
             RebuildField f;
             f.strName = c == 0 ? CString("No") : CString(("f" + std::to_string(c)).c_str());
             f.strSource = f.strName;
             f.bFromOld = true;
+            f.bKept = true;
             f.strType = c == 0 || c % 3 == 1 ? "int" : c % 3 == 2 ? "FLOAT" : "TEXT";
             fields.push_back(f);
         }

@@ -26,10 +26,10 @@ bool WriteRows(std::FILE* f, const CString& strDbPath, const CString& strSql) {
     SqliteDb db(OpenDatabase(strDbPath));
     if (!db)
         return false;
-    sqlite3_stmt* pStmt = nullptr;
-    if (sqlite3_prepare_v2(db.get(), strSql, -1, &pStmt, nullptr) != SQLITE_OK)
+    SqliteStmt stmt = SqlitePrepare(db.get(), strSql);
+    if (!stmt)
         return false;
-    SqliteStmt stmt(pStmt);
+    sqlite3_stmt* pStmt = stmt.get();
     const int nCols = sqlite3_column_count(pStmt);
     bool bHeader = false;
     int rc;
@@ -80,25 +80,19 @@ bool ResultTableIsWhole(const CSqliteAccess& access, const CString& strSql) {
     SqliteDb db(OpenDatabase(access.m_strDbPath));
     if (!db)
         return false;
-    sqlite3_stmt* pStmt = nullptr;
     const CString strCount = "select count(*) from (" + strSql + ")";
-    if (sqlite3_prepare_v2(db.get(), bRowsFull ? strCount : strSql, -1, &pStmt, nullptr) !=
-        SQLITE_OK)
+    SqliteStmt stmt = SqlitePrepare(db.get(), bRowsFull ? strCount : strSql);
+    if (!stmt)
         return false;
-    SqliteStmt stmt(pStmt);
     if (bColsFull) {
         // The columns of the count are those of the query inside it.
-        sqlite3_stmt* pCols = nullptr;
-        if (sqlite3_prepare_v2(db.get(), strSql, -1, &pCols, nullptr) != SQLITE_OK)
-            return false;
-        const int nCols = sqlite3_column_count(pCols);
-        sqlite3_finalize(pCols);
-        if (nCols > access.m_nColCount)
+        SqliteStmt cols = SqlitePrepare(db.get(), strSql);
+        if (!cols || sqlite3_column_count(cols.get()) > access.m_nColCount)
             return false;
     }
     if (bRowsFull)
-        return sqlite3_step(pStmt) == SQLITE_ROW &&
-               sqlite3_column_int64(pStmt, 0) <= access.m_nRowCount;
+        return sqlite3_step(stmt.get()) == SQLITE_ROW &&
+               sqlite3_column_int64(stmt.get(), 0) <= access.m_nRowCount;
     return true;
 }
 

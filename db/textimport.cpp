@@ -1,6 +1,7 @@
 #include "db/textimport.h"
 
 #include "db/sqliteconnection.h"
+#include "db/sqlitetransaction.h"
 #include "db/sqlvalue.h"
 #include "db/textlinereader.h"
 #include "platform/text/CodePage.h"
@@ -16,16 +17,6 @@ namespace {
 int FindComma(const char* pch, int nFrom, int nLength) {
     const void* p = std::memchr(pch + nFrom, ',', static_cast<size_t>(nLength - nFrom));
     return p ? static_cast<int>(static_cast<const char*>(p) - pch) : -1;
-}
-
-// Runs a statement of its own; false (with the error text) when it fails.
-bool Exec(sqlite3* db, const char* pszSql, CString& strError) {
-    char* pszError = nullptr;
-    const int rc = sqlite3_exec(db, pszSql, nullptr, nullptr, &pszError);
-    if (rc != SQLITE_OK)
-        strError = pszError ? pszError : sqlite3_errstr(rc);
-    sqlite3_free(pszError);
-    return rc == SQLITE_OK;
 }
 
 // A failed insert that concerns its own line only: the line adds nothing
@@ -111,27 +102,27 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
         strError = sqlite3_errstr(SQLITE_NOMEM);
         return TextImportResult::Failed;
     }
-    if (!Exec(db.get(), "begin immediate transaction;", strError))
+    CSqliteTransaction transaction(db.get());
+    if (!transaction.IsOpen()) {
+        strError = transaction.GetError();
         return TextImportResult::Failed;
-    auto fail = [&]() {
-        CString strIgnored;
-        Exec(db.get(), "rollback transaction;", strIgnored);
-        return TextImportResult::Failed;
-    };
+    }
 
     const CString strName = QuoteIdent(strTable);
-    if (!Exec(db.get(), "delete from " + strName + ";", strError))
-        return fail();
+    strError = SqliteExec(db.get(), "delete from " + strName + ";");
+    if (!strError.IsEmpty())
+        return TextImportResult::Failed;
 
     CString strInsert = "insert into " + strName + " values (";
     for (int i = 0; i < nCols; ++i)
         strInsert += i ? ",?" : "?";
     strInsert += ");";
-    // A statement that cannot be prepared (a column count that does not
-    // match the table) stores no line, as each of its runs would fail.
-    sqlite3_stmt* pStmt = nullptr;
-    sqlite3_prepare_v2(db.get(), strInsert, strInsert.GetLength(), &pStmt, nullptr);
-    SqliteStmt stmt(pStmt);
+    // A statement that cannot be prepared (more columns than the program
+    // reads, generated columns) could store no line at all: the import
+    // fails and the old rows stay.
+    SqliteStmt stmt = SqlitePrepare(db.get(), strInsert, &strError);
+    if (!stmt)
+        return TextImportResult::Failed;
 
     CTextLineReader reader(file.get());
     std::string line;
@@ -143,23 +134,25 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
         if (line.empty())
             break;
         const int nLength = static_cast<int>(line.size());
-        if (!pStmt || !IsImportLine(line.c_str(), nLength) ||
+        if (!IsImportLine(line.c_str(), nLength) ||
             !SplitImportLine(line.c_str(), nLength, nCols, values) ||
-            !BindLine(pStmt, line.c_str(), values, pnColType))
+            !BindLine(stmt.get(), line.c_str(), values, pnColType))
             continue;
-        const int rc = sqlite3_step(pStmt);
-        sqlite3_reset(pStmt);
+        const int rc = sqlite3_step(stmt.get());
+        sqlite3_reset(stmt.get());
         if (rc != SQLITE_DONE && !IsLineFailure(db.get(), rc)) {
             strError = sqlite3_errmsg(db.get());
-            return fail();
+            return TextImportResult::Failed;
         }
     }
     if (reader.Failed()) {
         strError = std::strerror(EIO);
-        return fail();
+        return TextImportResult::Failed;
     }
     stmt.reset();
-    if (!Exec(db.get(), "commit transaction;", strError))
-        return fail();
+    if (!transaction.Commit()) {
+        strError = transaction.GetError();
+        return TextImportResult::Failed;
+    }
     return TextImportResult::Done;
 }

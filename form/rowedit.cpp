@@ -2,11 +2,13 @@
 // the edit boxes, and the buttons "追加", "変更" and "削除" turn the edit
 // boxes into one INSERT, UPDATE or DELETE on the current table. Values are
 // bound to prepared statements in the form that the column's storage class
-// asks for; names enter the SQL as quoted identifiers. None of these
-// commands shows a message: a statement that fails stores nothing and the
-// display is refreshed all the same.
+// asks for; names enter the SQL as quoted identifiers. A change writes only
+// the columns whose text the user changed. None of these commands shows a
+// message: a statement that fails stores nothing and the display is
+// refreshed all the same.
 #include "form/tabforgeview.h"
 
+#include "db/rowstatements.h"
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
@@ -17,13 +19,6 @@
 
 namespace {
 
-// Texts of the row being changed, by column; a column whose value is not
-// known is left out of the statement.
-struct RowValue {
-    bool bKnown = false;
-    CString strText;
-};
-
 // Columns of the current table that the result table can hold.
 int CellColumns(int nColCount) {
     return std::clamp(nColCount, 0, CSqliteAccess::kCellCols);
@@ -33,16 +28,14 @@ int CellColumns(int nColCount) {
 // value has no form for its column (no number where a number is needed).
 void RunBound(const CString& strSql, const std::vector<SqlValue>& values) {
     SqliteDb db(OpenDatabase(theSqlite.m_strDbPath));
-    sqlite3_stmt* pStmt = nullptr;
-    sqlite3_prepare_v2(db.get(), strSql.GetString(), strSql.GetLength(), &pStmt, nullptr);
-    SqliteStmt stmt(pStmt); // none when the statement is refused
+    SqliteStmt stmt = SqlitePrepare(db.get(), strSql); // none when the statement is refused
     if (!stmt)
         return;
     bool bBound = true;
     for (size_t i = 0; i < values.size() && bBound; ++i)
-        bBound = BindSqlValue(pStmt, static_cast<int>(i) + 1, values[i]) == SQLITE_OK;
+        bBound = BindSqlValue(stmt.get(), static_cast<int>(i) + 1, values[i]) == SQLITE_OK;
     if (bBound)
-        sqlite3_step(pStmt);
+        sqlite3_step(stmt.get());
 }
 
 // True when two values in number form are the same number.
@@ -71,6 +64,32 @@ int RowOfNo(const SqlValue& no, int nPreferred) {
             return r;
     }
     return 0;
+}
+
+// The columns of the row being changed: the new texts of the edit boxes
+// (the selected field's edit first, then the edits of columns 1 to 5, which
+// win over it), and the texts that were read for the row, taken from the
+// result table's row whose No equals `no`. A No that names no row of the
+// result table leaves the read texts unknown.
+std::vector<RowColumnText> TextsOfChangedRow(const CTABFORGEView& view, const SqlValue& no,
+                                             int nCells) {
+    std::vector<RowColumnText> row(nCells);
+    int k = RowOfNo(no, IntValueOfText(view.m_strItem[3]));
+    if (k > 0) {
+        for (int i = 0; i < nCells; ++i) {
+            row[i].bRead = true;
+            row[i].strRead = theSqlite.m_strCell[i][k];
+        }
+    }
+    if (view.m_nSelField >= 0 && view.m_nSelField < nCells) {
+        row[view.m_nSelField].bEdited = true;
+        row[view.m_nSelField].strNew = view.m_strItem[2];
+    }
+    for (int i = 1; i <= 5 && i < nCells; ++i) {
+        row[i].bEdited = true;
+        row[i].strNew = view.m_strItem[3 + i];
+    }
+    return row;
 }
 
 // Selecting a grid cell: copies its row into the members when the cell is
@@ -152,24 +171,9 @@ void CTABFORGEView::OnRowAdd() {
         bool bValues = true;
         for (int i = 0; i < nCells && bValues; ++i)
             bValues = MakeSqlValue(cell[i][s], theSqlite.m_nColType[i], values[i]);
-        if (bValues) {
-            CString strSql = "INSERT INTO " + QuoteIdent(m_strTableName);
-            if (nCells < c) {
-                // Columns beyond the result table take their default.
-                strSql += " (";
-                for (int i = 0; i < nCells; ++i) {
-                    if (i > 0)
-                        strSql += ", ";
-                    strSql += QuoteIdent(theSqlite.m_strColName[i]);
-                }
-                strSql += ")";
-            }
-            strSql += " VALUES (";
-            for (int i = 0; i < nCells; ++i)
-                strSql += i == 0 ? "?" : ", ?";
-            strSql += ")";
-            RunBound(strSql, values);
-        }
+        // Columns beyond the result table take their default.
+        if (bValues)
+            RunBound(BuildRowInsert(m_strTableName, theSqlite.m_strColName, nCells, c), values);
     }
 
     ShowTableFields();
@@ -183,43 +187,19 @@ void CTABFORGEView::OnRowChange() {
 
     SqlValue no;
     if (c > 1 && MakeSqlValue(m_strItem[3], 1, no)) {
-        // The columns without an edit box keep the values of the row being
-        // changed, as the result table holds it; a No that names no row of
-        // the result table leaves them out.
-        std::vector<RowValue> row(nCells);
-        int k = RowOfNo(no, IntValueOfText(m_strItem[3]));
-        if (k > 0) {
-            for (int i = 0; i < nCells; ++i) {
-                row[i].bKnown = true;
-                row[i].strText = theSqlite.m_strCell[i][k];
-            }
-        }
-        if (m_nSelField >= 0 && m_nSelField < nCells) {
-            row[m_nSelField].bKnown = true;
-            row[m_nSelField].strText = m_strItem[2];
-        }
-        for (int i = 1; i <= 5 && i < nCells; ++i) {
-            row[i].bKnown = true;
-            row[i].strText = m_strItem[3 + i];
-        }
-
-        CString strSql = "UPDATE " + QuoteIdent(m_strTableName) + " SET ";
+        std::vector<RowColumnText> row = TextsOfChangedRow(*this, no, nCells);
+        std::vector<CString> names;
         std::vector<SqlValue> values;
         bool bValues = true;
-        for (int i = 1; i < nCells && bValues; ++i) {
-            if (!row[i].bKnown)
-                continue;
+        for (int i : ColumnsToWrite(row)) {
             SqlValue v;
-            bValues = MakeSqlValue(row[i].strText, theSqlite.m_nColType[i], v);
-            if (!values.empty())
-                strSql += ", ";
-            strSql += QuoteIdent(theSqlite.m_strColName[i]) + " = ?";
+            bValues = bValues && MakeSqlValue(row[i].strNew, theSqlite.m_nColType[i], v);
+            names.push_back(theSqlite.m_strColName[i]);
             values.push_back(v);
         }
         if (bValues && !values.empty()) {
-            strSql += " WHERE " + QuoteIdent(theSqlite.m_strColName[0]) + " = ?";
             values.push_back(no);
-            RunBound(strSql, values);
+            RunBound(BuildRowUpdate(m_strTableName, names, theSqlite.m_strColName[0]), values);
         }
     }
 
@@ -231,9 +211,7 @@ void CTABFORGEView::OnRowDelete() {
     UpdateData(TRUE);
     SqlValue no;
     if (MakeSqlValue(m_strItem[3], 1, no)) {
-        CString strSql = "DELETE FROM " + QuoteIdent(m_strTableName) + " WHERE " +
-                         QuoteIdent(theSqlite.m_strCell[0][0]) + " = ?";
-        RunBound(strSql, {no});
+        RunBound(BuildRowDelete(m_strTableName, theSqlite.m_strCell[0][0]), {no});
     }
 
     ShowTableFields();

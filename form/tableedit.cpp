@@ -1,7 +1,8 @@
 // Table structure commands of the form: creating and dropping tables, and
 // adding, changing and deleting fields. A field command rebuilds the table
-// from its new list of field definitions and carries every row across; a
-// definition that SQLite refuses leaves the table as it was.
+// from its new list of field definitions and carries every row across with
+// its values, rowid, indexes and triggers; a definition that SQLite refuses
+// leaves the table as it was.
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
@@ -19,6 +20,10 @@ const char kNameEmpty[] = "テーブル名を入力してください。";
 const char kNotCreated[] = "テーブルを作成できませんでした。";
 const char kTypeInvalid[] = "型の指定が正しくありません。";
 const char kTableKept[] = "テーブルを変更できませんでした。テーブルは元のままです。";
+const char kDependentsDropped[] =
+    "次のインデックス・トリガーは作り直せなかったため削除されました：";
+const char kForeignKeyBroken[] = "外部キーが参照できなくなるため、テーブルを変更できませんでした。"
+                                 "テーブルは元のままです。参照しているテーブル：";
 
 enum class FieldCommand { Add, Change, Delete };
 
@@ -26,13 +31,35 @@ enum class FieldCommand { Add, Change, Delete };
 // compared as SQLite compares names (ASCII letters without regard to case).
 bool NameInUseAnyCase(const CString& strName) {
     SqliteDb db(OpenDatabase(theSqlite.m_strDbPath));
-    sqlite3_stmt* pStmt = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE",
-                           -1, &pStmt, nullptr) != SQLITE_OK)
+    SqliteStmt stmt =
+        SqlitePrepare(db.get(), "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE");
+    if (!stmt)
         return false;
-    SqliteStmt stmt(pStmt);
-    sqlite3_bind_text(pStmt, 1, strName.GetString(), strName.GetLength(), SQLITE_TRANSIENT);
-    return sqlite3_step(pStmt) == SQLITE_ROW;
+    sqlite3_bind_text(stmt.get(), 1, strName.GetString(), strName.GetLength(), SQLITE_TRANSIENT);
+    return sqlite3_step(stmt.get()) == SQLITE_ROW;
+}
+
+// Names in a message, separated by "、".
+CString NameList(const std::vector<CString>& names) {
+    CString strList;
+    for (const CString& strName : names)
+        strList += (strList.IsEmpty() ? CString() : CString("、")) + strName;
+    return strList;
+}
+
+// Tells the user what a field command could not keep, or why it changed
+// nothing.
+void ReportRebuild(CTABFORGEView& view, bool bDone, const RebuildReport& report) {
+    if (!report.brokenForeignKeys.empty()) {
+        MessageBeep(0);
+        view.MessageBox(kForeignKeyBroken + NameList(report.brokenForeignKeys));
+    } else if (!bDone) {
+        MessageBeep(0);
+        view.MessageBox(kTableKept);
+    } else if (!report.dropped.empty()) {
+        MessageBeep(0);
+        view.MessageBox(kDependentsDropped + NameList(report.dropped));
+    }
 }
 
 // Takes the first selected row of the field list into the members: its No,
@@ -102,9 +129,11 @@ void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
             f.strName = view.m_strItem[0];
             f.strType = strType;
         } else {
-            // A kept field is declared after the value in the first row.
+            // A kept field is declared after the value in the first row,
+            // unless that type would change one of its values.
             f.strName = theSqlite.m_strColName[i];
             f.strType = DeclaredTypeOf(theSqlite.m_nColType[i]);
+            f.bKept = true;
         }
         fields.push_back(f);
     }
@@ -115,12 +144,11 @@ void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
         fields.push_back(f);
     }
 
-    bool bDone = RebuildTable(theSqlite.m_strDbPath, view.m_strTableName, bExists, nFields, fields);
+    RebuildReport report;
+    bool bDone =
+        RebuildTable(theSqlite.m_strDbPath, view.m_strTableName, bExists, nFields, fields, &report);
     view.ShowTableFields();
-    if (!bDone) {
-        MessageBeep(0);
-        view.MessageBox(kTableKept);
-    }
+    ReportRebuild(view, bDone, report);
 }
 
 } // namespace

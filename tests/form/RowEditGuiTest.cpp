@@ -322,6 +322,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NotifyCase>& p) { return p.param.pszName; });
 
 // ---------------------------------------------------------------------
+// A change writes only the columns whose text the user changed.
+
+// Written by the sqlite3 shell: a BLOB with zero bytes, a NULL in a text
+// column, a REAL of 17 digits, UTF-8 texts, a NULL in an INT column.
+const char kMixedRows[] =
+    u8"CREATE TABLE m (No int, bin BLOB, txt TEXT, real REAL, utf, num INT, six, seven);"
+    u8"INSERT INTO m VALUES (1, X'610062', NULL, 0.30000000000000004, 'café', 5, X'00', 'x'),"
+    u8" (2, X'00FF', 'b', 1e-300, '日本', NULL, 2.5, 7)";
+
+struct ChangeCase {
+    const char* pszName;
+    int nRow;           // grid row clicked
+    int nCol;           // grid column clicked
+    int nEdit;          // edit typed into, 0 for none
+    const char* pszNew; // its new text
+    int nChangedCol;    // column that the file shows changed, -1 for none
+    const char* pszStored;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.pszName;
+}
+
+class RowChange : public RowEdit, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(RowChange, OnlyTheChangedColumnIsWritten) {
+    const ChangeCase& c = GetParam();
+    const std::string strDb = Cp932ToUtf8(theSqlite.m_strDbPath);
+    ASSERT_EQ(testdb::ShellSql(strDb, kMixedRows), "");
+    Show("m");
+    const char* pszDump = "SELECT rowid, * FROM m ORDER BY rowid";
+    const std::vector<std::string> before = testdb::TypedRows(strDb, pszDump);
+    ASSERT_EQ(before.size(), 2u);
+
+    Click(c.nRow, c.nCol);
+    if (c.nEdit)
+        SetEdit(c.nEdit, c.pszNew);
+    Press(IDC_ROW_CHANGE);
+
+    std::vector<std::string> expected = before;
+    if (c.nChangedCol >= 0) {
+        // The row's cells, the rowid first.
+        std::vector<std::string> cells;
+        std::string& row = expected[static_cast<size_t>(c.nRow - 1)];
+        for (size_t from = 0;;) {
+            size_t bar = row.find('|', from);
+            cells.push_back(row.substr(from, bar - from));
+            if (bar == std::string::npos)
+                break;
+            from = bar + 1;
+        }
+        cells[static_cast<size_t>(c.nChangedCol) + 1] = c.pszStored;
+        row.clear();
+        for (size_t i = 0; i < cells.size(); ++i)
+            row += (i ? "|" : "") + cells[i];
+    }
+    EXPECT_EQ(testdb::TypedRows(strDb, pszDump), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowChange,
+    ::testing::Values(ChangeCase{"NothingTyped", 1, 1, 0, "", -1, ""},
+                      ChangeCase{"IntColumn", 1, 1, kEditCol1 + 4, "9", 5, "i:9"},
+                      ChangeCase{"NullTextColumn", 1, 1, kEditCol2, "t", 2, "t:t"},
+                      ChangeCase{"BlobColumn", 2, 0, kEditCol1, "ab", 1, "t:ab"},
+                      ChangeCase{"SelectedColumnBeyondTheEdits", 2, 6, kEditSelValue, "3", 6,
+                                 "t:3"},
+                      ChangeCase{"SelectedColumnUntouched", 2, 7, 0, "", -1, ""}),
+    [](const ::testing::TestParamInfo<ChangeCase>& p) { return p.param.pszName; });
+
+// ---------------------------------------------------------------------
 // A No that is not the row's position.
 
 TEST_F(RowEdit, ChangeAfterADeletionWritesNoOtherRowsValues) {

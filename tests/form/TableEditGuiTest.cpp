@@ -27,6 +27,11 @@ const char kNameExists[] = u8"そのテーブル名は存在しています　�
 const char kNameEmpty[] = u8"テーブル名を入力してください。";
 const char kTypeInvalid[] = u8"型の指定が正しくありません。";
 const char kTableKept[] = u8"テーブルを変更できませんでした。テーブルは元のままです。";
+const char kDependentsDropped[] =
+    u8"次のインデックス・トリガーは作り直せなかったため削除されました：";
+const char kForeignKeyBroken[] =
+    u8"外部キーが参照できなくなるため、テーブルを変更できませんでした。"
+    u8"テーブルは元のままです。参照しているテーブル：";
 
 // Expects a plain modal dialog (not a message box), answers it with OK and
 // keeps its caption.
@@ -433,16 +438,89 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"added name in use", IDC_FIELD_ADD, "0", "EXTRA", "int"},
                       RefusedCase{"only field", IDC_FIELD_DELETE, "0", "", ""}));
 
-TEST_F(TableEdit, ChildRowsSurviveARebuildOfTheirParent) {
-    Exec("CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT);"
-         "CREATE TABLE child (pid int REFERENCES parent(id) ON DELETE CASCADE, v TEXT);"
-         "INSERT INTO parent VALUES (1, 'a'), (2, 'b');"
-         "INSERT INTO child VALUES (1, 'x'), (2, 'y')");
-    Show("parent");
+// Field commands whose message tells what the rebuild could not keep.
+struct MessageCase {
+    const char* what;
+    const char* setup;
+    const char* table;
+    int nButton;
+    const char* no;
+    const char* name;
+    std::string message;
+    bool bChanged;         // false: the file is left exactly as it was
+    const char* remaining; // indexes and triggers of the table afterwards
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class FieldCommandMessage : public TableEdit, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(FieldCommandMessage, SaysWhatWasDroppedOrWhyNothingChanged) {
+    const MessageCase& c = GetParam();
+    Exec(c.setup);
+    Show(c.table);
+    std::string schema = Schema();
+    std::string rows = Dump("SELECT rowid, * FROM parent") + Dump("SELECT rowid, * FROM child");
+    View()->m_strFieldNo = c.no;
+    View()->UpdateData(FALSE);
+    SetEdit(IDC_ITEM0, c.name);
+    SetEdit(IDC_ITEM1, "");
+    EXPECT_EQ(PressExpectingMessage(c.nButton), c.message);
+    if (!c.bChanged) {
+        EXPECT_EQ(Schema(), schema);
+        EXPECT_EQ(Dump("SELECT rowid, * FROM parent") + Dump("SELECT rowid, * FROM child"), rows);
+    }
+    EXPECT_EQ(Dump(std::string("SELECT name FROM sqlite_master WHERE tbl_name = '") + c.table +
+                   "' AND type IN ('index', 'trigger') ORDER BY name"),
+              c.remaining);
+}
+
+const char kParentAndChild[] =
+    "CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT);"
+    "CREATE TABLE child (pid int REFERENCES parent(id) ON DELETE CASCADE, v TEXT);"
+    "INSERT INTO parent VALUES (1, 'a'), (2, 'b');"
+    "INSERT INTO child VALUES (1, 'x'), (2, 'y')";
+
+const char kParentWithDependents[] =
+    "CREATE TABLE parent (id int, name TEXT, memo);"
+    "CREATE TABLE child (v TEXT);"
+    "INSERT INTO parent VALUES (1, 'a', NULL), (2, 'b', 'm');"
+    "CREATE INDEX parent_id ON parent(id);"
+    "CREATE INDEX parent_name ON parent(name, id);"
+    "CREATE TRIGGER parent_t AFTER UPDATE ON parent BEGIN SELECT NEW.name; END;"
+    "CREATE TRIGGER parent_m AFTER INSERT ON parent BEGIN SELECT NEW.memo; END";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldCommandMessage,
+    ::testing::Values(
+        // The parent's primary key is a constraint, which a rebuild does not
+        // carry: the child's key would refer to no unique key.
+        MessageCase{"parent keyed by its primary key", kParentAndChild, "parent", IDC_FIELD_ADD,
+                    "0", "extra", std::string(kForeignKeyBroken) + "child", false, ""},
+        MessageCase{"index and trigger naming a deleted field", kParentWithDependents, "parent",
+                    IDC_FIELD_DELETE, "1", "",
+                    std::string(kDependentsDropped) + u8"parent_name、parent_t", true,
+                    "t:parent_id|t:parent_m|"}));
+
+TEST_F(TableEdit, FileOfAnotherToolKeepsEveryValueAndRowid) {
+    // An untyped field whose first value is a number, and an INT field
+    // whose first value is NULL, with rowids that are not 1 to n.
+    ASSERT_EQ(testdb::ShellSql(Cp932ToUtf8(theSqlite.m_strDbPath),
+                               "CREATE TABLE loose (No, v INT, r REAL, b BLOB);"
+                               "INSERT INTO loose (rowid, No, v, r, b) VALUES"
+                               " (4, 5, NULL, NULL, X'610062'), (9, '007', 12, 0.30000000000000004,"
+                               " NULL), (30, '1e3', '8', 1e-300, X'')"),
+              "");
+    Show("loose");
+    const std::string sql = "SELECT rowid, No, v, r, b FROM loose ORDER BY rowid";
+    const std::vector<std::string> before =
+        testdb::TypedRows(Cp932ToUtf8(theSqlite.m_strDbPath), sql);
     FieldCommand(IDC_FIELD_ADD, "0", "extra", "");
-    FieldCommand(IDC_FIELD_DELETE, "2", "", "");
-    EXPECT_EQ(Dump("SELECT * FROM child"), "i:1,t:x|i:2,t:y|");
-    EXPECT_EQ(Dump("SELECT * FROM parent"), "i:1,t:a|i:2,t:b|");
+    FieldCommand(IDC_FIELD_DELETE, "4", "", "");
+    EXPECT_EQ(testdb::TypedRows(Cp932ToUtf8(theSqlite.m_strDbPath), sql), before);
+    EXPECT_EQ(Fields("loose"), "(\"No\", \"v\" INT, \"r\" REAL, \"b\" BLOB)|");
 }
 
 TEST_F(TableEdit, HostileFieldNamesCannotChangeTheStatement) {

@@ -263,6 +263,23 @@ TEST_F(TextFile, ImportThatTheDatabaseRefusesKeepsTheOldRows) {
     EXPECT_EQ(Rows("T"), std::vector<std::string>{"1|old"});
 }
 
+TEST_F(TextFile, ImportThatCanInsertNoRowFailsAndKeepsTheTable) {
+    // Written by another tool: a generated column, which takes no value.
+    const std::string strDb = Cp932ToUtf8(theSqlite.m_strDbPath);
+    ASSERT_EQ(testdb::ShellSql(strDb, "CREATE TABLE T(No int, v text, w AS (No * 2));"
+                                      "INSERT INTO T (No, v) VALUES (1, 'old');"),
+              "");
+    Show("T");
+    WriteFile(Dir() + "/in.txt", "7,a,b\r\n8,c,d\r\n");
+    const std::vector<std::string> before = testdb::TypedRows(strDb, "SELECT rowid, * FROM T");
+    std::string text, wildcard;
+    wxTEST_DIALOG(Press(IDC_FILE_INPUT), ExpectTextFileDialog(Dir() + "/in.txt", &wildcard),
+                  ExpectMessage(&text));
+    EXPECT_NE(text.find(u8"を取り込めませんでした。テーブルは元のままです。"), std::string::npos)
+        << text;
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT rowid, * FROM T"), before);
+}
+
 TEST_F(TextFile, FailingLineLeavesTheOtherLinesImported) {
     Exec("CREATE TABLE T(No int UNIQUE, n int);INSERT INTO T VALUES(1,10);");
     Show("T");

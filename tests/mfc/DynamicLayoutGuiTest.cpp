@@ -1,7 +1,8 @@
-// The layer's dynamic layout on a test form of dialog 101: a form without
+// The layer's dynamic layout on the test form: a form without
 // one keeps its controls, a control follows its own settings, static texts
 // follow the control they label and group boxes keep framing theirs.
 #include "LayerAppFixture.h"
+#include "TestResources.h"
 #include "platform/mfc/WxText.h"
 
 #include <wx/frame.h>
@@ -64,30 +65,33 @@ TEST_F(DynamicLayoutTest, ControlsLabelsAndGroupBoxesFollowTheSettings) {
     View()->EnableDynamicLayout();
     Layout* pLayout = View()->GetDynamicLayout();
     ASSERT_NE(nullptr, pLayout);
-    // Moves right by all the extra width: the password edit and its label.
-    EXPECT_TRUE(pLayout->AddItem(1031, Layout::MoveHorizontal(100), Layout::SizeNone()));
-    // Grows by a quarter of the extra width and a third of the height.
+    // Moves right by all the extra width, and its label with it.
     EXPECT_TRUE(
-        pLayout->AddItem(1000, Layout::MoveNone(), Layout::SizeHorizontalAndVertical(25, 33)));
+        pLayout->AddItem(IDC_TEST_PASSWORD, Layout::MoveHorizontal(100), Layout::SizeNone()));
+    // Grows by a quarter of the extra width and a third of the height.
+    EXPECT_TRUE(pLayout->AddItem(IDC_TEST_TREE, Layout::MoveNone(),
+                                 Layout::SizeHorizontalAndVertical(25, 33)));
+    // Moves down by half the extra height and grows by the other half.
+    EXPECT_TRUE(
+        pLayout->AddItem(IDC_TEST_GRID, Layout::MoveVertical(50), Layout::SizeVertical(50)));
     // No such control.
     EXPECT_FALSE(pLayout->AddItem(4242, Layout::MoveVertical(50), Layout::SizeNone()));
 
-    ASSERT_NO_FATAL_FAILURE(ResizeBy(200, 120));
-    EXPECT_EQ(Moved(Start(Ctrl(1031)), 200, 0, 0, 0), Ctrl(1031)->GetRect());
-    wxWindow* pPass = Static("Pass");
-    ASSERT_NE(nullptr, pPass);
-    EXPECT_EQ(Moved(Start(pPass), 200, 0, 0, 0), pPass->GetRect());
-    EXPECT_EQ(Moved(Start(Ctrl(1000)), 0, 0, 50, 39), Ctrl(1000)->GetRect());
-    // The tree's group box grows with it; the data group box frames the
-    // password edit, so its right edge moves with it.
-    wxWindow* pDbGroup = Static("データベース構成");
-    wxWindow* pDataGroup = Static("データ");
-    ASSERT_NE(nullptr, pDbGroup);
-    ASSERT_NE(nullptr, pDataGroup);
-    EXPECT_EQ(Moved(Start(pDbGroup), 0, 0, 50, 39), pDbGroup->GetRect());
-    EXPECT_EQ(Moved(Start(pDataGroup), 0, 0, 200, 0), pDataGroup->GetRect());
+    ASSERT_NO_FATAL_FAILURE(ResizeBy(200, 121));
+    EXPECT_EQ(Moved(Start(Ctrl(IDC_TEST_PASSWORD)), 200, 0, 0, 0),
+              Ctrl(IDC_TEST_PASSWORD)->GetRect());
+    wxWindow* pLabel = Static("ﾊﾟｽﾜｰﾄﾞ");
+    ASSERT_NE(nullptr, pLabel);
+    EXPECT_EQ(Moved(Start(pLabel), 200, 0, 0, 0), pLabel->GetRect());
+    EXPECT_EQ(Moved(Start(Ctrl(IDC_TEST_TREE)), 0, 0, 50, 39), Ctrl(IDC_TEST_TREE)->GetRect());
+    EXPECT_EQ(Moved(Start(Ctrl(IDC_TEST_GRID)), 0, 60, 0, 61), Ctrl(IDC_TEST_GRID)->GetRect());
+    // The group box frames the grid and the password edit: its right edge
+    // moves with the edit, its bottom edge with the grid's.
+    wxWindow* pGroup = Static("データ");
+    ASSERT_NE(nullptr, pGroup);
+    EXPECT_EQ(Moved(Start(pGroup), 0, 0, 200, 121), pGroup->GetRect());
     // Controls without settings stay.
-    for (int nID : {1030, 1014, 1016, 1001})
+    for (int nID : {IDC_TEST_NAME, IDC_TEST_ITEM, IDC_TEST_CHANGE, IDC_TEST_LIST})
         EXPECT_EQ(Start(Ctrl(nID)), Ctrl(nID)->GetRect()) << nID;
 
     ASSERT_NO_FATAL_FAILURE(ResizeBy(0, 0));

@@ -1,7 +1,9 @@
 // SQL run on a database file (UTF-8 path) on a connection of the test's
-// own, for setting up and checking what the program stored.
+// own or through the sqlite3 shell, for setting up and checking what the
+// program stored.
 #pragma once
 
+#include <cstdio>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -66,6 +68,76 @@ inline std::vector<std::string> TableRows(const std::string& strDb, const std::s
         joined.push_back(strRow);
     }
     return joined;
+}
+
+// Runs an SQL script through the sqlite3 command-line shell on the file, so
+// that the file is written by another program than this one. Gives the
+// shell's messages and its exit status when it fails, empty on success.
+inline std::string ShellSql(const std::string& strDb, const std::string& sql) {
+    std::string strQuoted = "'";
+    for (char ch : strDb)
+        strQuoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    strQuoted += "'";
+    std::string strCommand = "sqlite3 -bail -batch " + strQuoted + " 2>&1";
+    FILE* pipe = popen(strCommand.c_str(), "w");
+    if (!pipe)
+        return "cannot start the sqlite3 shell";
+    std::fwrite(sql.data(), 1, sql.size(), pipe);
+    const int nStatus = pclose(pipe);
+    return nStatus == 0 ? std::string() : "sqlite3 shell ended with " + std::to_string(nStatus);
+}
+
+// The rows of a query with every value exactly as stored: its storage class
+// and its bytes ("i:7", "r:0.30000000000000004", "t:caf\xc3\xa9" as bytes,
+// "b:" and the bytes in hex, "n"), values separated by '|'. A row with the
+// error text when the query cannot be prepared.
+inline std::vector<std::string> TypedRows(const std::string& strDb, const std::string& sql) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        rows.push_back(std::string("<error> ") + sqlite3_errmsg(db));
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string strRow;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            strRow += c > 0 ? "|" : "";
+            const int nBytes = sqlite3_column_bytes(stmt, c);
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                strRow += "i:" + std::to_string(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT: {
+                char sz[40];
+                std::snprintf(sz, sizeof sz, "r:%.17g", sqlite3_column_double(stmt, c));
+                strRow += sz;
+                break;
+            }
+            case SQLITE_TEXT:
+                strRow +=
+                    "t:" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                       static_cast<size_t>(nBytes));
+                break;
+            case SQLITE_BLOB: {
+                strRow += "b:";
+                const unsigned char* p =
+                    static_cast<const unsigned char*>(sqlite3_column_blob(stmt, c));
+                for (int i = 0; i < nBytes; ++i) {
+                    char sz[3];
+                    std::snprintf(sz, sizeof sz, "%02X", p[i]);
+                    strRow += sz;
+                }
+                break;
+            }
+            default:
+                strRow += "n";
+            }
+        }
+        rows.push_back(strRow);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
 }
 
 } // namespace testdb

@@ -228,6 +228,39 @@ TEST_F(ImportFile, NoSuchTableChangesNothing) {
     EXPECT_EQ(QueryRows(m_db, "select name from sqlite_master"), (Rows{{"T"}}));
 }
 
+// A table that the import's INSERT cannot be written for: no line could
+// be stored, so the import fails and the old rows stay.
+struct UnpreparedCase {
+    const char* name;
+    std::string create;
+};
+
+class ImportWithoutInsert : public ImportFile,
+                            public ::testing::WithParamInterface<UnpreparedCase> {};
+
+TEST_P(ImportWithoutInsert, FailsAndKeepsTheOldRows) {
+    ASSERT_EQ(ShellSql(m_db, GetParam().create + "; insert into T (No) values (1);"), "");
+    const std::vector<std::string> before = TypedRows(m_db, "select rowid, * from T");
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(ImportText("T", "2,a,b\n3,c,d\n"), TextImportResult::Failed);
+    EXPECT_FALSE(m_error.empty());
+    EXPECT_EQ(TypedRows(m_db, "select rowid, * from T"), before);
+}
+
+std::string WideTable() {
+    std::string sql = "create table T(No int";
+    for (int i = 1; i <= 100; ++i)
+        sql += ", c" + std::to_string(i);
+    return sql + ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ImportWithoutInsert,
+    ::testing::Values(UnpreparedCase{"MoreColumnsThanTheProgramReads", WideTable()},
+                      UnpreparedCase{"GeneratedColumn",
+                                     "create table T(No int, v text, w as (No * 2))"}),
+    [](const ::testing::TestParamInfo<UnpreparedCase>& tp) { return std::string(tp.param.name); });
+
 struct NameCase {
     const char* name;
     std::string table;
