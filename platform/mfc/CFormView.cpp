@@ -69,7 +69,7 @@ void CFormView::EnableDynamicLayout(BOOL bEnable) {
     m_pDynamicLayout.reset();
     if (!bEnable || !m_pWx)
         return;
-    m_pDynamicLayout = std::make_unique<CMFCDynamicLayout>();
+    m_pDynamicLayout = std::make_shared<CMFCDynamicLayout>();
     m_pDynamicLayout->Create(this, GetTemplateSizePixels());
 }
 
@@ -80,11 +80,12 @@ void CFormView::OnSizeEvent(wxSizeEvent& event) {
     m_pDynamicLayout->Adjust();
     // The form's scrollbars come and go after this event (a window
     // narrower than the form shows one at the bottom, which takes height):
-    // once they have, the controls are placed again for what is left. A
-    // call still pending when the window goes is dropped with it.
-    m_pWx->CallAfter([this] {
-        if (m_pDynamicLayout)
-            m_pDynamicLayout->Adjust();
+    // once they have, the controls are placed again for what is left. The
+    // pending pass does nothing once the layout has gone with its form.
+    std::weak_ptr<CMFCDynamicLayout> pLayout = m_pDynamicLayout;
+    m_pWx->CallAfter([pLayout] {
+        if (auto p = pLayout.lock())
+            p->Adjust();
     });
 }
 

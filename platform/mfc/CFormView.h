@@ -54,5 +54,6 @@ protected:
 
 private:
     void OnSizeEvent(wxSizeEvent& event);
-    std::unique_ptr<CMFCDynamicLayout> m_pDynamicLayout;
+    // Shared only with the second pass that OnSizeEvent leaves pending.
+    std::shared_ptr<CMFCDynamicLayout> m_pDynamicLayout;
 };
