@@ -1,5 +1,10 @@
 #include "app/mainfrm.h"
 
+namespace {
+// The profile section of the frame's size.
+const char kFrameSection[] = "Frame";
+} // namespace
+
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
@@ -21,4 +26,15 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     return 0;
+}
+
+void CMainFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+    const CSize sizeUser = IsWindowVisible() ? GetWindowSize() : LoadWindowSize(kFrameSection);
+    CFrameWnd::InitialUpdateFrame(pDoc, bMakeVisible);
+    EnlargeWindow(sizeUser);
+}
+
+void CMainFrame::OnClose() {
+    SaveWindowSize(kFrameSection);
+    CFrameWnd::OnClose();
 }

@@ -13,6 +13,12 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    // After the form's initial update has fitted the frame to the form, the
+    // frame takes back the size the user gave it: the one it has when a
+    // new document is started, the one saved at the last exit at start-up.
+    void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) override;
+    // Saves the frame's size for the next start, then closes.
+    void OnClose() override;
 
     DECLARE_MESSAGE_MAP()
 };

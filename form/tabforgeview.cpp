@@ -74,8 +74,25 @@ BOOL CTABFORGEView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD 
                            const CRect& rect, CWnd* pParentWnd, UINT nID,
                            CCreateContext* pContext) {
     g_pFrameWnd = pParentWnd;
-    return CFormView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID,
-                             pContext);
+    if (!CFormView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext))
+        return FALSE;
+    GrowWithWindow();
+    return TRUE;
+}
+
+void CTABFORGEView::GrowWithWindow() {
+    // In a window larger than the form, the grid takes the extra width and
+    // height; the tree and the field list share the extra height, so the
+    // table's controls below the tree move down by the tree's share.
+    using Layout = CMFCDynamicLayout;
+    EnableDynamicLayout();
+    Layout* pLayout = GetDynamicLayout();
+    pLayout->AddItem(IDC_GRID, Layout::MoveNone(), Layout::SizeHorizontalAndVertical(100, 100));
+    pLayout->AddItem(IDC_TABLE_TREE, Layout::MoveNone(), Layout::SizeVertical(50));
+    pLayout->AddItem(IDC_FIELD_LIST, Layout::MoveVertical(50), Layout::SizeVertical(50));
+    for (UINT nID : {IDC_TABLE_NAME, IDC_TABLE_NEW, IDC_TABLE_DELETE, IDC_FIELD_ADD,
+                     IDC_FIELD_CHANGE, IDC_FIELD_DELETE, IDC_FIELD_NO, IDC_ITEM0, IDC_ITEM1})
+        pLayout->AddItem(nID, Layout::MoveVertical(50), Layout::SizeNone());
 }
 
 BOOL CTABFORGEView::PreCreateWindow(CREATESTRUCT& cs) {

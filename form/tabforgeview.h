@@ -114,6 +114,8 @@ public:
     std::function<std::time_t()> m_fnNow;
 
 protected:
+    // Lets the grid, the tree and the field list grow with the window.
+    void GrowWithWindow();
     // Fills the field list with the table's fields (number, name, storage
     // class) and the edit boxes with its first field and first row, as
     // selecting the table in the tree and refreshing its fields both do.

@@ -18,7 +18,10 @@ END_MESSAGE_MAP()
 
 CFormView::CFormView(UINT nIDTemplate) : m_nIDTemplate(nIDTemplate) {}
 
-CFormView::~CFormView() = default;
+CFormView::~CFormView() {
+    if (m_pWx)
+        m_pWx->Unbind(wxEVT_SIZE, &CFormView::OnSizeEvent, this);
+}
 
 BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const CRect& rect, CWnd* pParentWnd,
                        UINT nID, CCreateContext* pContext) {
@@ -48,6 +51,7 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const CRect& rect, CWnd*
     if (!(cs.style & WS_VISIBLE))
         pPanel->Hide();
     RouteChildEvents();
+    pPanel->Bind(wxEVT_SIZE, &CFormView::OnSizeEvent, this);
     if (pContext && pContext->m_pCurrentDoc)
         pContext->m_pCurrentDoc->AddView(this);
     return TRUE;
@@ -59,6 +63,30 @@ CSize CFormView::GetTemplateSizePixels() const {
         return CSize();
     const CDialogUnits du(*pTemplate, m_pWx);
     return CSize(du.ToPixelsX(pTemplate->cx), du.ToPixelsY(pTemplate->cy));
+}
+
+void CFormView::EnableDynamicLayout(BOOL bEnable) {
+    m_pDynamicLayout.reset();
+    if (!bEnable || !m_pWx)
+        return;
+    m_pDynamicLayout = std::make_shared<CMFCDynamicLayout>();
+    m_pDynamicLayout->Create(this, GetTemplateSizePixels());
+}
+
+void CFormView::OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    if (!m_pDynamicLayout)
+        return;
+    m_pDynamicLayout->Adjust();
+    // The form's scrollbars come and go after this event (a window
+    // narrower than the form shows one at the bottom, which takes height):
+    // once they have, the controls are placed again for what is left. The
+    // pending pass does nothing once the layout has gone with its form.
+    std::weak_ptr<CMFCDynamicLayout> pLayout = m_pDynamicLayout;
+    m_pWx->CallAfter([pLayout] {
+        if (auto p = pLayout.lock())
+            p->Adjust();
+    });
 }
 
 void CFormView::OnInitialUpdate() {

@@ -8,9 +8,19 @@
 // (NMTREEVIEW), list item changes as LVN_ITEMCHANGED (NMLISTVIEW), list right
 // clicks as NM_RCLICK, and the right mouse button on the form itself as
 // ON_WM_RBUTTONDOWN.
+//
+// A form larger than its window scrolls. With a dynamic layout
+// (EnableDynamicLayout, then GetDynamicLayout()->AddItem for the controls
+// that follow the window's size) the form grows with a window larger than
+// its template; see CMFCDynamicLayout.
 #pragma once
 
+#include "platform/mfc/CMFCDynamicLayout.h"
 #include "platform/mfc/CView.h"
+
+#include <memory>
+
+class wxSizeEvent;
 
 class CFormView : public CView {
 public:
@@ -32,8 +42,18 @@ public:
     // The form's size in pixels (the template's size converted).
     CSize GetTemplateSizePixels() const;
 
+    // Creates (or drops) the dynamic layout; the start layout is the form's
+    // as it stands now, so call it once the form window exists.
+    void EnableDynamicLayout(BOOL bEnable = TRUE);
+    CMFCDynamicLayout* GetDynamicLayout() const { return m_pDynamicLayout.get(); }
+
     DECLARE_MESSAGE_MAP()
 
 protected:
     UINT m_nIDTemplate;
+
+private:
+    void OnSizeEvent(wxSizeEvent& event);
+    // Shared only with the second pass that OnSizeEvent leaves pending.
+    std::shared_ptr<CMFCDynamicLayout> m_pDynamicLayout;
 };

@@ -7,11 +7,13 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/WxText.h"
 
+#include <wx/display.h>
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -209,6 +211,48 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
         ShowWindow(pApp ? pApp->m_nCmdShow : SW_SHOW);
     }
     OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::SaveWindowSize(LPCTSTR lpszSection) {
+    CWinApp* pApp = AfxGetApp();
+    wxFrame* pFrame = GetWxFrame();
+    if (!pApp || !pFrame || pFrame->IsMaximized() || pFrame->IsIconized())
+        return;
+    const CSize size = GetWindowSize();
+    pApp->WriteProfileInt(lpszSection, "Width", size.cx);
+    pApp->WriteProfileInt(lpszSection, "Height", size.cy);
+}
+
+CSize CFrameWnd::LoadWindowSize(LPCTSTR lpszSection) const {
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return CSize();
+    const int cx = static_cast<int>(pApp->GetProfileInt(lpszSection, "Width", 0));
+    const int cy = static_cast<int>(pApp->GetProfileInt(lpszSection, "Height", 0));
+    if (cx <= 0 || cy <= 0)
+        return CSize();
+    return CSize(cx, cy);
+}
+
+CSize CFrameWnd::GetWindowSize() const {
+    if (!m_pWx)
+        return CSize();
+    const wxSize size = m_pWx->GetSize();
+    return CSize(size.x, size.y);
+}
+
+void CFrameWnd::EnlargeWindow(const CSize& size) {
+    if (!m_pWx)
+        return;
+    const wxSize now = m_pWx->GetSize();
+    // Never beyond the screen (a size saved on a larger one).
+    const wxRect screen = wxDisplay(m_pWx).GetClientArea();
+    const wxSize wanted(std::max(now.x, std::min(size.cx, screen.width)),
+                        std::max(now.y, std::min(size.cy, screen.height)));
+    if (wanted == now)
+        return;
+    m_pWx->SetSize(wanted);
+    RecalcLayout();
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID) {

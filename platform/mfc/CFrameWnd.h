@@ -43,7 +43,19 @@ public:
     CDocument* GetActiveDocument() const;
     // Applies the document's title to the caption: "title - app title".
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
-    void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+
+    // The frame's size (the whole window, in pixels) in the application's
+    // profile: entries "Width" and "Height" of section lpszSection. A
+    // maximised or minimised frame leaves the saved size as it is.
+    void SaveWindowSize(LPCTSTR lpszSection);
+    // The saved size; an empty size when there is none.
+    CSize LoadWindowSize(LPCTSTR lpszSection) const;
+    // The frame's size now.
+    CSize GetWindowSize() const;
+    // Makes the frame at least this large, each side on its own; a frame
+    // that is larger keeps its size.
+    void EnlargeWindow(const CSize& size);
 
     // Command routing: view (and document), frame, application.
     BOOL OnCmdMsg(UINT nID) override;

@@ -6,8 +6,13 @@
 #include "platform/mfc/TestSeams.h"
 
 #include <wx/init.h>
+#include <wx/intl.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <libintl.h>
 #include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(CMfcWxApp);
@@ -31,7 +36,36 @@ void DestroyMainWindow(CWinApp* pApp) {
     AfxTestPumpEvents();
 }
 
+// Settings that GTK reads when it starts.
+void PrepareToolkitEnvironment() {
+    setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+    // GTK's own texts in Japanese: LANGUAGE chooses the catalogue, which the
+    // C library reads only while the messages locale is not the plain C one
+    // (the other categories stay as they are). The C library's own
+    // messages stay English: the program passes them on as CP932 texts,
+    // which Japanese ones, converted to the C character set, would not be.
+    setenv("LANGUAGE", "ja", 1);
+    std::setlocale(LC_MESSAGES, "C.UTF-8");
+    bindtextdomain("libc", "/nonexistent");
+}
+
+// wx's own texts in Japanese (catalogue wxstd of the package wx3.2-i18n).
+void LoadStandardTranslations() {
+    auto* pTranslations = new wxTranslations;
+    pTranslations->SetLanguage(wxLANGUAGE_JAPANESE);
+    pTranslations->AddStdCatalog();
+    wxTranslations::Set(pTranslations);
+}
+
 } // namespace
+
+bool CMfcWxApp::Initialize(int& nArgc, wxChar** ppArgv) {
+    PrepareToolkitEnvironment();
+    if (!wxApp::Initialize(nArgc, ppArgv))
+        return false;
+    LoadStandardTranslations();
+    return true;
+}
 
 bool CMfcWxApp::OnInit() {
     CWinApp* pApp = AfxGetApp();

@@ -1,5 +1,12 @@
 // The wx application object behind the framework's application: its
 // OnInit runs AfxGetApp()->InitInstance(), its OnExit ExitInstance().
+//
+// Its Initialize, which runs before any window (for the program and for the
+// GUI tests alike), makes the toolkit look and speak as the program's
+// Japanese windows do: classic scrollbars beside the contents instead of
+// overlay ones that show only under the pointer, and Japanese for the texts
+// of wx (its standard dialogs, the help viewer) and of GTK (the print and
+// file dialogs), from the system's message catalogues.
 #pragma once
 
 #include "platform/mfc/MfcTypes.h"
@@ -8,6 +15,7 @@
 
 class CMfcWxApp : public wxApp {
 public:
+    bool Initialize(int& nArgc, wxChar** ppArgv) override;
     bool OnInit() override;
     int OnExit() override;
 };
