@@ -2,6 +2,7 @@
 // own, for setting up and checking what the program stored.
 #pragma once
 
+#include <cstdio>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -23,6 +24,20 @@ inline std::string ExecSql(const std::string& strDb, const std::string& sql) {
     }
     sqlite3_close(db);
     return strError;
+}
+
+// Runs the SQL through the sqlite3 shell, another program writing the file
+// as the user's other tools do; true when the shell ended without error.
+inline bool ShellSql(const std::string& strDb, const std::string& sql) {
+    std::string strQuoted = "'";
+    for (char ch : strDb)
+        strQuoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    strQuoted += "'";
+    FILE* pipe = popen(("sqlite3 -bail " + strQuoted).c_str(), "w");
+    if (!pipe)
+        return false;
+    const bool bWritten = std::fwrite(sql.data(), 1, sql.size(), pipe) == sql.size();
+    return pclose(pipe) == 0 && bWritten;
 }
 
 using Rows = std::vector<std::vector<std::string>>;
