@@ -119,10 +119,11 @@ void CTABFORGEView::OnInitialUpdate() {
     GetParentFrame()->RecalcLayout();
     ResizeParentToFit(TRUE);
 
-    // The start directory is taken whole, however long it is.
+    // The start directory is taken whole, however long it is, with every
+    // character that CP932 lacks carried along.
     std::error_code ec;
     std::filesystem::path cwd = std::filesystem::current_path(ec);
-    m_strCurDir = ec ? CString(".") : Utf8ToCp932(cwd.string());
+    m_strCurDir = ec ? CString(".") : Utf8ToCp932(cwd.string(), Cp932Fallback::kEscape);
 
     g_pFrameWnd->SetWindowText("TableForge");
     g_pFrameWnd->ShowWindow(SW_SHOWNORMAL);

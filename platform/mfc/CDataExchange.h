@@ -15,7 +15,8 @@ public:
     CWnd* m_pDlgWnd;         // the window whose controls are exchanged
 };
 
-// Text of edit control nIDC <-> value (CP932 in the member).
+// Text of edit control nIDC <-> value (CP932 in the member); a text the
+// user left as it was shown comes back byte for byte (CControlText).
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // Binds rControl to control nIDC the first time; later calls do nothing.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);

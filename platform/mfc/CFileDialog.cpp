@@ -3,10 +3,13 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWxFileDialog.h"
 #include "platform/mfc/WxText.h"
+#include "platform/text/CodePage.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -73,6 +76,10 @@ CString CFileDialog::AddDefaultExt(const CString& strPath, LPCTSTR lpszDefExt) {
     const int nStart = FileNameStart(strPath);
     if (nStart >= strPath.GetLength() || strPath.Find('.', nStart) >= 0)
         return strPath;
+    // An existing file without an extension is the file chosen.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(Cp932ToUtf8(strPath), ec))
+        return strPath;
     return strPath + "." + strExt;
 }
 
@@ -118,7 +125,7 @@ INT_PTR CFileDialog::DoModal() {
         m_strPathName.Empty();
         return IDCANCEL;
     }
-    m_strPathName = AddDefaultExt(FromWx(dlg.GetChosenPath()), m_strDefExt);
+    m_strPathName = AddDefaultExt(PathFromWx(dlg.GetChosenPath()), m_strDefExt);
     m_ofn.nFilterIndex = static_cast<DWORD>(dlg.GetFilterIndex() + 1);
     return IDOK;
 }

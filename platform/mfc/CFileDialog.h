@@ -2,8 +2,9 @@
 //
 // The filter "name|pattern|name|pattern||" becomes wx's wildcard
 // "name|pattern|name|pattern". A default extension is appended to a chosen
-// name without one. Open dialogs insist on an existing file only with
-// OFN_FILEMUSTEXIST; save dialogs ask before replacing a file with
+// name without one, unless a file of that very name exists. The chosen
+// path is carried whole, characters that CP932 lacks included. Open dialogs insist on an existing
+// file only with OFN_FILEMUSTEXIST; save dialogs ask before replacing a file with
 // OFN_OVERWRITEPROMPT.
 #pragma once
 
@@ -34,7 +35,8 @@ public:
 
     // The wx wildcard of a "name|pattern|...||" filter.
     static wxString FilterToWildcard(LPCTSTR lpszFilter);
-    // pszPath with ".ext" appended when its file name has no extension.
+    // pszPath with ".ext" appended when its file name has no extension and
+    // no file of that name exists.
     static CString AddDefaultExt(const CString& strPath, LPCTSTR lpszDefExt);
     // The wx style bits of the dialog.
     long GetWxStyle() const;

@@ -212,7 +212,8 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
         if (!pszArg)
             continue;
         const BOOL bFlag = pszArg[0] == '-' && pszArg[1] != '\0';
-        const CString strParam = Utf8ToCp932(std::string(bFlag ? pszArg + 1 : pszArg));
+        const CString strParam =
+            Utf8ToCp932(std::string(bFlag ? pszArg + 1 : pszArg), Cp932Fallback::kEscape);
         rCmdInfo.ParseParam(strParam, bFlag, i == m_argc - 1);
     }
 }

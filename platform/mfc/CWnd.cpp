@@ -1,5 +1,6 @@
 #include "platform/mfc/CWnd.h"
 
+#include "platform/mfc/CControlText.h"
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
@@ -382,24 +383,11 @@ UINT CWnd::GetDlgCtrlID() const {
 }
 
 void CWnd::SetWindowText(LPCTSTR lpszString) {
-    if (!m_pWx)
-        return;
-    const wxString text = ToWx(lpszString);
-    if (auto* pEntry = dynamic_cast<wxTextEntry*>(m_pWx))
-        pEntry->ChangeValue(text);
-    else
-        m_pWx->SetLabel(text);
+    CControlText::Set(m_pWx, CString(lpszString ? lpszString : ""));
 }
 
 void CWnd::GetWindowText(CString& rString) const {
-    if (!m_pWx) {
-        rString.Empty();
-        return;
-    }
-    if (auto* pEntry = dynamic_cast<wxTextEntry*>(m_pWx))
-        rString = FromWx(pEntry->GetValue());
-    else
-        rString = FromWx(m_pWx->GetLabel());
+    rString = CControlText::Get(m_pWx);
 }
 
 CString CWnd::GetWindowText() const {

@@ -1,6 +1,8 @@
 // The file dialog (filters, default extension, flags) and a modal dialog
 // built from a template.
 #include "LayerAppFixture.h"
+#include "TestFiles.h"
+#include "TestTempDir.h"
 #include "platform/mfc/WxText.h"
 #include "platform/text/CodePage.h"
 
@@ -31,10 +33,15 @@ TEST(FileDialogFilter, BecomesTheWxWildcard) {
 }
 
 TEST(FileDialogDefaultExt, IsAddedToANameWithoutExtension) {
+    // An existing file without an extension is the file chosen.
+    TestTempDir dir;
+    const std::string strExisting = dir.File(u8"plain caf\u00E9");
+    WriteFile(strExisting, "x");
+    const std::string strNew = dir.File(u8"new caf\u00E9");
     struct Case {
-        const char* pszPath;
+        std::string strPath;
         const char* pszDefExt;
-        const char* pszExpected;
+        std::string strExpected;
     };
     const Case cases[] = {
         {"/tmp/new", "db", "/tmp/new.db"},
@@ -42,10 +49,14 @@ TEST(FileDialogDefaultExt, IsAddedToANameWithoutExtension) {
         {"/tmp/new.sqlite", "db", "/tmp/new.sqlite"},
         {"/tmp/dir.d/new", "db", "/tmp/dir.d/new.db"},
         {"/tmp/new", nullptr, "/tmp/new"},
-        {"/tmp/データ", "db", "/tmp/データ.db"},
+        {u8"/tmp/データ", "db", u8"/tmp/データ.db"},
+        {strExisting, "db", strExisting},
+        {strNew, "db", strNew + ".db"},
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(c.pszExpected, CFileDialog::AddDefaultExt(c.pszPath, c.pszDefExt).GetString());
+    for (const Case& c : cases) {
+        const CString strPath = Utf8ToCp932(c.strPath, Cp932Fallback::kEscape);
+        EXPECT_EQ(c.strExpected, Cp932ToUtf8(CFileDialog::AddDefaultExt(strPath, c.pszDefExt)));
+    }
 }
 
 TEST(FileDialogFlags, MapToTheWxStyles) {
