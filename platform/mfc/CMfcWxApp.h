@@ -10,6 +10,9 @@ class CMfcWxApp : public wxApp {
 public:
     bool OnInit() override;
     int OnExit() override;
+    // The program's texts run left to right. Asking the locale instead
+    // builds wx's table of every language when the first window is made.
+    wxLayoutDirection GetLayoutDirection() const override { return wxLayout_LeftToRight; }
 };
 
 // The program's main: runs the wx application of the framework.
