@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -26,6 +28,41 @@ inline long ResidentKbOf(pid_t pid) {
             return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return -1;
+}
+
+// CPU time (user and system) of process pid in clock ticks, -1 when it
+// cannot be read.
+inline long CpuTicksOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string::size_type pos = stat.rfind(')');
+    if (pos == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(pos + 2));
+    std::string field;
+    long utime = -1;
+    long stime = -1;
+    // Fields after the name: state is the 3rd of the line, utime the 14th.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::strtol(field.c_str(), nullptr, 10);
+        if (i == 15)
+            stime = std::strtol(field.c_str(), nullptr, 10);
+    }
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+// Waits until process pid has used no CPU time for half a second (it has
+// done what its start asked for), at most timeoutSeconds.
+inline void WaitUntilIdle(pid_t pid, double timeoutSeconds = 30) {
+    long last = CpuTicksOf(pid);
+    for (int i = 0; i < static_cast<int>(timeoutSeconds * 2); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        long now = CpuTicksOf(pid);
+        if (now == last)
+            return;
+        last = now;
+    }
 }
 
 // Names of the mapped files of process pid that belong to OpenGL (libGL,

@@ -3,8 +3,9 @@
 // started in turn, seven times each, on the same X server:
 //   startup_visible_ratio  launch to a visible main window, empty folder
 //                          against the peer on an empty database;
-//   startup_rss_ratio      resident memory 3 s after the window is up, same
-//                          runs;
+//   startup_rss_ratio      resident memory 3 s after the window is up (or
+//                          once the program is idle, when that is later),
+//                          same runs;
 //   large_table_rss_ratio  the same with the 34,999 x 10 sample.db, which the
 //                          program shows at start, the peer opened on it;
 //   startup_gl_libraries   runs of the program that mapped an OpenGL library.
@@ -52,18 +53,26 @@ double Median(std::vector<double> v) {
 // its memory and libraries and ends it.
 bool Measure(const std::vector<std::string>& argv, const std::string& dir, const std::string& title,
              Launch& out) {
-    if (!bench::ForgetCachedVisuals())
+    if (!bench::ForgetCachedVisuals()) {
+        std::fprintf(stderr, "peer_startup: xprop cannot reach the X server\n");
         return false;
+    }
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = bench::Spawn(argv, dir);
     if (pid <= 0)
         return false;
     out.visibleSeconds = bench::SecondsToVisibleWindow(pid, title, t0);
     if (out.visibleSeconds < 0) {
+        std::fprintf(stderr, "peer_startup: no window \"%s\" from %s\n", title.c_str(),
+                     argv[0].c_str());
         bench::Stop(pid);
         return false;
     }
+    // 3 s, and longer on a busy machine until the program has finished its
+    // start (shown the rows of a large table), so that the memory of what
+    // it shows is counted.
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    bench::WaitUntilIdle(pid);
     out.residentKb = bench::ResidentKbOf(pid);
     out.glLibraries = bench::MappedGlLibraries(pid);
     bench::Stop(pid);
