@@ -1,7 +1,10 @@
 # Shared by the tools: the project root and the package install step.
 TF_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# tf_install_packages [LIST]: installs what LIST (tools/packages.txt by
+# default) names and is missing.
 tf_install_packages() {
+    local list="${1:-$TF_ROOT/tools/packages.txt}"
     local missing=()
     local pkg
     while read -r pkg; do
@@ -11,7 +14,7 @@ tf_install_packages() {
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi
-    done < "$TF_ROOT/tools/packages.txt"
+    done < "$list"
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
     local sudo=""

@@ -3,6 +3,7 @@
 // auto-size) against a bare sqlite3_get_table of the same rows, in the same
 // run.
 #include "BenchCommon.h"
+#include "SampleTable.h"
 
 #include "app/tabforge.h"
 #include "db/sqliteaccess.h"
@@ -18,34 +19,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kRows = 34999;
-constexpr int kCols = 10;
-
-void MakeTable(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    std::string create = "CREATE TABLE t (No INTEGER";
-    for (int c = 1; c < kCols; ++c)
-        create += ", c" + std::to_string(c) + " TEXT";
-    create += ")";
-    sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
-    for (int r = 1; r <= kRows; ++r) {
-        sqlite3_bind_int(st, 1, r);
-        for (int c = 1; c < kCols; ++c) {
-            std::string v = "value " + std::to_string(r * 7 % 1000) + "-" + std::to_string(c);
-            sqlite3_bind_text(st, c + 1, v.c_str(), -1, SQLITE_TRANSIENT);
-        }
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
 
 double BareQuery(const std::string& path) {
     return bench::BestOf(3, [&] {
@@ -66,7 +39,8 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = bench::MakeTempDir("tf_table_select");
     std::filesystem::current_path(dir);
     std::string path = (dir / "big.db").string();
-    MakeTable(path);
+    if (!bench::MakeSampleTable(path))
+        return 1;
 
     // The application object lives in the shell's library: use it so it links.
     if (AfxGetApp() != &theApp || !wxEntryStart(argc, argv))
@@ -94,7 +68,7 @@ int main(int argc, char** argv) {
     wxEntryCleanup();
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(dir);
-    if (nGridRows != kRows + 1)
+    if (nGridRows != bench::kSampleRows + 1)
         return 1;
     bench::PrintRow("table_select_ratio", select / bare, 5,
                     "select " + std::to_string(select) + " s, bare get_table " +

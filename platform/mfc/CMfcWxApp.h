@@ -18,6 +18,9 @@ public:
     bool Initialize(int& nArgc, wxChar** ppArgv) override;
     bool OnInit() override;
     int OnExit() override;
+    // The program's texts run left to right. Asking the locale instead
+    // builds wx's table of every language when the first window is made.
+    wxLayoutDirection GetLayoutDirection() const override { return wxLayout_LeftToRight; }
 };
 
 // The program's main: runs the wx application of the framework.

@@ -7,11 +7,12 @@
 #include <new>
 #include <utility>
 
+// Twelve bytes in front of the characters: a text of up to eleven bytes
+// fits the smallest block the allocator hands out.
 struct CString::Data {
     int nRefs;
     int nLength;
     int nCapacity;
-    int nPad;
     char* chars() { return reinterpret_cast<char*>(this + 1); }
 };
 
@@ -57,7 +58,6 @@ char* CString::Allocate(int nLength) {
     d->nRefs = 1;
     d->nLength = nLength;
     d->nCapacity = nLength;
-    d->nPad = 0;
     d->chars()[nLength] = '\0';
     return d->chars();
 }
