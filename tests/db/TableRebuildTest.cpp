@@ -1,5 +1,6 @@
 #include "db/tablerebuild.h"
 
+#include "RebuildFields.h"
 #include "TestTempDir.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
@@ -11,28 +12,6 @@
 #include <vector>
 
 namespace {
-
-RebuildField Kept(const char* name, const char* type) {
-    RebuildField f;
-    f.strName = name;
-    f.strType = type;
-    f.strSource = name;
-    f.bFromOld = true;
-    return f;
-}
-
-RebuildField Renamed(const char* name, const char* type, const char* source) {
-    RebuildField f = Kept(name, type);
-    f.strSource = source;
-    return f;
-}
-
-RebuildField Added(const char* name, const char* type) {
-    RebuildField f;
-    f.strName = name;
-    f.strType = type;
-    return f;
-}
 
 struct CreateCase {
     const char* table;
@@ -126,7 +105,7 @@ TEST_F(TableRebuildTest, ChangedFieldTakesItsValuesToTheNewName) {
     MakeItems();
     ASSERT_TRUE(
         RebuildTable(m_strPath, "items", true, 3,
-                     {Kept("id", "int"), Renamed("Memo", "TEXT", "name"), Kept("price", "FLOAT")}));
+                     {Kept("id", "int"), Changed("Memo", "TEXT", "name"), Kept("price", "FLOAT")}));
     EXPECT_EQ(Dump("SELECT id, Memo, price FROM items"),
               "i:1,t:pen,r:1.5|i:2,t:it's,n:|i:3,n:,r:7.25|");
 }
@@ -142,7 +121,7 @@ TEST_F(TableRebuildTest, RefusedDefinitionLeavesSchemaAndRowsAsTheyWere) {
     MakeItems();
     Exec("CREATE INDEX items_name ON items(name)");
     const std::vector<std::vector<RebuildField>> refused = {
-        {Kept("id", "int"), Renamed("id", "TEXT", "name"), Kept("price", "FLOAT")},
+        {Kept("id", "int"), Changed("id", "TEXT", "name"), Kept("price", "FLOAT")},
         {},
         {Kept("id", "int"), Kept("name", "TEXT"), Kept("price", "FLOAT"), Added("x", "char(")},
         {Kept("id", "int"), Kept("nosuch", "TEXT")},
