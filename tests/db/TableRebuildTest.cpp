@@ -36,6 +36,33 @@ TEST(BuildCreateStatement, QuotesNamesAndSeparatesDefinitions) {
         EXPECT_EQ(std::string(BuildCreateStatement(c.table, c.fields).GetString()), c.expected);
 }
 
+TEST(ColumnAffinity, FollowsSqlitesRulesOnTheTypeText) {
+    struct Case {
+        const char* type;
+        char affinity;
+    };
+    const Case cases[] = {
+        {"int", 'i'},
+        {"BIGINT", 'i'},
+        {"FLOATING POINT", 'i'}, // "INT" comes first
+        {"char", 't'},
+        {"varchar(20)", 't'},
+        {"CLOB", 't'},
+        {"TEXT", 't'},
+        {"BLOB", 'b'},
+        {"", 'b'},
+        {"  ", 'b'},
+        {"real", 'r'},
+        {"FLOAT", 'r'},
+        {"DOUBLE PRECISION", 'r'},
+        {"NUMERIC(10, 2)", 'n'},
+        {"STRING", 'n'},
+        {"DATE", 'n'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnAffinity(c.type), c.affinity) << c.type;
+}
+
 // A database file in a temporary directory, with a connection of the test's
 // own to prepare and inspect it.
 class TableRebuildTest : public ::testing::Test {
