@@ -2,7 +2,15 @@
 #include "app/tabforge.h"
 #include "platform/mfc/CMfcWxApp.h"
 
+#include <cstdlib>
+
 int main(int argc, char** argv) {
+    // The program draws nothing with OpenGL. Without this, GDK opens libGL
+    // on an X server whose root window has no cached visual list (the first
+    // GTK program of a session) to choose its visuals, which maps Mesa and
+    // LLVM into the process for good. Set before GTK reads its settings.
+    setenv("GDK_GL", "disable", 1);
+
     // The application object registers itself when it is constructed. The
     // comparison keeps it in the program: a reference the optimiser can drop
     // would leave the shell's object file out of the link.

@@ -4,9 +4,13 @@
 #include "db/sqlvalue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <malloc.h>
+#include <new>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 CSqliteAccess theSqlite;
 
@@ -17,6 +21,38 @@ CSqliteAccess::CSqliteAccess()
     // rather than handed back to the system and faulted in again, which
     // would make showing a large table twice as slow.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    KeepCellPagesSmall();
+}
+
+void CSqliteAccess::KeepCellPagesSmall() {
+    // Where the system backs memory with huge pages by default, one text in
+    // a column would make 2 MB of the table resident; small pages keep the
+    // cost to the cells that are written.
+    auto nPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto nBegin = reinterpret_cast<std::uintptr_t>(&m_strCell[0][0]);
+    std::uintptr_t nEnd = nBegin + sizeof m_strCell;
+    nBegin = (nBegin + nPage - 1) / nPage * nPage;
+    nEnd = nEnd / nPage * nPage;
+    if (nBegin < nEnd)
+        madvise(reinterpret_cast<void*>(nBegin), nEnd - nBegin, MADV_NOHUGEPAGE);
+}
+
+CSqliteAccess::~CSqliteAccess() {
+    // Only the cells of the last result (and its staged row) hold texts;
+    // the rest were never written and are not touched now either.
+    ClearPreviousResult(0, 0);
+}
+
+void* CSqliteAccess::operator new(std::size_t nSize) {
+    void* p = mmap(nullptr, nSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return p;
+}
+
+void CSqliteAccess::operator delete(void* p, std::size_t nSize) noexcept {
+    if (p)
+        munmap(p, nSize);
 }
 
 CString CSqliteAccess::ExecSql(CString strSql) {

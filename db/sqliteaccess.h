@@ -7,6 +7,8 @@
 
 #include "platform/text/CString.h"
 
+#include <cstddef>
+
 class CSqliteAccess {
 public:
     // Capacity of the result table (columns, and rows with the header row)
@@ -25,7 +27,14 @@ public:
     // A result wider than kCellCols columns or longer than kCellRows - 1
     // data rows is cut off there: nothing outside the table is written, and
     // m_nColCount and m_nRowCount count what was stored.
-    CString m_strCell[kCellCols][kCellRows];
+    //
+    // The cells are not constructed one by one: an empty CString is all zero
+    // bytes, and the table lies in memory that the system hands out zeroed
+    // (static storage for theSqlite, a fresh mapping for operator new), so a
+    // page of cells becomes resident only when a query writes to it.
+    union {
+        CString m_strCell[kCellCols][kCellRows];
+    };
     // Storage-class code (1 INTEGER ... 5 NULL) of each column of the first
     // row, set by ReadColumns. A table of more than kMaxColumns columns is
     // cut off there too, and m_nColCount counts the entries stored.
@@ -36,8 +45,17 @@ public:
     CString m_strDbPath;
 
     CSqliteAccess();
+    ~CSqliteAccess();
     CSqliteAccess(const CSqliteAccess&) = delete;
     CSqliteAccess& operator=(const CSqliteAccess&) = delete;
+
+    // Objects made with new get zero-filled pages of their own straight from
+    // the system, which the cells above rely on. (The object is far too
+    // large for a stack.)
+    static void* operator new(std::size_t nSize);
+    static void operator delete(void* p, std::size_t nSize) noexcept;
+    static void* operator new[](std::size_t) = delete;
+    static void operator delete[](void*) = delete;
 
     // Runs one or more statements; returns SQLite's error message, empty
     // when the text ran without error.
@@ -64,6 +82,8 @@ private:
     // Empties the cells of the previous result that lie outside rows 0 to
     // nKeepRows - 1 of columns 0 to nKeepCols - 1.
     void ClearPreviousResult(int nKeepRows, int nKeepCols);
+    // Asks the system to back the cells with small pages only.
+    void KeepCellPagesSmall();
 };
 
 extern CSqliteAccess theSqlite;

@@ -7,6 +7,7 @@
 #include "platform/grid/CGridCtrl.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/text/CString.h"
+#include "res/resource.h"
 
 #include <ctime>
 #include <functional>
@@ -25,7 +26,7 @@ protected:
     DECLARE_DYNCREATE(CTABFORGEView)
 
 public:
-    enum { IDD = 101 };
+    enum { IDD = IDD_TABFORGE_FORM };
 
     int m_bGridEditable;
     int m_nGridFixedCols;
@@ -113,7 +114,9 @@ public:
     std::function<std::time_t()> m_fnNow;
 
 protected:
-    // Steps 1 to 4 of showing a table's fields: field list and edits.
+    // Fills the field list with the table's fields (number, name, storage
+    // class) and the edit boxes with its first field and first row, as
+    // selecting the table in the tree and refreshing its fields both do.
     void ShowFieldsOf(const CString& strTable);
 
     DECLARE_MESSAGE_MAP()

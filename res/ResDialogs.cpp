@@ -1,5 +1,5 @@
 // Dialog templates: the main form (101) and the field dialog (130).
-#include "res/ResTemplates.h"
+#include "res/ResTables.h"
 #include "res/resource.h"
 
 #include <iterator>
@@ -74,10 +74,7 @@ const DlgTemplate kDialogs[] = {
 
 } // namespace
 
-const DlgTemplate* ResFindDialog(UINT nID) {
-    for (const DlgTemplate& d : kDialogs) {
-        if (d.nID == nID)
-            return &d;
-    }
-    return nullptr;
+void ResAddDialogs(ResourceTables& tables) {
+    tables.pDialogs = kDialogs;
+    tables.nDialogs = static_cast<int>(std::size(kDialogs));
 }

@@ -1,6 +1,8 @@
 // Icon 128: a table with a header row, as XPM data.
-#include "res/ResTemplates.h"
+#include "res/ResTables.h"
 #include "res/resource.h"
+
+#include <iterator>
 
 namespace {
 
@@ -49,8 +51,13 @@ const char* const kMainIcon[] = {
 };
 // clang-format on
 
+const IconTemplate kIcons[] = {
+    {IDR_MAINFRAME, kMainIcon},
+};
+
 } // namespace
 
-const char* const* ResFindIconXpm(UINT nID) {
-    return nID == IDR_MAINFRAME ? kMainIcon : nullptr;
+void ResAddIcons(ResourceTables& tables) {
+    tables.pIcons = kIcons;
+    tables.nIcons = static_cast<int>(std::size(kIcons));
 }

@@ -1,28 +1,13 @@
 // Menu 128 and accelerator table 128 of the main frame.
-#include "res/ResTemplates.h"
+#include "res/ResTables.h"
 #include "res/resource.h"
 
 #include <iterator>
 
 namespace {
 
-// Commands of the framework that the menu and the keys name.
-constexpr UINT kFileNew = 57600;
-constexpr UINT kFileOpen = 57601;
-constexpr UINT kFileSave = 57603;
-constexpr UINT kFilePrint = 57607;
-constexpr UINT kEditCopy = 57634;
-constexpr UINT kEditCut = 57635;
-constexpr UINT kEditPaste = 57637;
-constexpr UINT kEditUndo = 57643;
-constexpr UINT kAppExit = 57665;
-constexpr UINT kContextHelp = 57669;
-constexpr UINT kHelp = 57670;
-constexpr UINT kNextPane = 57680;
-constexpr UINT kPrevPane = 57681;
-
 const MenuItemTemplate kFileItems[] = {
-    {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", kAppExit},
+    {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT},
 };
 const MenuItemTemplate kHelpItems[] = {
     {"HTMLヘルプの表示", ID_HELP_HTML},
@@ -36,22 +21,22 @@ const MenuTemplate kMenus[] = {
 };
 
 const AccelTemplate kMainAccels[] = {
-    {FVIRTKEY | FCONTROL, 'N', kFileNew},
-    {FVIRTKEY | FCONTROL, 'O', kFileOpen},
-    {FVIRTKEY | FCONTROL, 'S', kFileSave},
-    {FVIRTKEY | FCONTROL, 'P', kFilePrint},
-    {FVIRTKEY | FCONTROL, 'Z', kEditUndo},
-    {FVIRTKEY | FALT, VK_BACK, kEditUndo},
-    {FVIRTKEY | FCONTROL, 'X', kEditCut},
-    {FVIRTKEY | FSHIFT, VK_DELETE, kEditCut},
-    {FVIRTKEY | FCONTROL, 'C', kEditCopy},
-    {FVIRTKEY | FCONTROL, VK_INSERT, kEditCopy},
-    {FVIRTKEY | FCONTROL, 'V', kEditPaste},
-    {FVIRTKEY | FSHIFT, VK_INSERT, kEditPaste},
-    {FVIRTKEY, VK_F6, kNextPane},
-    {FVIRTKEY | FSHIFT, VK_F6, kPrevPane},
-    {FVIRTKEY | FSHIFT, VK_F1, kContextHelp},
-    {FVIRTKEY, VK_F1, kHelp},
+    {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},
+    {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+    {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
+    {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},
+    {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
+    {FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO},
+    {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},
+    {FVIRTKEY | FSHIFT, VK_DELETE, ID_EDIT_CUT},
+    {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},
+    {FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY},
+    {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE},
+    {FVIRTKEY | FSHIFT, VK_INSERT, ID_EDIT_PASTE},
+    {FVIRTKEY, VK_F6, ID_NEXT_PANE},
+    {FVIRTKEY | FSHIFT, VK_F6, ID_PREV_PANE},
+    {FVIRTKEY | FSHIFT, VK_F1, ID_CONTEXT_HELP},
+    {FVIRTKEY, VK_F1, ID_HELP},
 };
 const AccelTableTemplate kAccelTables[] = {
     {IDR_MAINFRAME, kMainAccels, static_cast<int>(std::size(kMainAccels))},
@@ -59,18 +44,9 @@ const AccelTableTemplate kAccelTables[] = {
 
 } // namespace
 
-const MenuTemplate* ResFindMenu(UINT nID) {
-    for (const MenuTemplate& m : kMenus) {
-        if (m.nID == nID)
-            return &m;
-    }
-    return nullptr;
-}
-
-const AccelTableTemplate* ResFindAccelTable(UINT nID) {
-    for (const AccelTableTemplate& a : kAccelTables) {
-        if (a.nID == nID)
-            return &a;
-    }
-    return nullptr;
+void ResAddMenus(ResourceTables& tables) {
+    tables.pMenus = kMenus;
+    tables.nMenus = static_cast<int>(std::size(kMenus));
+    tables.pAccelTables = kAccelTables;
+    tables.nAccelTables = static_cast<int>(std::size(kAccelTables));
 }

@@ -1,5 +1,5 @@
 // The version data of the program.
-#include "res/ResTemplates.h"
+#include "res/ResVersion.h"
 
 const VersionTemplate& ResVersion() {
     static const VersionTemplate kVersion = {

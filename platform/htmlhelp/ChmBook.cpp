@@ -216,7 +216,7 @@ void ChmBook::Clear() {
 bool ChmBook::MakeFolder() {
     const char* pszTmp = std::getenv("TMPDIR");
     std::string strTemplate = (pszTmp != nullptr && pszTmp[0] != '\0') ? pszTmp : "/tmp";
-    strTemplate += "/tabforge-help-XXXXXX";
+    strTemplate += "/chm-book-XXXXXX";
     std::vector<char> buf(strTemplate.begin(), strTemplate.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data()) == nullptr)

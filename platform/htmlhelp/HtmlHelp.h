@@ -1,7 +1,8 @@
-// HTML Help for the program: HtmlHelp with the commands the program uses.
-// The book (.chm) is unpacked and shown in wxWidgets' HTML help viewer
-// (see HtmlHelpViewer); a file that is missing or is no readable book is
-// replaced by the program's own book, so help always shows something.
+// HTML Help: HtmlHelp with the commands a program of the layer uses. The
+// book (.chm) is unpacked and shown in wxWidgets' HTML help viewer (see
+// HtmlHelpViewer); a file that is missing or is no readable book is replaced
+// by the program's own book (registered with CAppRegistry), so help always
+// shows something.
 #pragma once
 
 #include "platform/mfc/MfcTypes.h"

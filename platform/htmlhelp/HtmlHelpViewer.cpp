@@ -1,6 +1,7 @@
 #include "platform/htmlhelp/HtmlHelpViewer.h"
 
 #include "platform/htmlhelp/HelpBookFSHandler.h"
+#include "platform/mfc/CAppRegistry.h"
 
 #include <wx/artprov.h>
 #include <wx/filename.h>
@@ -63,7 +64,7 @@ std::string ExecutableFolder() {
 
 } // namespace
 
-const char* const HtmlHelpViewer::kFrameName = "tabforge-help";
+const char* const HtmlHelpViewer::kFrameName = "html-help-viewer";
 
 HtmlHelpViewer& HtmlHelpViewer::Get() {
     static HtmlHelpViewer s_viewer;
@@ -71,19 +72,20 @@ HtmlHelpViewer& HtmlHelpViewer::Get() {
 }
 
 std::vector<std::string> HtmlHelpViewer::BundledBookPaths() {
+    const HelpBookPlace& place = CAppRegistry::Get().GetHelpBook();
     std::vector<std::string> vec;
+    if (place.strFileName.empty())
+        return vec;
     std::string strExeDir = ExecutableFolder();
     if (!strExeDir.empty()) {
-        vec.push_back(strExeDir + "/Sqlite.chm");
+        vec.push_back(strExeDir + "/" + place.strFileName);
         // An installed tree moved to another prefix keeps its shape.
-        vec.push_back(strExeDir + "/../share/tabforge/Sqlite.chm");
+        if (!place.strDataFolderName.empty())
+            vec.push_back(strExeDir + "/../share/" + place.strDataFolderName + "/" +
+                          place.strFileName);
     }
-#ifdef TF_HELP_INSTALL_DIR
-    vec.push_back(std::string(u8"" TF_HELP_INSTALL_DIR) + "/Sqlite.chm");
-#endif
-#ifdef TF_HELP_BUILD_DIR
-    vec.push_back(std::string(u8"" TF_HELP_BUILD_DIR) + "/Sqlite.chm");
-#endif
+    for (const std::string& strFolder : place.vecFolders)
+        vec.push_back(strFolder + "/" + place.strFileName);
     return vec;
 }
 

@@ -3,10 +3,8 @@
 // by ChmBook.
 //
 // Which book: the file asked for when it is a readable book; otherwise the
-// program's own book, looked for beside the program, then in the data
-// folder of the installed tree the program runs from (bin/../share/tabforge),
-// then in the data folder of the configured install prefix, then in the
-// build tree's help folder (the first readable one wins). The viewer window is made once and
+// program's own book, looked for where the program registered it
+// (HelpBookPlace of CAppRegistry; the first readable one wins). The viewer window is made once and
 // re-used; it is made again only when another book is to be shown or the owner changes. It is a
 // child of the owner's top-level window, so it stays above it and goes with it.
 #pragma once
@@ -51,7 +49,8 @@ public:
     // The window name of the viewer frame.
     static const char* const kFrameName;
 
-    // Where the program's own book is looked for, in order.
+    // Where the program's own book is looked for, in order; empty when the
+    // program registered none.
     static std::vector<std::string> BundledBookPaths();
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/mfc/CDialog.h"
 
+#include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CDialogBuilder.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/WxText.h"
@@ -21,7 +22,7 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
 CDialog::~CDialog() = default;
 
 INT_PTR CDialog::DoModal() {
-    const DlgTemplate* pTemplate = ResFindDialog(m_nIDTemplate);
+    const DlgTemplate* pTemplate = CAppRegistry::Get().FindDialog(m_nIDTemplate);
     if (!pTemplate || m_pWx)
         return -1;
     CWnd* pParent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();

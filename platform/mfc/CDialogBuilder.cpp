@@ -1,8 +1,8 @@
 #include "platform/mfc/CDialogBuilder.h"
 
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/ResTemplates.h"
 #include "platform/mfc/WxText.h"
-#include "res/ResTemplates.h"
 
 #include <wx/button.h>
 #include <wx/control.h>

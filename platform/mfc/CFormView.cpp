@@ -1,5 +1,6 @@
 #include "platform/mfc/CFormView.h"
 
+#include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CDialogBuilder.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -21,7 +22,7 @@ CFormView::~CFormView() = default;
 
 BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const CRect& rect, CWnd* pParentWnd,
                        UINT nID, CCreateContext* pContext) {
-    const DlgTemplate* pTemplate = ResFindDialog(m_nIDTemplate);
+    const DlgTemplate* pTemplate = CAppRegistry::Get().FindDialog(m_nIDTemplate);
     if (m_pWx || !pTemplate || !pParentWnd || !pParentWnd->GetWx())
         return FALSE;
     CREATESTRUCT cs;
@@ -53,7 +54,7 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const CRect& rect, CWnd*
 }
 
 CSize CFormView::GetTemplateSizePixels() const {
-    const DlgTemplate* pTemplate = ResFindDialog(m_nIDTemplate);
+    const DlgTemplate* pTemplate = CAppRegistry::Get().FindDialog(m_nIDTemplate);
     if (!pTemplate)
         return CSize();
     const CDialogUnits du(*pTemplate, m_pWx);

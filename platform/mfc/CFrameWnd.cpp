@@ -1,5 +1,6 @@
 #include "platform/mfc/CFrameWnd.h"
 
+#include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CView.h"
@@ -55,8 +56,6 @@ int NormaliseKey(int nWxKeyCode) {
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-ON_COMMAND(ID_HELP, &CFrameWnd::OnHelp)
-ON_COMMAND(ID_CONTEXT_HELP, &CFrameWnd::OnContextHelp)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -122,7 +121,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
                                ToWx(m_strTitle), pos, size, wxDEFAULT_FRAME_STYLE);
     pFrame->SetClientData(reinterpret_cast<void*>(static_cast<std::uintptr_t>(cs.style)));
 
-    if (const MenuTemplate* pMenu = ResFindMenu(nIDResource)) {
+    if (const MenuTemplate* pMenu = CAppRegistry::Get().FindMenu(nIDResource)) {
         auto* pBar = new wxMenuBar;
         for (int i = 0; i < pMenu->nPopups; ++i) {
             const MenuPopupTemplate& popup = pMenu->pPopups[i];
@@ -143,7 +142,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         }
         pFrame->SetMenuBar(pBar);
     }
-    if (const char* const* ppXpm = ResFindIconXpm(nIDResource))
+    if (const char* const* ppXpm = CAppRegistry::Get().FindIconXpm(nIDResource))
         pFrame->SetIcon(wxIcon(ppXpm));
 
     Attach(pFrame);
@@ -222,7 +221,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID) {
 }
 
 UINT CFrameWnd::FindAccelerator(int nWxKeyCode, int nWxModifiers) const {
-    const AccelTableTemplate* pTable = ResFindAccelTable(m_nIDResource);
+    const AccelTableTemplate* pTable = CAppRegistry::Get().FindAccelTable(m_nIDResource);
     if (!pTable)
         return 0;
     const int nKey = NormaliseKey(nWxKeyCode);
@@ -277,14 +276,6 @@ void CFrameWnd::OnMenuEvent(wxCommandEvent& event) {
 
 void CFrameWnd::OnCloseEvent(wxCloseEvent&) {
     OnClose();
-}
-
-void CFrameWnd::OnHelp() {
-    OnCmdMsg(ID_HELP_HTML);
-}
-
-void CFrameWnd::OnContextHelp() {
-    OnCmdMsg(ID_HELP_HTML);
 }
 
 void CFrameWnd::OnClose() {

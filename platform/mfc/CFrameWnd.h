@@ -4,7 +4,9 @@
 // Commands (menu items, accelerator keys) are routed as the framework does:
 // the active view (its map, then its document's), then the frame's own map,
 // then the application's. An accelerator whose command nobody handles is
-// left to the focused control (Ctrl+C in an edit box still copies).
+// left to the focused control (Ctrl+C in an edit box still copies). The
+// help keys send the framework's help commands (ID_HELP, ID_CONTEXT_HELP)
+// like any other; a program maps them to its help in its message map.
 #pragma once
 
 #include "platform/mfc/CWnd.h"
@@ -52,10 +54,6 @@ public:
     // The command of the accelerator table for the key, 0 when none.
     UINT FindAccelerator(int nWxKeyCode, int nWxModifiers) const;
 
-    // Standard help commands: F1 and Shift+F1 open the program's HTML help
-    // (command ID_HELP_HTML routed like a menu command).
-    void OnHelp();
-    void OnContextHelp();
     // Closes the frame: the document closes (which destroys the frame).
     virtual void OnClose();
 
@@ -66,7 +64,7 @@ public:
     // item (0 / wxID_NONE when there is none).
     UINT GetMenuCommand(int nWxId) const;
     int GetMenuWxId(UINT nCmd) const;
-    // The frame's title from the document template ("TABFORGE").
+    // The frame's title: the first part of the document template's string.
     CString m_strTitle;
 
     DECLARE_MESSAGE_MAP()

@@ -1,5 +1,6 @@
 #include "platform/mfc/CMfcWxApp.h"
 
+#include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
 
@@ -35,7 +36,9 @@ bool CMfcWxApp::OnInit() {
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return false;
-    SetAppName("tabforge");
+    const std::string& strName = CAppRegistry::Get().GetAppName();
+    if (!strName.empty())
+        SetAppName(wxString::FromUTF8(strName));
     pApp->m_argc = g_argc;
     pApp->m_argv = g_argv;
     if (!pApp->InitInstance()) {

@@ -1,5 +1,6 @@
 #include "platform/mfc/CWinApp.h"
 
+#include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CCommandLineInfo.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
@@ -67,7 +68,7 @@ CWnd* AfxGetMainWnd() {
 LPCTSTR AfxGetAppName() {
     if (g_pApp && g_pApp->m_pszAppName)
         return g_pApp->m_pszAppName;
-    const char* psz = ResFindString(AFX_IDS_APP_TITLE);
+    const char* psz = CAppRegistry::Get().FindString(AFX_IDS_APP_TITLE);
     return psz ? psz : "";
 }
 
@@ -82,12 +83,12 @@ void AfxTestSetSocketInitFails(BOOL bFail) {
 void AfxEnableControlContainer() {}
 
 CString AfxLoadStringResource(UINT nID) {
-    const char* psz = ResFindString(nID);
+    const char* psz = CAppRegistry::Get().FindString(nID);
     return CString(psz ? psz : "");
 }
 
 BOOL AfxLoadString(UINT nID, CString& rString) {
-    const char* psz = ResFindString(nID);
+    const char* psz = CAppRegistry::Get().FindString(nID);
     rString = psz ? psz : "";
     return psz != nullptr;
 }

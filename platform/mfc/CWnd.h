@@ -115,7 +115,7 @@ public:
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
 
     // A message box owned by this window; a null caption gives the
-    // application title (string 57344, "TABFORGE").
+    // application title (string AFX_IDS_APP_TITLE of the program).
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     // Runs DoDataExchange: TRUE saves controls into members, FALSE loads

@@ -1,9 +1,10 @@
 // Small value types, handles and constants of the window layer.
 #pragma once
 
+#include "platform/mfc/ResTemplates.h"
 #include "platform/text/WinTypes.h"
-#include "res/ResTemplates.h"
-#include "res/resource.h"
+
+#include <cstdint>
 
 class wxWindow;
 class CWnd;

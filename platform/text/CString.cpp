@@ -8,7 +8,7 @@
 #include <utility>
 
 struct CString::Data {
-    int nRefs; // -1: the static empty buffer, never freed
+    int nRefs;
     int nLength;
     int nCapacity;
     int nPad;
@@ -16,18 +16,6 @@ struct CString::Data {
 };
 
 namespace {
-struct EmptyBuffer {
-    int nRefs = -1;
-    int nLength = 0;
-    int nCapacity = 0;
-    int nPad = 0;
-    char chNul[8] = {};
-};
-EmptyBuffer g_empty;
-char* EmptyChars() {
-    return g_empty.chNul;
-}
-
 int Length(const char* psz) {
     return psz ? static_cast<int>(std::strlen(psz)) : 0;
 }
@@ -74,17 +62,14 @@ char* CString::Allocate(int nLength) {
     return d->chars();
 }
 
-// The static empty buffer has a negative count and is never freed; GCC
-// cannot see that through the count and warns when it inlines this.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 void CString::Release() noexcept {
+    if (!m_pch)
+        return;
     Data* d = GetData();
-    if (d->nRefs > 0 && --d->nRefs == 0)
+    if (--d->nRefs == 0)
         std::free(d);
-    m_pch = EmptyChars();
+    m_pch = nullptr;
 }
-#pragma GCC diagnostic pop
 
 void CString::AssignCopy(const char* pch, int nLength) {
     if (nLength <= 0) {
@@ -98,6 +83,8 @@ void CString::AssignCopy(const char* pch, int nLength) {
 }
 
 void CString::MakeUnique() {
+    if (!m_pch)
+        return;
     Data* d = GetData();
     if (d->nRefs > 1) {
         char* p = Allocate(d->nLength);
@@ -108,33 +95,33 @@ void CString::MakeUnique() {
 }
 
 void CString::Reserve(int nLength) {
-    Data* d = GetData();
-    if (d->nRefs == 1 && d->nCapacity >= nLength)
+    Data* d = m_pch ? GetData() : nullptr;
+    bool bOwn = d && d->nRefs == 1;
+    if (bOwn && d->nCapacity >= nLength)
         return;
-    int nOld = d->nLength;
+    int nOld = GetLength();
     int nCap = nLength;
-    if (d->nRefs == 1 && nCap < d->nCapacity * 2)
+    if (bOwn && nCap < d->nCapacity * 2)
         nCap = d->nCapacity * 2; // growth for repeated appends
     char* p = Allocate(nCap);
     Data* nd = reinterpret_cast<Data*>(p) - 1;
-    std::memcpy(p, m_pch, static_cast<size_t>(nOld));
+    if (nOld > 0)
+        std::memcpy(p, m_pch, static_cast<size_t>(nOld));
     nd->nLength = nOld;
     p[nOld] = '\0';
     Release();
     m_pch = p;
 }
 
-CString::CString() noexcept : m_pch(EmptyChars()) {}
-
-CString::CString(const char* psz) : m_pch(EmptyChars()) {
+CString::CString(const char* psz) : m_pch(nullptr) {
     AssignCopy(psz, Length(psz));
 }
 
-CString::CString(const char* pch, int nLength) : m_pch(EmptyChars()) {
+CString::CString(const char* pch, int nLength) : m_pch(nullptr) {
     AssignCopy(pch, pch ? nLength : 0);
 }
 
-CString::CString(char ch, int nRepeat) : m_pch(EmptyChars()) {
+CString::CString(char ch, int nRepeat) : m_pch(nullptr) {
     if (nRepeat > 0) {
         m_pch = Allocate(nRepeat);
         std::memset(m_pch, ch, static_cast<size_t>(nRepeat));
@@ -142,13 +129,12 @@ CString::CString(char ch, int nRepeat) : m_pch(EmptyChars()) {
 }
 
 CString::CString(const CString& other) noexcept : m_pch(other.m_pch) {
-    Data* d = GetData();
-    if (d->nRefs > 0)
-        ++d->nRefs;
+    if (m_pch)
+        ++GetData()->nRefs;
 }
 
 CString::CString(CString&& other) noexcept : m_pch(other.m_pch) {
-    other.m_pch = EmptyChars();
+    other.m_pch = nullptr;
 }
 
 CString::~CString() {
@@ -157,9 +143,8 @@ CString::~CString() {
 
 CString& CString::operator=(const CString& other) noexcept {
     if (m_pch != other.m_pch) {
-        Data* d = other.GetData();
-        if (d->nRefs > 0)
-            ++d->nRefs;
+        if (other.m_pch)
+            ++other.GetData()->nRefs;
         Release();
         m_pch = other.m_pch;
     }
@@ -170,7 +155,7 @@ CString& CString::operator=(CString&& other) noexcept {
     if (this != &other) {
         Release();
         m_pch = other.m_pch;
-        other.m_pch = EmptyChars();
+        other.m_pch = nullptr;
     }
     return *this;
 }
@@ -186,7 +171,7 @@ CString& CString::operator=(char ch) {
 }
 
 int CString::GetLength() const noexcept {
-    return GetData()->nLength;
+    return m_pch ? GetData()->nLength : 0;
 }
 
 void CString::Empty() noexcept {
@@ -277,17 +262,17 @@ void CString::AppendFormat(const char* pszFormat, ...) {
 }
 
 int CString::Compare(const char* psz) const noexcept {
-    return std::strcmp(m_pch, psz ? psz : "");
+    return std::strcmp(GetString(), psz ? psz : "");
 }
 
 int CString::Find(char ch, int nStart) const noexcept {
-    return FindIn(m_pch, GetLength(), &ch, 1, nStart);
+    return FindIn(GetString(), GetLength(), &ch, 1, nStart);
 }
 
 int CString::Find(const char* pszSub, int nStart) const noexcept {
     if (nStart > GetLength())
         return -1;
-    return FindIn(m_pch, GetLength(), pszSub ? pszSub : "", Length(pszSub), nStart);
+    return FindIn(GetString(), GetLength(), pszSub ? pszSub : "", Length(pszSub), nStart);
 }
 
 int CString::ReverseFind(char ch) const noexcept {
@@ -400,7 +385,7 @@ char* CString::GetBuffer(int nMinLength) {
     int n = GetLength();
     if (nMinLength < n)
         nMinLength = n;
-    if (nMinLength == 0 && GetData()->nRefs < 0) {
+    if (nMinLength == 0 && !m_pch) {
         // Writers of an empty buffer get a real one-byte block.
         m_pch = Allocate(0);
         return m_pch;
@@ -411,9 +396,9 @@ char* CString::GetBuffer(int nMinLength) {
 }
 
 void CString::ReleaseBuffer(int nNewLength) {
-    Data* d = GetData();
-    if (d->nRefs < 0)
+    if (!m_pch)
         return;
+    Data* d = GetData();
     if (nNewLength < 0)
         nNewLength = static_cast<int>(strnlen(m_pch, static_cast<size_t>(d->nCapacity)));
     if (nNewLength > d->nCapacity)

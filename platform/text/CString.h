@@ -2,7 +2,8 @@
 //
 // The object is one pointer: it points at the characters of a shared,
 // reference-counted buffer (header in front of the characters) or, when
-// empty, at a static empty buffer, so an empty string allocates nothing.
+// empty, is null, so an empty string allocates nothing and its bytes are all
+// zero: memory that the system hands out zeroed already holds empty strings.
 // Copies share the buffer; a write makes the buffer unique first.
 // Single-threaded use only.
 //
@@ -15,7 +16,7 @@
 
 class CString {
 public:
-    CString() noexcept;
+    constexpr CString() noexcept : m_pch(nullptr) {}
     CString(const char* psz);
     CString(const char* pch, int nLength);
     CString(char ch, int nRepeat = 1);
@@ -28,8 +29,9 @@ public:
     CString& operator=(const char* psz);
     CString& operator=(char ch);
 
-    operator const char*() const noexcept { return m_pch; }
-    const char* GetString() const noexcept { return m_pch; }
+    // Never null: an empty string reads as "".
+    operator const char*() const noexcept { return GetString(); }
+    const char* GetString() const noexcept { return m_pch ? m_pch : ""; }
     int GetLength() const noexcept;
     bool IsEmpty() const noexcept { return GetLength() == 0; }
     void Empty() noexcept;

@@ -2,6 +2,7 @@
 // form, in an empty temporary folder.
 #include "AppTestFixture.h"
 #include "ExpectMessageBox.h"
+#include "platform/htmlhelp/HtmlHelpViewer.h"
 #include "platform/mfc/CMfcWxApp.h"
 #include "platform/text/CodePage.h"
 
@@ -11,6 +12,7 @@
 #include <wx/testing.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +99,42 @@ TEST_F(StartupTest, CtrlNReturnsToSampleDbOfTheCurrentFolder) {
     EXPECT_EQ(strDb, Cp932ToUtf8(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
     EXPECT_EQ(wxString::FromUTF8(u8"無題 - TABFORGE"), WxFrame()->GetTitle());
     ASSERT_EQ(0, chdir(m_pDir->Path().c_str()));
+}
+
+TEST_F(StartupTest, HelpKeysAndTheHelpMenuShowTheProgramsBook) {
+    // No book in the start folder: each way shows the program's own book.
+    struct Case {
+        const char* pszWay;
+        int nKey; // 0: the menu item
+        int nMods;
+    };
+    const Case cases[] = {
+        {"F1", WXK_F1, wxMOD_NONE},
+        {"Shift+F1", WXK_F1, wxMOD_SHIFT},
+        {"menu", 0, 0},
+    };
+    const std::vector<std::string> bundled = HtmlHelpViewer::BundledBookPaths();
+    ASSERT_FALSE(bundled.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWay);
+        HtmlHelpViewer::Get().Close();
+        Pump();
+        ASSERT_EQ(nullptr, HtmlHelpViewer::Get().GetFrame());
+        if (c.nKey != 0) {
+            EXPECT_TRUE(Frame()->TranslateAccelerator(c.nKey, c.nMods));
+        } else {
+            wxCommandEvent event(wxEVT_MENU, Frame()->GetMenuWxId(ID_HELP_HTML));
+            event.SetEventObject(WxFrame());
+            WxFrame()->HandleWindowEvent(event);
+        }
+        Pump();
+        EXPECT_NE(nullptr, HtmlHelpViewer::Get().GetFrame());
+        const std::string strBook = HtmlHelpViewer::Get().GetBookPath();
+        EXPECT_EQ("Sqlite.chm", std::filesystem::path(strBook).filename());
+        EXPECT_NE(bundled.end(), std::find(bundled.begin(), bundled.end(), strBook)) << strBook;
+    }
+    HtmlHelpViewer::Get().Close();
+    Pump();
 }
 
 class StartupFailureTest : public AppTestFixture {

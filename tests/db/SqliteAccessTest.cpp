@@ -10,6 +10,9 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -339,6 +342,50 @@ TEST_F(SqliteAccessTest, ColumnReadIsCutOffAtOneHundredColumns) {
     EXPECT_EQ(m_acc->m_strColName[99], "c99");
     EXPECT_EQ(m_acc->m_nColType[99], 1);
     EXPECT_EQ(m_acc->m_strDbPath, path);
+}
+
+// Resident pages among those that lie wholly inside the result table, and
+// their number.
+struct CellPages {
+    size_t nResident;
+    size_t nTotal;
+};
+
+CellPages ResidentCellPages(const CSqliteAccess& acc) {
+    auto nPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto nBegin = reinterpret_cast<uintptr_t>(&acc.m_strCell[0][0]);
+    uintptr_t nEnd = nBegin + sizeof acc.m_strCell;
+    nBegin = (nBegin + nPage - 1) / nPage * nPage;
+    nEnd = nEnd / nPage * nPage;
+    size_t nTotal = (nEnd - nBegin) / nPage;
+    std::vector<unsigned char> vec(nTotal);
+    if (mincore(reinterpret_cast<void*>(nBegin), nEnd - nBegin, vec.data()) != 0)
+        return {nTotal + 1, nTotal}; // cannot tell: fails the checks below
+    size_t nResident = 0;
+    for (unsigned char b : vec)
+        nResident += b & 1;
+    return {nResident, nTotal};
+}
+
+TEST_F(SqliteAccessTest, ResultTableCostsPagesOnlyForFilledCells) {
+    CellPages fresh = ResidentCellPages(*m_acc);
+    ASSERT_GT(fresh.nTotal, 4000u); // 19.6 MB of cells
+    EXPECT_EQ(fresh.nResident, 0u);
+
+    // Three columns of five rows: a page or two at the top of each column.
+    MakeTable("small", 3, 5);
+    ASSERT_EQ(m_acc->QueryTable("SELECT * FROM small"), 5);
+    EXPECT_EQ(m_acc->m_strCell[2][5], "502");
+    EXPECT_TRUE(m_acc->m_strCell[3][0].IsEmpty());
+    EXPECT_LE(ResidentCellPages(*m_acc).nResident, 6u);
+
+    // A column of 34,999 rows fills its own 280 kB, not the other columns.
+    MakeTable("long", 1, 34999);
+    ASSERT_EQ(m_acc->QueryTable("SELECT * FROM long"), 34999);
+    EXPECT_EQ(m_acc->m_strCell[0][34999], "3499900");
+    CellPages filled = ResidentCellPages(*m_acc);
+    EXPECT_GE(filled.nResident, 60u);
+    EXPECT_LE(filled.nResident, 80u);
 }
 
 } // namespace

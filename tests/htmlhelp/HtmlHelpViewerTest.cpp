@@ -6,6 +6,7 @@
 #include "htmlhelp/ChmMaker.h"
 #include "platform/htmlhelp/HelpBookFSHandler.h"
 #include "platform/htmlhelp/HtmlHelp.h"
+#include "platform/mfc/CAppRegistry.h"
 #include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,23 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The book a program would register: the program's own book, found in the
+// build tree.
+HelpBookPlace ProgramBook() {
+    HelpBookPlace place;
+    place.strFileName = "Sqlite.chm";
+    place.strDataFolderName = "tabforge";
+    place.vecFolders = {TF_HELP_BUILD_DIR};
+    return place;
+}
+
+class ProgramBookEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { CAppRegistry::Get().SetHelpBook(ProgramBook()); }
+};
+::testing::Environment* const g_pBookEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramBookEnvironment);
 
 wxString U(const char* psz) {
     return wxString::FromUTF8(psz);
@@ -353,16 +371,25 @@ TEST_F(HtmlHelpViewerTest, OnlyTheBooksFilesAreServed) {
     }
 }
 
-TEST(HtmlHelpCommands, TheProgramsBookIsLookedForBesideTheProgramFirst) {
-    std::vector<std::string> paths = HtmlHelpViewer::BundledBookPaths();
-    std::string strExeDir = fs::read_symlink("/proc/self/exe").parent_path().string();
-    ASSERT_EQ(paths.size(), 4u);
-    EXPECT_EQ(paths[0], strExeDir + "/Sqlite.chm");
-    EXPECT_EQ(paths[1], strExeDir + "/../share/tabforge/Sqlite.chm");
-    EXPECT_EQ(fs::path(paths[2]).parent_path().filename(), "tabforge");
-    EXPECT_EQ(fs::path(paths[2]).parent_path().parent_path().filename(), "share");
-    EXPECT_EQ(fs::path(paths[3]).parent_path().filename(), "help");
-    EXPECT_TRUE(fs::exists(paths[3])) << "the build tree's book";
+TEST(HtmlHelpCommands, TheRegisteredBookIsLookedForBesideTheProgramFirst) {
+    const std::string strExeDir = fs::read_symlink("/proc/self/exe").parent_path().string();
+    struct Case {
+        HelpBookPlace place;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"book.chm", "prog", {"/opt/prog/share/prog", "/build/help"}},
+         {strExeDir + "/book.chm", strExeDir + "/../share/prog/book.chm",
+          "/opt/prog/share/prog/book.chm", "/build/help/book.chm"}},
+        {{"book.chm", "", {}}, {strExeDir + "/book.chm"}},
+        {{"", "prog", {"/build/help"}}, {}},
+    };
+    for (const Case& c : cases) {
+        CAppRegistry::Get().SetHelpBook(c.place);
+        EXPECT_EQ(c.expected, HtmlHelpViewer::BundledBookPaths()) << c.place.strFileName;
+    }
+    CAppRegistry::Get().SetHelpBook(ProgramBook());
+    EXPECT_TRUE(fs::exists(HtmlHelpViewer::BundledBookPaths().back())) << "the build tree's book";
 }
 
 TEST(HtmlHelpCommands, InitializeGivesACookieAndShowsNothing) {

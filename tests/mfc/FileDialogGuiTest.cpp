@@ -1,4 +1,5 @@
-// The file dialog (filters, default extension, flags) and dialog 130.
+// The file dialog (filters, default extension, flags) and a modal dialog
+// built from a template.
 #include "LayerAppFixture.h"
 #include "platform/mfc/WxText.h"
 #include "platform/text/CodePage.h"
@@ -87,7 +88,7 @@ TEST_F(FileDialogTest, CancelGivesNoPath) {
     EXPECT_TRUE(dlg.GetFileName().IsEmpty());
 }
 
-// Records dialog 130 as shown and presses one of its buttons.
+// Records the test dialog as shown and presses one of its buttons.
 class ExpectFieldDialog : public wxExpectModalBase<wxDialog, ExpectFieldDialog> {
 public:
     ExpectFieldDialog(int nButton, wxString* pTitle, wxArrayString* pButtons, wxSize* pSize)
@@ -111,14 +112,14 @@ private:
     wxSize* m_pSize;
 };
 
-TEST_F(FileDialogTest, Dialog130HasItsCaptionAndTwoButtons) {
+TEST_F(FileDialogTest, TemplateDialogHasItsCaptionAndTwoButtons) {
     ASSERT_TRUE(StartApp());
     struct Case {
         int nButton;
         INT_PTR nExpected;
     };
     for (const Case& c : {Case{wxID_OK, IDOK}, Case{wxID_CANCEL, IDCANCEL}}) {
-        CDialog dlg(IDD_FIELD_DIALOG);
+        CDialog dlg(IDD_TEST_DIALOG);
         wxString title;
         wxArrayString buttons;
         wxSize size;

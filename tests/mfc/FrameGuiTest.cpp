@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(FrameTest, StartUpFitsTheFrameToTheFormWithoutBars) {
-    EXPECT_EQ("TableForge", WxFrame()->GetTitle());
+    EXPECT_EQ("Layer Test", WxFrame()->GetTitle());
     EXPECT_TRUE(WxFrame()->IsShown());
     EXPECT_EQ(nullptr, WxFrame()->GetToolBar());
     EXPECT_EQ(nullptr, WxFrame()->GetStatusBar());
@@ -59,8 +59,7 @@ TEST_F(FrameTest, MenuHasTheTwoPopUpsOfResource128) {
         size_t nMenu;
         const char* pszUtf8;
         UINT nCmd;
-    } items[] = {{0, u8"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT},
-                 {1, u8"HTMLヘルプの表示", ID_HELP_HTML}};
+    } items[] = {{0, u8"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT}, {1, u8"ﾃｽﾄのﾍﾙﾌﾟ", ID_TEST_HELP}};
     for (const auto& item : items) {
         wxMenu* pMenu = pBar->GetMenu(item.nMenu);
         ASSERT_EQ(1u, pMenu->GetMenuItemCount());
@@ -106,7 +105,7 @@ TEST_F(FrameTest, KeysWithoutHandlerAreLeftToTheFocusedControl) {
 TEST_F(FrameTest, CtrlNRunsTheInitialUpdateAgain) {
     EXPECT_TRUE(Key('N', wxMOD_CONTROL));
     EXPECT_EQ(2, View()->m_nInitialUpdates);
-    EXPECT_EQ(wxString::FromUTF8(u8"無題 - TABFORGE"), WxFrame()->GetTitle());
+    EXPECT_EQ(wxString::FromUTF8(u8"無題 - LAYERTEST"), WxFrame()->GetTitle());
 }
 
 TEST_F(FrameTest, CtrlOOpensTheChosenFileAsTheDocument) {
@@ -120,7 +119,7 @@ TEST_F(FrameTest, CtrlOOpensTheChosenFileAsTheDocument) {
     ASSERT_NE(nullptr, Doc());
     EXPECT_EQ(strFile, Cp932ToUtf8(Doc()->GetPathName()));
     EXPECT_EQ("SQLite format 3", Doc()->m_strLoaded);
-    EXPECT_EQ(wxString::FromUTF8(u8"開く.db - TABFORGE"), WxFrame()->GetTitle());
+    EXPECT_EQ(wxString::FromUTF8(u8"開く.db - LAYERTEST"), WxFrame()->GetTitle());
     ASSERT_EQ(1, theTestApp.GetRecentFileCount());
     EXPECT_EQ(strFile, Cp932ToUtf8(theTestApp.GetRecentFile(0)));
 }
@@ -166,7 +165,7 @@ class ProfileTest : public LayerAppFixture {};
 TEST_F(ProfileTest, RecentFilesKeepFourAndSurviveARestart) {
     ASSERT_TRUE(StartApp());
     const std::string strProfile = theTestApp.GetProfilePath();
-    EXPECT_EQ(m_pConfig->Path() + "/Local AppWizard-Generated Applications/TABFORGE.ini",
+    EXPECT_EQ(m_pConfig->Path() + "/Local AppWizard-Generated Applications/LAYERTEST.ini",
               strProfile);
     EXPECT_EQ(4u, theTestApp.GetMaxRecentFiles());
     for (int i = 1; i <= 5; ++i) {
@@ -192,7 +191,7 @@ TEST_F(ProfileTest, CommandLineFileIsOpenedAsTheDocument) {
     ASSERT_NE(nullptr, Doc());
     EXPECT_EQ(strFile, Cp932ToUtf8(Doc()->GetPathName()));
     EXPECT_EQ("abc", Doc()->m_strLoaded);
-    EXPECT_EQ("TableForge", Frame()->GetWxFrame()->GetTitle());
+    EXPECT_EQ("Layer Test", Frame()->GetWxFrame()->GetTitle());
 }
 
 TEST_F(ProfileTest, CommandLineFileThatCannotBeOpenedEndsTheProgram) {
@@ -202,7 +201,7 @@ TEST_F(ProfileTest, CommandLineFileThatCannotBeOpenedEndsTheProgram) {
                   ExpectMessageBox(wxID_OK, &seen));
     EXPECT_FALSE(bStarted);
     EXPECT_EQ(wxString::FromUTF8(u8"ドキュメントを開くことができません。"), seen.message);
-    EXPECT_EQ("TABFORGE", seen.caption);
+    EXPECT_EQ("LAYERTEST", seen.caption);
     EXPECT_EQ(nullptr, theTestApp.m_pMainWnd);
     Pump();
     EXPECT_TRUE(wxTopLevelWindows.empty());

@@ -29,10 +29,10 @@ TEST_F(MessageBoxTest, FrameworkBoxesCarryTheApplicationTitle) {
         wxTEST_DIALOG(nResult = AfxMessageBox("テーブルがあります", c.nType),
                       ExpectMessageBox(c.nAnswer, &seen));
         EXPECT_EQ(c.nExpected, nResult);
-        EXPECT_EQ("TABFORGE", seen.caption);
+        EXPECT_EQ("LAYERTEST", seen.caption);
         EXPECT_EQ(wxString::FromUTF8(u8"テーブルがあります"), seen.message);
         EXPECT_TRUE(seen.style & c.nIcon);
-        EXPECT_STREQ("TABFORGE", AfxTestLastMessageBox().strCaption.GetString());
+        EXPECT_STREQ("LAYERTEST", AfxTestLastMessageBox().strCaption.GetString());
         EXPECT_EQ(c.nExpected, AfxTestLastMessageBox().nResult);
     }
 }
@@ -41,7 +41,7 @@ TEST_F(MessageBoxTest, WindowBoxesUseTheirOwnCaptionOrTheTitle) {
     ASSERT_TRUE(StartApp());
     MessageBoxSeen seen;
     wxTEST_DIALOG(View()->MessageBox("メッセージ"), ExpectMessageBox(wxID_OK, &seen));
-    EXPECT_EQ("TABFORGE", seen.caption);
+    EXPECT_EQ("LAYERTEST", seen.caption);
     EXPECT_EQ(wxString::FromUTF8(u8"メッセージ"), seen.message);
     wxTEST_DIALOG(View()->MessageBox("メッセージ", "題名"), ExpectMessageBox(wxID_OK, &seen));
     EXPECT_EQ(wxString::FromUTF8(u8"題名"), seen.caption);
@@ -50,9 +50,9 @@ TEST_F(MessageBoxTest, WindowBoxesUseTheirOwnCaptionOrTheTitle) {
 
 TEST_F(MessageBoxTest, StringResourceBox) {
     MessageBoxSeen seen;
-    wxTEST_DIALOG(AfxMessageBox(IDS_SOCKETS_INIT_FAILED), ExpectMessageBox(wxID_OK, &seen));
-    EXPECT_EQ(wxString::FromUTF8(u8"Windows ｿｹｯﾄの初期化に失敗しました。"), seen.message);
-    EXPECT_EQ("TABFORGE", seen.caption);
+    wxTEST_DIALOG(AfxMessageBox(IDS_TEST_SOCKETS_FAILED), ExpectMessageBox(wxID_OK, &seen));
+    EXPECT_EQ(wxString::FromUTF8(u8"ｿｹｯﾄを開始できません。"), seen.message);
+    EXPECT_EQ("LAYERTEST", seen.caption);
 }
 
 TEST_F(MessageBoxTest, MessageBeepIsCounted) {
@@ -69,8 +69,8 @@ TEST_F(MessageBoxTest, FailedSocketsStartShowsMessage104AndEndsStartUp) {
     wxTEST_DIALOG(bStarted = StartApp(), ExpectMessageBox(wxID_OK, &seen));
     EXPECT_FALSE(bStarted);
     EXPECT_EQ(1, seen.count);
-    EXPECT_EQ(wxString::FromUTF8(u8"Windows ｿｹｯﾄの初期化に失敗しました。"), seen.message);
-    EXPECT_EQ("TABFORGE", seen.caption);
+    EXPECT_EQ(wxString::FromUTF8(u8"ｿｹｯﾄを開始できません。"), seen.message);
+    EXPECT_EQ("LAYERTEST", seen.caption);
     EXPECT_TRUE(seen.style & wxOK);
     EXPECT_EQ(nullptr, theTestApp.m_pMainWnd);
     Pump();

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_P(MessageMapTest, ButtonClickReachesTheMostDerivedHandler) {
-    ClickButton(View(), IDC_DB_CHANGE);
+    ClickButton(View(), IDC_TEST_CHANGE);
     auto* pDerived = dynamic_cast<CDerivedTestFormView*>(View());
     EXPECT_EQ(Derived(), pDerived != nullptr);
     EXPECT_EQ(Derived() ? 0 : 1, View()->m_nDbChange);
@@ -42,14 +42,14 @@ TEST_P(MessageMapTest, ButtonClickReachesTheMostDerivedHandler) {
 }
 
 TEST_P(MessageMapTest, DerivedMapEntryComesBeforeTheBaseEntry) {
-    ClickButton(View(), IDC_DB_NEW);
+    ClickButton(View(), IDC_TEST_NEW);
     auto* pDerived = dynamic_cast<CDerivedTestFormView*>(View());
     EXPECT_EQ(Derived() ? 0 : 1, View()->m_nDbNew);
     if (pDerived) {
         EXPECT_EQ(1, pDerived->m_nDerivedDbNew);
     }
     // A button without an entry does nothing.
-    ClickButton(View(), IDC_ROW_ADD);
+    ClickButton(View(), IDC_TEST_UNMAPPED);
     EXPECT_EQ(Derived() ? 0 : 1, View()->m_nDbNew);
 }
 
@@ -73,7 +73,7 @@ TEST_P(MessageMapTest, TreeSelectionReachesTheMapAsSelChanged) {
     EXPECT_EQ(hChild, tree.GetSelectedItem());
     ASSERT_EQ(1u, View()->m_notifies.size());
     const NotifyRecord& r = View()->m_notifies[0];
-    EXPECT_EQ(static_cast<UINT_PTR>(IDC_TABLE_TREE), r.idFrom);
+    EXPECT_EQ(static_cast<UINT_PTR>(IDC_TEST_TREE), r.idFrom);
     EXPECT_EQ(TVN_SELCHANGED, r.code);
     EXPECT_EQ(hChild, r.hNewItem);
     EXPECT_STREQ(Derived() ? "derived tree" : "tree", r.handler);
@@ -104,7 +104,7 @@ TEST_P(MessageMapTest, ListItemChangesAndRightClicksReachTheMap) {
 
     bool bSelected = false;
     for (const NotifyRecord& r : View()->m_notifies) {
-        EXPECT_EQ(static_cast<UINT_PTR>(IDC_FIELD_LIST), r.idFrom);
+        EXPECT_EQ(static_cast<UINT_PTR>(IDC_TEST_LIST), r.idFrom);
         EXPECT_EQ(LVN_ITEMCHANGED, r.code);
         EXPECT_STREQ("list", r.handler);
         if (r.iItem == 1 && (r.uNewState & LVIS_SELECTED))
@@ -113,7 +113,7 @@ TEST_P(MessageMapTest, ListItemChangesAndRightClicksReachTheMap) {
     EXPECT_TRUE(bSelected);
 
     View()->m_notifies.clear();
-    wxListEvent event(wxEVT_LIST_ITEM_RIGHT_CLICK, IDC_FIELD_LIST);
+    wxListEvent event(wxEVT_LIST_ITEM_RIGHT_CLICK, IDC_TEST_LIST);
     event.SetEventObject(list.GetWx());
     event.m_itemIndex = 0;
     list.GetWx()->HandleWindowEvent(event);
@@ -131,11 +131,11 @@ TEST_P(MessageMapTest, NotificationsMatchByIdAndCode) {
         LRESULT result;
     };
     const Case cases[] = {
-        {IDC_GRID, GVN_SELCHANGED, "gridsel", 0},
-        {IDC_FIELD_LIST, LVN_ITEMCHANGED, "list", 0},
-        {IDC_GRID, GVN_BEGINLABELEDIT, "gridedit", -1},
-        {IDC_GRID, GVN_ENDLABELEDIT, nullptr, 0},
-        {IDC_TABLE_TREE, LVN_ITEMCHANGED, nullptr, 0},
+        {IDC_TEST_GRID, GVN_SELCHANGED, "gridsel", 0},
+        {IDC_TEST_LIST, LVN_ITEMCHANGED, "list", 0},
+        {IDC_TEST_GRID, GVN_BEGINLABELEDIT, "gridedit", -1},
+        {IDC_TEST_GRID, GVN_ENDLABELEDIT, nullptr, 0},
+        {IDC_TEST_TREE, LVN_ITEMCHANGED, nullptr, 0},
     };
     for (const Case& c : cases) {
         View()->m_notifies.clear();
@@ -184,9 +184,9 @@ TEST_F(DataExchangeTest, MembersToControlsAndBack) {
         const char* pszUtf8;
     };
     const Case cases[] = {
-        {IDC_DB_NAME, &CTestFormView::m_strDbName, u8"/tmp/データ/sample.db"},
-        {IDC_ITEM0, &CTestFormView::m_strItem0, u8"ﾌｨｰﾙﾄﾞ名"},
-        {IDC_PASSWORD, &CTestFormView::m_strPassword, u8"pass表ソ"},
+        {IDC_TEST_NAME, &CTestFormView::m_strDbName, u8"/tmp/データ/sample.db"},
+        {IDC_TEST_ITEM, &CTestFormView::m_strItem0, u8"ﾌｨｰﾙﾄﾞ名"},
+        {IDC_TEST_PASSWORD, &CTestFormView::m_strPassword, u8"pass表ソ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszUtf8);
@@ -206,8 +206,8 @@ TEST_F(DataExchangeTest, MembersToControlsAndBack) {
 TEST_F(DataExchangeTest, ControlsAreBoundOnceAndTextConversionIsTheOnePlace) {
     wxWindow* pTree = View()->m_TableTree.GetWx();
     ASSERT_NE(nullptr, pTree);
-    EXPECT_EQ(View()->GetDlgItemWx(IDC_TABLE_TREE), pTree);
-    EXPECT_EQ(&View()->m_TableTree, View()->GetDlgItem(IDC_TABLE_TREE));
+    EXPECT_EQ(View()->GetDlgItemWx(IDC_TEST_TREE), pTree);
+    EXPECT_EQ(&View()->m_TableTree, View()->GetDlgItem(IDC_TEST_TREE));
     View()->UpdateData(TRUE);
     EXPECT_EQ(pTree, View()->m_TableTree.GetWx());
 

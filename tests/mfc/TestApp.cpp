@@ -1,6 +1,8 @@
 #include "TestApp.h"
 
 #include "TestFormView.h"
+#include "TestResources.h"
+#include "platform/mfc/CAppRegistry.h"
 
 std::string CTestDoc::s_strStoredBytes;
 
@@ -37,26 +39,30 @@ ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
 ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
 END_MESSAGE_MAP()
 
-CTestApp::CTestApp() = default;
+CTestApp::CTestApp() {
+    CAppRegistry& registry = CAppRegistry::Get();
+    registry.SetAppName("layertest");
+    registry.SetResources(TestResourceTables());
+}
 
 CTestApp theTestApp;
 
 BOOL CTestApp::InitInstance() {
     if (!AfxSocketInit()) {
-        AfxMessageBox(IDS_SOCKETS_INIT_FAILED);
+        AfxMessageBox(IDS_TEST_SOCKETS_FAILED);
         return FALSE;
     }
     AfxEnableControlContainer();
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
     AddDocTemplate(
-        new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+        new CSingleDocTemplate(IDR_TEST_FRAME, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
                                m_pViewClass ? m_pViewClass : RUNTIME_CLASS(CTestFormView)));
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
-    m_pMainWnd->SetWindowText("TableForge");
+    m_pMainWnd->SetWindowText("Layer Test");
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     return TRUE;

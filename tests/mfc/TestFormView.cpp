@@ -3,27 +3,27 @@
 IMPLEMENT_DYNCREATE(CTestFormView, CFormView)
 
 BEGIN_MESSAGE_MAP(CTestFormView, CFormView)
-ON_BN_CLICKED(IDC_DB_CHANGE, &CTestFormView::OnDbChange)
-ON_BN_CLICKED(IDC_DB_NEW, &CTestFormView::OnDbNew)
+ON_BN_CLICKED(IDC_TEST_CHANGE, &CTestFormView::OnDbChange)
+ON_BN_CLICKED(IDC_TEST_NEW, &CTestFormView::OnDbNew)
 ON_WM_RBUTTONDOWN()
 ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
-ON_NOTIFY(TVN_SELCHANGED, IDC_TABLE_TREE, &CTestFormView::OnSelchangedTableTree)
-ON_NOTIFY(LVN_ITEMCHANGED, IDC_FIELD_LIST, &CTestFormView::OnItemchangedFieldList)
-ON_NOTIFY(NM_RCLICK, IDC_FIELD_LIST, &CTestFormView::OnRclickFieldList)
-ON_NOTIFY(GVN_SELCHANGED, IDC_GRID, &CTestFormView::OnGridSelChanged)
-ON_NOTIFY(GVN_BEGINLABELEDIT, IDC_GRID, &CTestFormView::OnGridBeginLabelEdit)
+ON_NOTIFY(TVN_SELCHANGED, IDC_TEST_TREE, &CTestFormView::OnSelchangedTableTree)
+ON_NOTIFY(LVN_ITEMCHANGED, IDC_TEST_LIST, &CTestFormView::OnItemchangedFieldList)
+ON_NOTIFY(NM_RCLICK, IDC_TEST_LIST, &CTestFormView::OnRclickFieldList)
+ON_NOTIFY(GVN_SELCHANGED, IDC_TEST_GRID, &CTestFormView::OnGridSelChanged)
+ON_NOTIFY(GVN_BEGINLABELEDIT, IDC_TEST_GRID, &CTestFormView::OnGridBeginLabelEdit)
 END_MESSAGE_MAP()
 
-CTestFormView::CTestFormView() : CFormView(IDD_TABFORGE_FORM) {}
+CTestFormView::CTestFormView() : CFormView(IDD_TEST_FORM) {}
 CTestFormView::~CTestFormView() = default;
 
 void CTestFormView::DoDataExchange(CDataExchange* pDX) {
     CFormView::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FIELD_LIST, m_FieldList);
-    DDX_Control(pDX, IDC_TABLE_TREE, m_TableTree);
-    DDX_Text(pDX, IDC_DB_NAME, m_strDbName);
-    DDX_Text(pDX, IDC_ITEM0, m_strItem0);
-    DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
+    DDX_Control(pDX, IDC_TEST_LIST, m_FieldList);
+    DDX_Control(pDX, IDC_TEST_TREE, m_TableTree);
+    DDX_Text(pDX, IDC_TEST_NAME, m_strDbName);
+    DDX_Text(pDX, IDC_TEST_ITEM, m_strItem0);
+    DDX_Text(pDX, IDC_TEST_PASSWORD, m_strPassword);
 }
 
 void CTestFormView::OnInitialUpdate() {
@@ -50,7 +50,7 @@ void CTestFormView::Record(NMHDR* pNMHDR, const char* pszHandler) {
     NotifyRecord r{pNMHDR->idFrom, pNMHDR->code, nullptr, -1, 0, 0, pszHandler};
     if (pNMHDR->code == TVN_SELCHANGED)
         r.hNewItem = reinterpret_cast<NMTREEVIEW*>(pNMHDR)->itemNew.hItem;
-    if (pNMHDR->idFrom == IDC_FIELD_LIST) {
+    if (pNMHDR->idFrom == IDC_TEST_LIST) {
         auto* pList = reinterpret_cast<NMLISTVIEW*>(pNMHDR);
         r.iItem = pList->iItem;
         r.uNewState = pList->uNewState;
@@ -87,7 +87,7 @@ void CTestFormView::OnGridBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
 IMPLEMENT_DYNCREATE(CDerivedTestFormView, CTestFormView)
 
 BEGIN_MESSAGE_MAP(CDerivedTestFormView, CTestFormView)
-ON_BN_CLICKED(IDC_DB_NEW, &CDerivedTestFormView::OnDerivedDbNew)
+ON_BN_CLICKED(IDC_TEST_NEW, &CDerivedTestFormView::OnDerivedDbNew)
 END_MESSAGE_MAP()
 
 CDerivedTestFormView::CDerivedTestFormView() = default;

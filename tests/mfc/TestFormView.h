@@ -1,7 +1,8 @@
-// A form of dialog 101 for the layer's tests: binds a few members, counts
+// A form of the test template for the layer's tests: binds a few members, counts
 // what reaches its message map, and a derived form that replaces handlers.
 #pragma once
 
+#include "TestResources.h"
 #include "platform/mfc/Mfc.h"
 
 #include <vector>
@@ -58,7 +59,7 @@ protected:
 };
 
 // Replaces OnDbChange and the tree handler by overriding them; its own map
-// adds the handler of button 1021 on top of the base's.
+// adds the handler of the "new" button on top of the base's.
 class CDerivedTestFormView : public CTestFormView {
 protected:
     CDerivedTestFormView();

@@ -3,16 +3,88 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
-TEST(CString, IsOnePointerAndEmptyAllocatesNothing) {
+TEST(CString, IsOnePointerAndEmptyIsAllZeroBytes) {
     static_assert(sizeof(CString) == sizeof(void*));
-    CString a, b;
-    // Every empty string shares one static buffer.
-    EXPECT_EQ(a.GetString(), b.GetString());
+    const unsigned char zero[sizeof(CString)] = {};
+    CString a;
+    EXPECT_EQ(std::memcmp(&a, zero, sizeof a), 0);
     EXPECT_STREQ(a, "");
+    EXPECT_STREQ(a.GetString(), "");
     CString c("x");
+    EXPECT_NE(std::memcmp(&c, zero, sizeof c), 0);
     c.Empty();
-    EXPECT_EQ(c.GetString(), a.GetString());
+    EXPECT_EQ(std::memcmp(&c, zero, sizeof c), 0);
+    EXPECT_STREQ(c, "");
+}
+
+// Zero-filled memory already holds empty strings that work as any other.
+TEST(CString, ZeroFilledStorageHoldsEmptyStrings) {
+    alignas(CString) unsigned char raw[3 * sizeof(CString)] = {};
+    auto* cells = reinterpret_cast<CString*>(raw);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(cells[i].IsEmpty()) << i;
+        EXPECT_STREQ(cells[i], "") << i;
+    }
+    cells[1] = "filled";
+    cells[2] = cells[1];
+    EXPECT_EQ(cells[1], "filled");
+    EXPECT_EQ(cells[2], "filled");
+    cells[1].Empty();
+    cells[2] = cells[0];
+    const unsigned char zero[sizeof raw] = {};
+    EXPECT_EQ(std::memcmp(raw, zero, sizeof raw), 0); // nothing left allocated
+}
+
+// Every member and operator takes the empty state as "".
+TEST(CString, EmptyStringInEveryOperation) {
+    CString e;
+    EXPECT_EQ(e.GetLength(), 0);
+    EXPECT_EQ(e.GetAt(0), '\0');
+    EXPECT_EQ(e.Find('a'), -1);
+    EXPECT_EQ(e.Find("a"), -1);
+    EXPECT_EQ(e.Find(""), 0);
+    EXPECT_EQ(e.ReverseFind('a'), -1);
+    EXPECT_EQ(e.Replace("a", "b"), 0);
+    EXPECT_EQ(e.Replace('a', 'b'), 0);
+    e.SetAt(0, 'x');
+    e.Trim();
+    EXPECT_TRUE(e.IsEmpty());
+    for (const CString& part : {e.Left(2), e.Right(2), e.Mid(0), e.Mid(0, 2)})
+        EXPECT_TRUE(part.IsEmpty());
+
+    EXPECT_EQ(e.Compare(""), 0);
+    EXPECT_LT(e.Compare("a"), 0);
+    EXPECT_TRUE(e == CString());
+    EXPECT_TRUE(e == "");
+    EXPECT_TRUE(e < CString("a"));
+    EXPECT_FALSE(e != CString());
+
+    CString copy(e);
+    CString moved(std::move(copy));
+    copy = moved;
+    moved = std::move(copy);
+    EXPECT_TRUE(moved.IsEmpty());
+    EXPECT_EQ(e + "x", "x");
+    EXPECT_EQ("x" + e, "x");
+    EXPECT_EQ(e + 'y', "y");
+    e += CString();
+    e += "";
+    EXPECT_TRUE(e.IsEmpty());
+    e += 'z';
+    EXPECT_EQ(e, "z");
+
+    CString f;
+    f.ReleaseBuffer();
+    EXPECT_TRUE(f.IsEmpty());
+    char* p = f.GetBuffer(0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], '\0');
+    f.ReleaseBuffer();
+    EXPECT_TRUE(f.IsEmpty());
+    f.AppendFormat("%d", 5);
+    EXPECT_EQ(f, "5");
 }
 
 TEST(CString, CopiesShareUntilWritten) {

@@ -1,7 +1,7 @@
-// The resource data of the program as plain tables: dialog templates, the
-// menu, the accelerator table, the string table, the version data and the
-// icon. The window layer reads them; nothing here knows wx. Texts are CP932
-// like every narrow literal of the program.
+// The shapes of a program's resources as plain tables: dialog templates,
+// menus, accelerator tables, strings and icons. A program fills them and
+// hands them to the layer (CAppRegistry); the layer builds its windows from
+// them. Nothing here knows wx. Texts are CP932 like every narrow literal.
 #pragma once
 
 #include "platform/text/WinTypes.h"
@@ -88,24 +88,27 @@ struct AccelTableTemplate {
     int nEntries;
 };
 
-struct VersionTemplate {
-    WORD nFileVersion[4];
-    WORD nProductVersion[4];
-    const char* pszCompanyName;
-    const char* pszFileDescription;
-    const char* pszFileVersion;
-    const char* pszInternalName;
-    const char* pszLegalCopyright;
-    const char* pszOriginalFilename;
-    const char* pszProductName;
-    const char* pszProductVersion;
+struct StringTemplate {
+    UINT nID;
+    const char* pszText;
 };
 
-// The look-ups; nullptr when the resource does not exist.
-const DlgTemplate* ResFindDialog(UINT nID);
-const MenuTemplate* ResFindMenu(UINT nID);
-const AccelTableTemplate* ResFindAccelTable(UINT nID);
-const char* ResFindString(UINT nID);
-const VersionTemplate& ResVersion();
-// The icon as XPM lines (for wxIcon / wxBitmap from XPM data).
-const char* const* ResFindIconXpm(UINT nID);
+// An icon as XPM lines (for wxIcon / wxBitmap from XPM data).
+struct IconTemplate {
+    UINT nID;
+    const char* const* ppXpm;
+};
+
+// Every resource table of a program; a table may be empty (nullptr, 0).
+struct ResourceTables {
+    const DlgTemplate* pDialogs = nullptr;
+    int nDialogs = 0;
+    const MenuTemplate* pMenus = nullptr;
+    int nMenus = 0;
+    const AccelTableTemplate* pAccelTables = nullptr;
+    int nAccelTables = 0;
+    const StringTemplate* pStrings = nullptr;
+    int nStrings = 0;
+    const IconTemplate* pIcons = nullptr;
+    int nIcons = 0;
+};

@@ -1,0 +1,10 @@
+#include "res/ResTables.h"
+
+ResourceTables ResProgramTables() {
+    ResourceTables tables;
+    ResAddDialogs(tables);
+    ResAddMenus(tables);
+    ResAddStrings(tables);
+    ResAddIcons(tables);
+    return tables;
+}
