@@ -84,37 +84,28 @@ void TakeSelectedField(CTABFORGEView& view) {
         view.m_strItem[2].Empty();
 }
 
-// Adds, changes or deletes a field of the current table by rebuilding it.
-void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
-    view.UpdateData(TRUE);
-
-    // The type of the added or changed field: "char" for an empty text or
-    // one or two blanks, otherwise the text as typed if it is a type name.
-    // "NULL", which the field list shows for a field whose first value is
-    // NULL, is written as such a field is kept: "char".
-    CString strType;
-    if (cmd != FieldCommand::Delete) {
-        strType = view.m_strItem[1];
-        if (strType.IsEmpty() || strType == " " || strType == "  " || strType == "NULL") {
-            strType = "char";
-        } else if (!IsTypeName(strType)) {
-            MessageBeep(0);
-            view.MessageBox(kTypeInvalid);
-            return;
-        }
-    }
-
-    // Without a current table an added field would make a table without a
-    // name.
-    if (view.m_strTableName.IsEmpty()) {
+// The type of the added or changed field: "char" for an empty text or one
+// or two blanks, otherwise the text as typed if it is a type name. "NULL",
+// which the field list shows for a field whose first value is NULL, is
+// written as such a field is kept: "char". False, after telling the user,
+// for a text that is no type name.
+bool SettleNewType(CTABFORGEView& view, CString& strType) {
+    strType = view.m_strItem[1];
+    if (strType.IsEmpty() || strType == " " || strType == "  " || strType == "NULL") {
+        strType = "char";
+    } else if (!IsTypeName(strType)) {
         MessageBeep(0);
-        view.MessageBox(kNameEmpty);
-        return;
+        view.MessageBox(kTypeInvalid);
+        return false;
     }
+    return true;
+}
 
-    int nFields = theSqlite.ReadColumns(view.m_strTableName);
-    bool bExists = theSqlite.TableExists(view.m_strTableName) == 1;
-
+// The new list of fields: the nFields fields that ReadColumns read, less
+// the selected one for a deletion, with the selected one renamed and
+// retyped for a change, and the new field at the end for an addition.
+std::vector<RebuildField> NewFieldList(const CTABFORGEView& view, FieldCommand cmd, int nFields,
+                                       const CString& strType) {
     std::vector<RebuildField> fields;
     for (int i = 0; i < nFields; ++i) {
         CString strNo;
@@ -143,6 +134,26 @@ void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
         f.strType = strType;
         fields.push_back(f);
     }
+    return fields;
+}
+
+// Adds, changes or deletes a field of the current table by rebuilding it.
+void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
+    view.UpdateData(TRUE);
+    CString strType;
+    if (cmd != FieldCommand::Delete && !SettleNewType(view, strType))
+        return;
+    // Without a current table an added field would make a table without a
+    // name.
+    if (view.m_strTableName.IsEmpty()) {
+        MessageBeep(0);
+        view.MessageBox(kNameEmpty);
+        return;
+    }
+
+    int nFields = theSqlite.ReadColumns(view.m_strTableName);
+    bool bExists = theSqlite.TableExists(view.m_strTableName) == 1;
+    std::vector<RebuildField> fields = NewFieldList(view, cmd, nFields, strType);
 
     RebuildReport report;
     bool bDone =

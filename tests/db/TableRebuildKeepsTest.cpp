@@ -4,6 +4,7 @@
 // indexes and triggers, and every other table its rows.
 #include "db/tablerebuild.h"
 
+#include "RebuildFields.h"
 #include "TestDbFile.h"
 #include "TestTempDir.h"
 #include "platform/text/CodePage.h"
@@ -52,37 +53,6 @@ INSERT INTO child2 VALUES (1);
 const char* const kTables[] = {"mixed",  "loose_rows", "keyed",   "shadow", "empty",
                                "parent", "child",      "parent2", "child2"};
 
-RebuildField Kept(const char* name, const char* type) {
-    RebuildField f;
-    f.strName = name;
-    f.strType = type;
-    f.strSource = name;
-    f.bFromOld = true;
-    f.bKept = true;
-    return f;
-}
-
-RebuildField Changed(const char* name, const char* type, const char* source) {
-    RebuildField f = Kept(name, type);
-    f.strSource = source;
-    f.bKept = false;
-    return f;
-}
-
-RebuildField Added(const char* name, const char* type) {
-    RebuildField f;
-    f.strName = name;
-    f.strType = type;
-    return f;
-}
-
-std::string Quote(const std::string& name) {
-    std::string s = "\"";
-    for (char ch : name)
-        s += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return s + "\"";
-}
-
 class RebuildKeeps : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,8 +85,9 @@ protected:
                                     const std::vector<std::string>& names) {
         std::string sql = "SELECT " + strKey;
         for (const std::string& name : names)
-            sql += ", " + Quote(name);
-        return testdb::TypedRows(m_strDb, sql + " FROM " + Quote(strTable) + " ORDER BY " + strKey);
+            sql += ", " + testdb::QuoteName(name);
+        return testdb::TypedRows(m_strDb, sql + " FROM " + testdb::QuoteName(strTable) +
+                                              " ORDER BY " + strKey);
     }
 
     std::string Definition(const std::string& strTable) {

@@ -1,5 +1,6 @@
 #include "db/tablerebuild.h"
 
+#include "RebuildFields.h"
 #include "TestTempDir.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
@@ -11,28 +12,6 @@
 #include <vector>
 
 namespace {
-
-RebuildField Kept(const char* name, const char* type) {
-    RebuildField f;
-    f.strName = name;
-    f.strType = type;
-    f.strSource = name;
-    f.bFromOld = true;
-    return f;
-}
-
-RebuildField Renamed(const char* name, const char* type, const char* source) {
-    RebuildField f = Kept(name, type);
-    f.strSource = source;
-    return f;
-}
-
-RebuildField Added(const char* name, const char* type) {
-    RebuildField f;
-    f.strName = name;
-    f.strType = type;
-    return f;
-}
 
 struct CreateCase {
     const char* table;
@@ -55,6 +34,33 @@ TEST(BuildCreateStatement, QuotesNamesAndSeparatesDefinitions) {
     };
     for (const CreateCase& c : cases)
         EXPECT_EQ(std::string(BuildCreateStatement(c.table, c.fields).GetString()), c.expected);
+}
+
+TEST(ColumnAffinity, FollowsSqlitesRulesOnTheTypeText) {
+    struct Case {
+        const char* type;
+        char affinity;
+    };
+    const Case cases[] = {
+        {"int", 'i'},
+        {"BIGINT", 'i'},
+        {"FLOATING POINT", 'i'}, // "INT" comes first
+        {"char", 't'},
+        {"varchar(20)", 't'},
+        {"CLOB", 't'},
+        {"TEXT", 't'},
+        {"BLOB", 'b'},
+        {"", 'b'},
+        {"  ", 'b'},
+        {"real", 'r'},
+        {"FLOAT", 'r'},
+        {"DOUBLE PRECISION", 'r'},
+        {"NUMERIC(10, 2)", 'n'},
+        {"STRING", 'n'},
+        {"DATE", 'n'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnAffinity(c.type), c.affinity) << c.type;
 }
 
 // A database file in a temporary directory, with a connection of the test's
@@ -126,7 +132,7 @@ TEST_F(TableRebuildTest, ChangedFieldTakesItsValuesToTheNewName) {
     MakeItems();
     ASSERT_TRUE(
         RebuildTable(m_strPath, "items", true, 3,
-                     {Kept("id", "int"), Renamed("Memo", "TEXT", "name"), Kept("price", "FLOAT")}));
+                     {Kept("id", "int"), Changed("Memo", "TEXT", "name"), Kept("price", "FLOAT")}));
     EXPECT_EQ(Dump("SELECT id, Memo, price FROM items"),
               "i:1,t:pen,r:1.5|i:2,t:it's,n:|i:3,n:,r:7.25|");
 }
@@ -142,7 +148,7 @@ TEST_F(TableRebuildTest, RefusedDefinitionLeavesSchemaAndRowsAsTheyWere) {
     MakeItems();
     Exec("CREATE INDEX items_name ON items(name)");
     const std::vector<std::vector<RebuildField>> refused = {
-        {Kept("id", "int"), Renamed("id", "TEXT", "name"), Kept("price", "FLOAT")},
+        {Kept("id", "int"), Changed("id", "TEXT", "name"), Kept("price", "FLOAT")},
         {},
         {Kept("id", "int"), Kept("name", "TEXT"), Kept("price", "FLOAT"), Added("x", "char(")},
         {Kept("id", "int"), Kept("nosuch", "TEXT")},

@@ -270,10 +270,7 @@ class ImportTableName : public ImportFile, public ::testing::WithParamInterface<
 
 TEST_P(ImportTableName, QuotesTheName) {
     const std::string& table = GetParam().table;
-    std::string quoted = "\"";
-    for (char ch : table)
-        quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    quoted += "\"";
+    const std::string quoted = QuoteName(table);
     ASSERT_EQ(ExecSql(m_db, "create table " + quoted + "(No int, v text);insert into " + quoted +
                                 " values(1,'old');create table T(No int);"),
               "");

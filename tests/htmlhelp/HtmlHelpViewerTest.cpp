@@ -261,7 +261,7 @@ TEST_F(HtmlHelpViewerTest, TheProgramsBookHasItsChapters) {
     };
     const Case cases[] = {
         {wxT("index.htm"), u8"開始フォルダ"},
-        {wxT("field.htm"), u8"インデックスとトリガーは削除されます"},
+        {wxT("field.htm"), u8"インデックスとトリガーは作り直されます"},
         {wxT("field.htm"), u8"行はそのまま残ります"},
         {wxT("fileout.htm"), u8"Database Name="},
         {wxT("filein.htm"), u8"行の残り全部が入ります"},

@@ -67,12 +67,18 @@ inline Rows QueryRows(const std::string& strDb, const std::string& sql) {
     return rows;
 }
 
+// A table or field name as an SQL identifier: in double quotation marks,
+// each one inside it doubled.
+inline std::string QuoteName(const std::string& strName) {
+    std::string strQuoted = "\"";
+    for (char ch : strName)
+        strQuoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return strQuoted + '"';
+}
+
 // The rows of a table in rowid order, each row's values joined by '|'.
 inline std::vector<std::string> TableRows(const std::string& strDb, const std::string& strTable) {
-    std::string strName = "\"";
-    for (char ch : strTable)
-        strName += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    strName += '"';
+    const std::string strName = QuoteName(strTable);
     std::vector<std::string> joined;
     for (const std::vector<std::string>& row :
          QueryRows(strDb, "SELECT * FROM " + strName + " ORDER BY rowid")) {
