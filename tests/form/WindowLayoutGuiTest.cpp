@@ -39,9 +39,17 @@ protected:
     void ResizeBy(int dx, int dy) {
         const wxSize wanted = m_form + wxSize(dx, dy);
         WxFrame()->SetClientSize(wanted);
-        for (int i = 0; i < 200 && View()->GetWx()->GetSize() != wanted; ++i) {
+        for (int i = 1; i <= 300 && View()->GetWx()->GetSize() != wanted; ++i) {
             wxMilliSleep(10);
             Pump();
+            // wx may have taken a late answer of the X server for the size
+            // asked for now and skipped the request: ask once more by way
+            // of another size.
+            if (i % 100 == 0) {
+                WxFrame()->SetClientSize(wanted + wxSize(1, 1));
+                Pump();
+                WxFrame()->SetClientSize(wanted);
+            }
         }
         Pump();
         ASSERT_EQ(wanted, View()->GetWx()->GetSize());
