@@ -255,3 +255,72 @@ TEST(DaoJet3CodePages, TextsInTheHeadersCodePage) {
 }
 
 } // namespace
+
+// A table that Access has edited: deleted rows, rows moved to an overflow
+// page, and columns deleted after rows were written, in both formats.
+class DaoEditedTable : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DaoEditedTable, ReadsTheRowsThatAreThere) {
+    const bool bJet3 = GetParam();
+    tfjet::Table t;
+    t.name = "Edited";
+    tfjet::Column goneFixed{"GoneN", tfjet::kLong};
+    goneFixed.deleted = true;
+    tfjet::Column goneText{"GoneT", tfjet::kText, 20};
+    goneText.deleted = true;
+    t.columns = {{"ID", tfjet::kLong},
+                 goneFixed,
+                 {"Name", tfjet::kText, 40},
+                 goneText,
+                 {"Note", tfjet::kMemo}};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 600; ++i) {
+        const std::string strName = u8"名前" + std::to_string(i);
+        const std::string strNote = std::string(static_cast<size_t>(i % 5) * 40, 'n');
+        t.rows.push_back({Value::Int(i), Value::Int(-i), Value::Text(strName), Value::Text("x"),
+                          i % 3 ? Value::Text(strNote) : Value::Null()});
+        if (i % 7 == 3)
+            t.deletedRows.push_back(static_cast<size_t>(i));
+        else
+            expected.push_back(std::to_string(i) + "|" + strName + "|" +
+                               (i % 3 ? strNote : std::string("<null>")));
+        if (i % 11 == 5)
+            t.overflowRows.push_back(static_cast<size_t>(i));
+    }
+    tfjet::Database file;
+    file.codePage = 932;
+    file.tables = {t};
+    TestTempDir dir;
+    const std::string strPath = dir.File("edited.mdb");
+    if (bJet3)
+        tfjet::WriteJet3(file, strPath);
+    else
+        tfjet::WriteJet4(file, strPath);
+
+    CDaoDatabase db;
+    db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=");
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM [Edited]");
+    ASSERT_EQ(rs.GetFieldCount(), 3);
+    std::vector<std::string> read;
+    while (!rs.IsEOF()) {
+        const COleVariant note = rs.GetFieldValue(2);
+        read.push_back(std::to_string(rs.GetFieldValue(0).lVal) + "|" + Utf8(rs.GetFieldValue(1)) +
+                       "|" + (note.vt == VT_NULL ? std::string("<null>") : Utf8(note)));
+        rs.MoveNext();
+    }
+    EXPECT_EQ(read, expected);
+
+    // mdbtools 1.0 takes the flags of deleted and moved rows the other way
+    // round (it shows deleted rows and drops moved ones), so only the
+    // columns are compared with it: the deleted ones are gone there too.
+    const std::string strSchema = RunCommand("mdb-schema -T Edited '" + strPath + "' 2>/dev/null");
+    for (const char* psz : {"[ID]", "[Name]", "[Note]"})
+        EXPECT_NE(strSchema.find(psz), std::string::npos) << psz << "\n" << strSchema;
+    EXPECT_EQ(strSchema.find("Gone"), std::string::npos) << strSchema;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DaoEditedTable, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Jet3" : "Jet4";
+                         });

@@ -219,6 +219,13 @@ std::string CodePageText(const std::string& strUtf8, int nCodePage) {
     return out;
 }
 
+// Columns that the definition lists: all but the deleted ones, whose
+// numbers and row slots stay taken.
+std::size_t VisibleColumns(const Table& t) {
+    return static_cast<std::size_t>(std::count_if(t.columns.begin(), t.columns.end(),
+                                                  [](const Column& c) { return !c.deleted; }));
+}
+
 struct Layout {
     std::vector<int> fixedOffset; // per column
     std::vector<int> varIndex;    // per column, -1 for fixed ones
@@ -523,15 +530,40 @@ void Builder::WriteTableData(const Table& t, std::size_t tdefPage,
     std::size_t cur = 0;
     m_lvalPage = 0;
     nRows = 0;
+    std::size_t overflow = 0; // the page that takes moved rows
+    std::size_t nIndex = 0;
+    auto has = [](const std::vector<std::size_t>& v, std::size_t i) {
+        return std::find(v.begin(), v.end(), i) != v.end();
+    };
+    auto newDataPage = [&]() {
+        const std::size_t pg = NewPage();
+        InitDataPage(pg, static_cast<std::uint32_t>(tdefPage), false);
+        dataPages.push_back(pg);
+        return pg;
+    };
     auto put = [&](const std::vector<Value>& vals) {
+        const std::size_t i = nIndex++;
         EncodeRow(t, l, vals, row);
-        if (cur == 0 || !Fits(cur, row.size())) {
-            cur = NewPage();
-            InitDataPage(cur, static_cast<std::uint32_t>(tdefPage), false);
-            dataPages.push_back(cur);
+        unsigned nFlags = 0;
+        if (has(t.overflowRows, i)) {
+            // The row lies on a page of its own kind, hidden from a scan
+            // of that page; its place holds a pointer to it.
+            if (overflow == 0 || !Fits(overflow, row.size()))
+                overflow = newDataPage();
+            const std::uint32_t moved = AddRow(overflow, row.data(), row.size());
+            Page(overflow)[m_rco + 3 + 2 * (moved & 0xFF)] |= 0x80;
+            row.assign(4, 0);
+            Put32(row.data(), moved);
+            nFlags = 0x40;
         }
-        AddRow(cur, row.data(), row.size());
-        ++nRows;
+        if (has(t.deletedRows, i))
+            nFlags |= 0x80;
+        else
+            ++nRows;
+        if (cur == 0 || !Fits(cur, row.size()))
+            cur = newDataPage();
+        const std::uint32_t at = AddRow(cur, row.data(), row.size());
+        Page(cur)[m_rco + 3 + 2 * (at & 0xFF)] |= static_cast<unsigned char>(nFlags);
     };
     for (const auto& vals : t.rows)
         put(vals);
@@ -557,13 +589,15 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
     d[40] = t.system ? 0x53 : 0x4E;
     Put16(&d[41], static_cast<unsigned>(t.columns.size()));
     Put16(&d[43], static_cast<unsigned>(l.varCount));
-    Put16(&d[45], static_cast<unsigned>(t.columns.size()));
+    Put16(&d[45], static_cast<unsigned>(VisibleColumns(t)));
     Put32(&d[47], 0);
     Put32(&d[51], 0);
     Put32(&d[55], usageMap);
     Put32(&d[59], freeMap);
     for (std::size_t i = 0; i < t.columns.size(); ++i) {
         const Column& c = t.columns[i];
+        if (c.deleted)
+            continue;
         unsigned char e[25] = {};
         e[0] = c.type;
         Put16(e + 5, static_cast<unsigned>(i));
@@ -584,6 +618,8 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
         d.insert(d.end(), e, e + 25);
     }
     for (const Column& c : t.columns) {
+        if (c.deleted)
+            continue;
         const std::string name = EncodeText(Utf8ToUtf16(c.name), false);
         if (name.size() > 128)
             throw std::runtime_error("jet writer: column name too long: " + c.name);
@@ -681,11 +717,13 @@ void Builder::WriteTdef3(const Table& t, std::size_t pg, std::size_t nRows, std:
     d[20] = t.system ? 0x53 : 0x4E;
     Put16(&d[21], static_cast<unsigned>(t.columns.size()));
     Put16(&d[23], static_cast<unsigned>(l.varCount));
-    Put16(&d[25], static_cast<unsigned>(t.columns.size()));
+    Put16(&d[25], static_cast<unsigned>(VisibleColumns(t)));
     Put32(&d[35], usageMap);
     Put32(&d[39], freeMap);
     for (std::size_t i = 0; i < t.columns.size(); ++i) {
         const Column& c = t.columns[i];
+        if (c.deleted)
+            continue;
         unsigned char e[18] = {};
         e[0] = c.type;
         Put16(e + 1, static_cast<unsigned>(i));
@@ -705,6 +743,8 @@ void Builder::WriteTdef3(const Table& t, std::size_t pg, std::size_t nRows, std:
         d.insert(d.end(), e, e + 18);
     }
     for (const Column& c : t.columns) {
+        if (c.deleted)
+            continue;
         const std::string name = FileText(c.name, false);
         if (name.size() > 64)
             throw std::runtime_error("jet writer: column name too long: " + c.name);

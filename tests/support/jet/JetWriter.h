@@ -68,6 +68,9 @@ struct Column {
     // A calculated column (Access 2010): each row keeps the value last
     // computed, of the column's type, inside a wrapper of 23 bytes.
     bool calculated = false;
+    // A column deleted after rows were written: the rows keep its slot (give
+    // it a value, which no reader shows), the definition no longer lists it.
+    bool deleted = false;
 };
 
 // One value. Which member counts depends on the column type:
@@ -101,6 +104,12 @@ struct Table {
     // Rows made on the fly, after those of `rows`: `generate(i, out)` fills
     // `out` (one value per column) for i from 0 to generatedRows - 1.
     std::size_t generatedRows = 0;
+    // Rows, by number among `rows` and then the generated ones, that are
+    // stored deleted (flagged, not counted), or moved to an overflow page
+    // with a pointer in their place, as an update that outgrew its page
+    // leaves them.
+    std::vector<std::size_t> deletedRows;
+    std::vector<std::size_t> overflowRows;
     std::function<void(std::size_t, std::vector<Value>&)> generate;
 };
 
