@@ -151,13 +151,13 @@ void CDaoDatabase::ReadCatalogue() {
             continue;
         // Local tables, and the tables linked to another Access file (6)
         // or to an ODBC source (4), which are listed but hold no rows here.
-        const int nType = varType.iVal & 0x7F;
+        const int nObjectType = varType.iVal & 0x7F;
         long lLinked = 0;
-        if (nType == kLinkedJetTable)
+        if (nObjectType == kLinkedJetTable)
             lLinked = dbAttachedTable;
-        else if (nType == kLinkedOdbcTable)
+        else if (nObjectType == kLinkedOdbcTable)
             lLinked = dbAttachedODBC;
-        else if (nType != MDB_TABLE)
+        else if (nObjectType != MDB_TABLE)
             continue;
         TableEntry entry;
         entry.strName = varName.GetBstrText();

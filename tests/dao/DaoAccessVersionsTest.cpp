@@ -30,19 +30,6 @@ std::string OpenError(CDaoDatabase& db, const std::string& strPath) {
     return std::string();
 }
 
-std::vector<std::vector<COleVariant>> ReadAll(CDaoDatabase& db, const char* pszTable) {
-    std::vector<std::vector<COleVariant>> rows;
-    CDaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, CString("SELECT * FROM [") + pszTable + "]");
-    while (!rs.IsEOF()) {
-        rows.emplace_back();
-        for (int i = 0; i < rs.GetFieldCount(); ++i)
-            rows.back().push_back(rs.GetFieldValue(i));
-        rs.MoveNext();
-    }
-    return rows;
-}
-
 // Date/Time Extended as stored: days since 1 January of the year 1, then
 // seconds and 100 nanoseconds of the day.
 std::string ExtDate(long long nDays, long long nSeconds, long long nTicks) {
@@ -106,7 +93,7 @@ TEST_P(DaoLaterVersions, OpensAndReadsEveryVersion) {
     }
     rs.Close();
 
-    const auto rows = ReadAll(db, "Later");
+    const auto rows = ReadAllRows(db, "Later");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0].vt, VT_BSTR);
     EXPECT_STREQ(rows[0][0].GetBstrText(), "9007199254740993");
@@ -198,7 +185,7 @@ TEST(DaoLinkedTables, ListedWithTheirAttributes) {
         EXPECT_STREQ(info.m_strName, expected[i].pszName);
         EXPECT_EQ(info.m_lAttributes, expected[i].lAttributes) << expected[i].pszName;
     }
-    EXPECT_EQ(ReadAll(db, "Local").size(), 1u);
+    EXPECT_EQ(ReadAllRows(db, "Local").size(), 1u);
     for (const char* pszTable : {"FromJet", "FromOdbc"}) {
         CDaoRecordset rs(&db);
         try {

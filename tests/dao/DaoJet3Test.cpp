@@ -76,19 +76,6 @@ protected:
     void Open(CDaoDatabase& db, const std::string& strPassword = u8"秘密") {
         db.Open(Utf8ToCp932(m_strPath), TRUE, FALSE, ";PWD=" + Utf8ToCp932(strPassword));
     }
-    std::vector<std::vector<COleVariant>> ReadAll(CDaoDatabase& db, const std::string& strTable) {
-        std::vector<std::vector<COleVariant>> rows;
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenDynaset, "SELECT * FROM [" + Utf8ToCp932(strTable) + "]");
-        while (!rs.IsEOF()) {
-            rows.emplace_back();
-            for (int i = 0; i < rs.GetFieldCount(); ++i)
-                rows.back().push_back(rs.GetFieldValue(i));
-            rs.MoveNext();
-        }
-        return rows;
-    }
-
     TestTempDir m_dir;
     std::string m_strPath;
 };
@@ -118,7 +105,7 @@ TEST_F(DaoJet3Test, JapaneseNamesAndTexts) {
     }
     rs.Close();
 
-    const auto rows = ReadAll(db, u8"社員名簿");
+    const auto rows = ReadAllRows(db, Utf8ToCp932(u8"社員名簿"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][0].lVal, 1);
     EXPECT_EQ(Utf8(rows[0][1]), u8"山田 太郎");
@@ -148,7 +135,7 @@ TEST_F(DaoJet3Test, JapaneseNamesAndTexts) {
 TEST_F(DaoJet3Test, TableOf255Fields) {
     CDaoDatabase db;
     Open(db);
-    const auto rows = ReadAll(db, u8"横長");
+    const auto rows = ReadAllRows(db, Utf8ToCp932(u8"横長"));
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(rows[1].size(), 255u);
     EXPECT_EQ(Utf8(rows[1][0]), u8"値0");
@@ -190,7 +177,7 @@ TEST_F(DaoJet3Test, MdbToolsReadTheSameFile) {
     for (const std::string& strTable : {std::string(u8"社員名簿"), std::string(u8"横長")}) {
         const auto csv =
             ParseCsv(RunCommand(strEnv + "mdb-export '" + m_strPath + "' '" + strTable + "'"));
-        const auto rows = ReadAll(db, strTable);
+        const auto rows = ReadAllRows(db, Utf8ToCp932(strTable));
         ASSERT_EQ(csv.size(), rows.size() + 1) << strTable;
         for (size_t r = 0; r < rows.size(); ++r) {
             ASSERT_EQ(csv[r + 1].size(), rows[r].size()) << strTable << " row " << r;

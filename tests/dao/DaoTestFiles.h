@@ -2,28 +2,18 @@
 // read from them.
 #pragma once
 
+#include "TestCommand.h"
 #include "TestTempDir.h"
 #include "jet/JetWriter.h"
+#include "platform/dao/CDaoDatabase.h"
+#include "platform/dao/CDaoRecordset.h"
+#include "platform/ole/COleVariant.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// Runs a command and gives what it printed on standard output.
-inline std::string RunCommand(const std::string& strCommand) {
-    std::string strOut;
-    FILE* pipe = popen(strCommand.c_str(), "r");
-    if (pipe == nullptr)
-        return strOut;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0)
-        strOut.append(buf, n);
-    pclose(pipe);
-    return strOut;
-}
 
 // CSV as mdb-export writes it: fields separated by ',', quoted fields with
 // doubled quotation marks and line breaks inside.
@@ -59,5 +49,20 @@ inline std::vector<std::vector<std::string>> ParseCsv(const std::string& s) {
         rows.back().push_back(field);
     else
         rows.pop_back();
+    return rows;
+}
+
+// Every value of a table (CP932 name), row by row, through a record set.
+inline std::vector<std::vector<COleVariant>> ReadAllRows(CDaoDatabase& db,
+                                                         const CString& strTable) {
+    std::vector<std::vector<COleVariant>> rows;
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM [" + strTable + "]");
+    while (!rs.IsEOF()) {
+        rows.emplace_back();
+        for (int i = 0; i < rs.GetFieldCount(); ++i)
+            rows.back().push_back(rs.GetFieldValue(i));
+        rs.MoveNext();
+    }
     return rows;
 }

@@ -58,13 +58,9 @@ TEST(AccessNames, SystemTablesAndDatedLog) {
     EXPECT_TRUE(IsAccessSystemTable("OldMSysCopy"));
     EXPECT_FALSE(IsAccessSystemTable("msysnotes"));
     EXPECT_FALSE(IsAccessSystemTable("MSYS"));
+    const std::time_t start = LocalTime(2024, 1, 2, 3, 4, 5);
     std::tm tm{};
-    tm.tm_year = 2024 - 1900;
-    tm.tm_mon = 0;
-    tm.tm_mday = 2;
-    tm.tm_hour = 3;
-    tm.tm_min = 4;
-    tm.tm_sec = 5;
+    localtime_r(&start, &tm);
     EXPECT_EQ(std::string(DatedLogPath("/w", tm)), "/w/AccessOut20240102030405.txt");
 }
 
@@ -200,22 +196,17 @@ TEST_F(AccessRowCopy, LongTexts) {
 TEST_F(AccessRowCopy, RowsStayOnlyWhenCommitted) {
     MakeTable("CREATE TABLE T (a TEXT, b TEXT)");
     const CString a = "O'Brien", b = "a,b\r\nc";
-    {
+    for (const bool bCommit : {false, true}) {
         CAccessRowCopy copy;
         ASSERT_EQ(std::string(copy.Begin(Db().c_str())), "");
         ASSERT_EQ(std::string(copy.Prepare("T", 2)), "");
         copy.BindText(0, a);
         copy.BindText(1, b);
         ASSERT_EQ(std::string(copy.Insert()), "");
+        if (bCommit) {
+            ASSERT_EQ(std::string(copy.Commit()), "");
+        }
     }
-    EXPECT_TRUE(testdb::TableRows(Db(), "T").empty());
-    CAccessRowCopy copy;
-    ASSERT_EQ(std::string(copy.Begin(Db().c_str())), "");
-    ASSERT_EQ(std::string(copy.Prepare("T", 2)), "");
-    copy.BindText(0, a);
-    copy.BindText(1, b);
-    ASSERT_EQ(std::string(copy.Insert()), "");
-    ASSERT_EQ(std::string(copy.Commit()), "");
     EXPECT_EQ(testdb::TableRows(Db(), "T"), std::vector<std::string>{"O'Brien|a,b\r\nc"});
 }
 
