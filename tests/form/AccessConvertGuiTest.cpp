@@ -4,6 +4,7 @@
 #include "AppTestFixture.h"
 #include "ExpectMessageBox.h"
 #include "FileSizeLimit.h"
+#include "TestCommand.h"
 #include "TestTempDir.h"
 #include "db/sqliteaccess.h"
 #include "form/convertprogress.h"
@@ -743,20 +744,6 @@ TEST_F(AccessConvert, UnwritableStartFolderSaidFirst) {
     EXPECT_FALSE(fs::exists(strGone));
 }
 
-// Runs a command and gives what it printed on standard output.
-std::string CommandOutput(const std::string& strCommand) {
-    std::string strOut;
-    FILE* pipe = popen(strCommand.c_str(), "r");
-    if (pipe == nullptr)
-        return strOut;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0)
-        strOut.append(buf, n);
-    pclose(pipe);
-    return strOut;
-}
-
 // A Japanese Access 97 file: its table names, field names and texts come
 // through in Japanese, as mdbtools reads them from the same file; names
 // that differ only in Japanese stay apart, so no table falls to form 2.
@@ -789,8 +776,8 @@ TEST_F(AccessConvert, JapaneseAccess97File) {
                   "\" INTEGER, \"" + Cp932(u8"氏名") + "\" TEXT, \"" + Cp932(u8"備考") +
                   "\" TEXT)");
     // Every row as mdb-export reads it, decoding the file as CP932.
-    const std::string strCsv = CommandOutput("MDB_JET3_CHARSET=CP932 mdb-export -H -Q -d '|' '" +
-                                             strMdb + "' '" + std::string(u8"社員") + "'");
+    const std::string strCsv = RunCommand("MDB_JET3_CHARSET=CP932 mdb-export -H -Q -d '|' '" +
+                                          strMdb + "' '" + std::string(u8"社員") + "'");
     std::string strExpected;
     size_t nLines = 0;
     for (size_t nPos = 0; nPos < strCsv.size();) {
@@ -810,6 +797,38 @@ TEST_F(AccessConvert, JapaneseAccess97File) {
                                         Cp932(u8"名前") + " 10 20," + Cp932(u8"名簿") + " 4 4\r\n" +
                                         Cp932(u8"営業") + ",1\r\n"),
               std::string::npos);
+}
+
+// A Jet 3 table that Access has edited: deleted rows stay out, rows moved
+// to an overflow page come in their place, deleted columns are no columns.
+TEST_F(AccessConvert, EditedAccess97Table) {
+    tfjet::Column gone{"Gone", tfjet::kLong};
+    gone.deleted = true;
+    tfjet::Table t =
+        MakeTable("Edited", {{"ID", tfjet::kLong}, gone, {"Name", tfjet::kText, 20}}, {});
+    std::string strExpected;
+    for (int i = 0; i < 400; ++i) {
+        t.rows.push_back({Value::Int(i), Value::Int(-1), Value::Text(u8"行" + std::to_string(i))});
+        if (i % 5 == 2) {
+            t.deletedRows.push_back(static_cast<size_t>(i));
+            continue;
+        }
+        if (i % 9 == 4)
+            t.overflowRows.push_back(static_cast<size_t>(i));
+        strExpected += std::string(strExpected.empty() ? "" : "|") + "i:" + std::to_string(i) +
+                       ",t:" + Cp932(u8"行" + std::to_string(i));
+    }
+    tfjet::Database db = Tables({t});
+    db.codePage = 932;
+    const std::string strMdb = m_src.File("edited97.mdb");
+    tfjet::WriteJet3(db, strMdb);
+
+    Convert(strMdb);
+
+    const std::string strNew = StartDir() + "/edited97.db";
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master"),
+              "t:CREATE TABLE \"Edited\" (\"ID\" INTEGER, \"Name\" TEXT)");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Edited ORDER BY rowid"), strExpected);
 }
 
 // Files of Access 2007 to 2019: every format version converts; calculated
