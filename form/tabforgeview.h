@@ -11,8 +11,15 @@
 
 #include <ctime>
 #include <functional>
+#include <vector>
 
+class CConversionLog;
+class CConvertProgress;
+class CDaoDatabase;
+class CDaoRecordset;
 class CTABFORGEDoc;
+struct AccessField;
+struct AccessTableMade;
 
 // Table names by tree item data; entry 0 (the root item) stays empty.
 constexpr int kMaxTableNames = 2000;
@@ -107,11 +114,29 @@ public:
     void OnHelpHtml();
 
     // The Access conversion behind OnAccessConvert. A DAO failure leaves it
-    // as a CDaoException*, after everything it opened has been closed.
+    // as a CDaoException*, an SQLite failure or a start folder that takes
+    // no file as an exception of its own that OnAccessConvert shows; either
+    // way after everything it opened has been closed.
     void ConvertAccessDatabase();
 
     // The clock that the export and the conversion read; tests replace it.
     std::function<std::time_t()> m_fnNow;
+
+private:
+    // The parts of the Access conversion, in the order it runs them.
+    std::tm ConversionStartTime() const;
+    bool ChooseAccessFile();
+    void RequireWritableStartFolder(const CConversionLog& log);
+    void OpenAccessFile(CDaoDatabase& db);
+    void PrepareNewDatabase(CConversionLog& log);
+    bool CountAccessTables(CDaoDatabase& db);
+    bool ConvertAccessTable(CDaoDatabase& db, int j, CConversionLog& log,
+                            CConvertProgress& progress, std::vector<CString>& made);
+    CString ReadAccessFields(CDaoRecordset& rs, std::vector<AccessField>& fields);
+    bool CopyAccessRows(CDaoRecordset& rs, const AccessTableMade& table,
+                        const std::vector<AccessField>& fields, CConversionLog& log,
+                        CConvertProgress& progress);
+    void KeepDatedLog(CConversionLog& log, const std::tm& tmStart);
 
 protected:
     // Lets the grid, the tree and the field list grow with the window.

@@ -22,11 +22,17 @@
 namespace bench {
 
 // The Access file of the benchmarks: the table "Bench", nRows rows of 8
-// columns (see JetSamples.h).
-inline void WriteBenchMdb(const std::string& strPath, std::size_t nRows) {
+// columns (see JetSamples.h); a Jet 4 file, or a Japanese Jet 3 one.
+inline void WriteBenchMdb(const std::string& strPath, std::size_t nRows, bool bJet3 = false) {
     tfjet::Database db;
     db.tables.push_back(tfjet::BenchTable(nRows));
-    tfjet::WriteJet4(db, strPath);
+    if (bJet3) {
+        db.codePage = 932;
+        db.sortOrder = 0x411;
+        tfjet::WriteJet3(db, strPath);
+    } else {
+        tfjet::WriteJet4(db, strPath);
+    }
 }
 
 inline void ReportWxAssert(const wxString& file, int line, const wxString& func,

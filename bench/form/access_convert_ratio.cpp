@@ -5,6 +5,9 @@
 // transaction. CPU seconds, best of 5. Limit 0.5. The figure is the whole
 // command of button 1030, the refresh of the tree included; the detail also
 // gives the conversion alone.
+//
+// Built a second time with TF_BENCH_JET3 as access_convert_jet3_ratio: the
+// same table in a Jet 3 (Access 97) file, Japanese, of 2 KB pages.
 #include "AccessConvertBench.h"
 #include "BenchCommon.h"
 
@@ -15,6 +18,13 @@ namespace {
 const std::size_t kRows = 200000;
 const double kLimit = 0.5;
 const int kRuns = 5; // best of: the machine may be busy with others
+#ifdef TF_BENCH_JET3
+const char kName[] = "access_convert_jet3_ratio";
+const bool kJet3 = true;
+#else
+const char kName[] = "access_convert_ratio";
+const bool kJet3 = false;
+#endif
 
 } // namespace
 
@@ -23,12 +33,12 @@ int main(int argc, char** argv) {
     const std::string strMdb = strDir + "/bench.mdb";
     const std::string strStart = strDir + "/start";
     mkdir(strStart.c_str(), 0700);
-    bench::WriteBenchMdb(strMdb, kRows);
+    bench::WriteBenchMdb(strMdb, kRows, kJet3);
 
     // mdbtools' route: every process of the pipeline counted.
     const std::string strMdbDb = strDir + "/mdbtools.db";
-    const std::string strCommand = "{ echo 'BEGIN;'; mdb-schema '" + strMdb +
-                                   "' sqlite; mdb-tables -1 '" + strMdb +
+    const std::string strCommand = "export MDB_JET3_CHARSET=CP932; { echo 'BEGIN;'; mdb-schema '" +
+                                   strMdb + "' sqlite; mdb-tables -1 '" + strMdb +
                                    "' | while IFS= read -r t; do mdb-export -I sqlite '" + strMdb +
                                    "' \"$t\"; done; echo 'COMMIT;'; } | sqlite3 '" + strMdbDb + "'";
     double dMdbTools = 1e300;
@@ -36,7 +46,7 @@ int main(int argc, char** argv) {
         std::remove(strMdbDb.c_str());
         const double t0 = bench::ChildCpuSeconds();
         if (std::system(strCommand.c_str()) != 0) {
-            std::fprintf(stderr, "access_convert_ratio: the mdbtools route failed\n");
+            std::fprintf(stderr, "%s: the mdbtools route failed\n", kName);
             return 1;
         }
         const double d = bench::ChildCpuSeconds() - t0;
@@ -56,8 +66,7 @@ int main(int argc, char** argv) {
     }
     std::system(("rm -rf '" + strDir + "'").c_str());
     if (nRows != static_cast<long long>(kRows) || nMdbRows != static_cast<long long>(kRows)) {
-        std::fprintf(stderr, "access_convert_ratio: %lld rows converted, mdbtools %lld\n", nRows,
-                     nMdbRows);
+        std::fprintf(stderr, "%s: %lld rows converted, mdbtools %lld\n", kName, nRows, nMdbRows);
         return 1;
     }
     char szDetail[240];
@@ -65,6 +74,6 @@ int main(int argc, char** argv) {
                   "command %.3fs (conversion alone %.3fs), mdb-schema + mdb-export | "
                   "sqlite3 %.3fs, %zu rows x 8",
                   dCommand, dConvert, dMdbTools, kRows);
-    bench::PrintRow("access_convert_ratio", dCommand / dMdbTools, kLimit, szDetail);
+    bench::PrintRow(kName, dCommand / dMdbTools, kLimit, szDetail);
     return 0;
 }

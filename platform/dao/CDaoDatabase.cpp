@@ -11,6 +11,19 @@
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iconv.h>
+#include <string>
+
+namespace {
+
+// Catalogue types of linked tables.
+const int kLinkedOdbcTable = 4;
+const int kLinkedJetTable = 6;
+
+const char kJet3CharsetVariable[] = "MDB_JET3_CHARSET";
+
+} // namespace
 
 CString DaoPasswordFromConnect(const char* pszConnect) {
     CString strPassword;
@@ -34,6 +47,33 @@ CString DaoPasswordFromConnect(const char* pszConnect) {
     }
     return strPassword;
 }
+
+namespace {
+
+// Opens the file with libmdb. libmdb decodes the names of a Jet 3 file
+// with the code page that its environment names at the open; the file's
+// own code page goes there for the length of the open.
+MdbHandle* OpenWithTextCodePage(const std::string& strPath, int nCodePage) {
+    if (nCodePage == 0)
+        return mdb_open(strPath.c_str(), MDB_NOFLAGS);
+    std::string strCharset = "CP" + std::to_string(nCodePage);
+    iconv_t cd = iconv_open("UTF-8", strCharset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        strCharset = "CP1252";
+    else
+        iconv_close(cd);
+    const char* pszOld = std::getenv(kJet3CharsetVariable);
+    const std::string strOld = pszOld ? pszOld : "";
+    setenv(kJet3CharsetVariable, strCharset.c_str(), 1);
+    MdbHandle* pMdb = mdb_open(strPath.c_str(), MDB_NOFLAGS);
+    if (pszOld)
+        setenv(kJet3CharsetVariable, strOld.c_str(), 1);
+    else
+        unsetenv(kJet3CharsetVariable);
+    return pMdb;
+}
+
+} // namespace
 
 CDaoDatabase::CDaoDatabase() : m_pFile(new CJetFile) {}
 
@@ -75,7 +115,8 @@ void CDaoDatabase::Open(LPCTSTR lpszPathName, BOOL bExclusive, BOOL /*bReadOnly*
         CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, strPath);
     }
 
-    MdbHandle* pMdb = mdb_open(strUtf8Path.c_str(), MDB_NOFLAGS);
+    MdbHandle* pMdb =
+        OpenWithTextCodePage(strUtf8Path, m_pFile->IsJet3() ? m_pFile->TextCodePage() : 0);
     if (pMdb == nullptr) {
         m_pFile->Close();
         CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, strPath);
@@ -106,14 +147,23 @@ void CDaoDatabase::ReadCatalogue() {
         if (!reader.GetValue(nId, varId) || !reader.GetValue(nName, varName) ||
             !reader.GetValue(nType, varType) || !reader.GetValue(nFlags, varFlags))
             break;
-        if (varType.vt != VT_I2 || (varType.iVal & 0x7F) != MDB_TABLE)
+        if (varType.vt != VT_I2 || varId.vt != VT_I4 || varName.vt != VT_BSTR)
             continue;
-        if (varId.vt != VT_I4 || varName.vt != VT_BSTR)
+        // Local tables, and the tables linked to another Access file (6)
+        // or to an ODBC source (4), which are listed but hold no rows here.
+        const int nObjectType = varType.iVal & 0x7F;
+        long lLinked = 0;
+        if (nObjectType == kLinkedJetTable)
+            lLinked = dbAttachedTable;
+        else if (nObjectType == kLinkedOdbcTable)
+            lLinked = dbAttachedODBC;
+        else if (nObjectType != MDB_TABLE)
             continue;
         TableEntry entry;
         entry.strName = varName.GetBstrText();
-        entry.nTdefPage = static_cast<std::uint32_t>(varId.lVal) & 0x00FFFFFF;
+        entry.nTdefPage = lLinked ? 0 : static_cast<std::uint32_t>(varId.lVal) & 0x00FFFFFF;
         entry.lFlags = varFlags.vt == VT_I4 ? varFlags.lVal : 0;
+        entry.lLinked = lLinked;
         m_tables.push_back(entry);
     }
     if (reader.IsDamaged())
@@ -132,10 +182,10 @@ void CDaoDatabase::Close() {
     m_strName.Empty();
 }
 
-short CDaoDatabase::GetTableDefCount() {
+int CDaoDatabase::GetTableDefCount() {
     if (!IsOpen())
         CDaoException::Throw(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
-    return static_cast<short>(m_tables.size());
+    return static_cast<int>(m_tables.size());
 }
 
 void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
@@ -147,7 +197,8 @@ void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
     const TableEntry& entry = m_tables[static_cast<size_t>(nIndex)];
     tabledefinfo.m_strName = entry.strName;
     tabledefinfo.m_bUpdatable = FALSE;
-    tabledefinfo.m_lAttributes = (entry.lFlags & dbSystemObject) != 0 ? dbSystemObject : 0;
+    tabledefinfo.m_lAttributes =
+        ((entry.lFlags & dbSystemObject) != 0 ? dbSystemObject : 0) | entry.lLinked;
 }
 
 const CDaoDatabase::TableEntry* CDaoDatabase::FindTableDef(const CString& strName) const {

@@ -36,8 +36,9 @@ public:
     CString GetName() const { return m_strName; }
     CString GetConnect() const { return CString(";PWD="); }
 
-    // Table definitions in catalogue order, system tables included.
-    short GetTableDefCount();
+    // Table definitions in catalogue order, system and linked tables
+    // included.
+    int GetTableDefCount();
     void GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
                          DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
 
@@ -46,6 +47,7 @@ public:
         CString strName; // CP932
         std::uint32_t nTdefPage;
         long lFlags;
+        long lLinked = 0; // dbAttachedTable, dbAttachedODBC or 0
     };
     const TableEntry* FindTableDef(const CString& strName) const;
     void* GetMdbHandle() const { return m_pMdb; }

@@ -101,6 +101,8 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
     const CDaoDatabase::TableEntry* pEntry = m_pDatabase->FindTableDef(strName);
     if (pEntry == nullptr)
         CDaoException::Throw(AFX_DAO_ERR_NO_TABLE, DAO_TEXT_NO_TABLE, strName);
+    if (pEntry->lLinked != 0) // its rows are in another file
+        CDaoException::Throw(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, pEntry->strName);
 
     std::unique_ptr<CJetTableReader> pReader(new CJetTableReader);
     if (!pReader->Open(m_pDatabase->GetMdbHandle(), m_pDatabase->GetJetFile(), pEntry->nTdefPage,

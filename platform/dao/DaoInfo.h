@@ -8,7 +8,7 @@
 struct CDaoTableDefInfo {
     CString m_strName;
     BOOL m_bUpdatable = FALSE;
-    long m_lAttributes = 0; // dbSystemObject for a system table
+    long m_lAttributes = 0; // dbSystemObject, dbAttachedTable, dbAttachedODBC
 };
 
 struct CDaoFieldInfo {

@@ -39,3 +39,5 @@ enum {
 
 // Table definition attributes.
 #define dbSystemObject (static_cast<long>(static_cast<int>(0x80000002u)))
+#define dbAttachedTable 0x40000000L // linked to a table of another Access file
+#define dbAttachedODBC 0x20000000L  // linked to a table of an ODBC source

@@ -151,16 +151,19 @@ CJetFile::Status CJetFile::Open(const std::string& strPath, bool bExclusive,
         Close();
         return DAMAGED;
     }
-    if (m_nVersion >= 2 && Get16(header + 0x299) != 0) {
-        Close(); // Office encryption of Access 2007 and later
-        return NOT_JET;
-    }
     m_nPages = static_cast<std::uint32_t>(st.st_size / nPageSize);
 
     static const unsigned char kHeaderKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
     Rc4(kHeaderKey, 4, header + 0x18, m_nVersion == 0 ? 126 : 128);
     m_nCodePage = static_cast<int>(Get16(header + 0x3C));
+    m_nSortOrder = static_cast<int>(Get16(header + (m_nVersion == 0 ? 0x3A : 0x6E)));
     m_nDbKey = Get32(header + 0x3E);
+    if (m_nVersion >= 2 && m_nDbKey != 0) {
+        // Access 2007 and later mark their Office encryption with a key
+        // here; the pages cannot be read without it.
+        Close();
+        return NOT_JET;
+    }
 
     if (m_nVersion <= 1) {
         const std::u16string strStored = StoredPassword(header, m_nVersion);
@@ -188,6 +191,17 @@ CJetFile::Status CJetFile::Open(const std::string& strPath, bool bExclusive,
         return DAMAGED;
     }
     return OK;
+}
+
+int CJetFile::TextCodePage() const {
+    if (m_nVersion != 0)
+        return 1200;
+    // Jet 3 keeps texts in the code page of the machine that wrote them;
+    // a header that names none is taken as Japanese, as this program is.
+    const int kJapaneseSortOrder = 0x411;
+    if (m_nSortOrder == kJapaneseSortOrder || m_nCodePage == 0)
+        return 932;
+    return m_nCodePage;
 }
 
 bool CJetFile::ReadPage(std::uint32_t nPage, unsigned char* pBuf) const {
@@ -297,6 +311,10 @@ bool CJetFile::CheckTable(std::uint32_t nTdefPage, TableShape& shape) const {
             return false;
         // Numeric columns: precision, then scale.
         shape.scaleByColNum[e[f.colNumOffset]] = e[12];
+        // Access 2010 and later: the column's extra flags mark a calculated
+        // column, whose rows keep the last value computed.
+        if (m_nVersion >= 1)
+            shape.calculatedByColNum[e[f.colNumOffset]] = (e[16] & 0xC0) == 0xC0;
         const bool bFixed = (e[f.colFlagsOffset] & 0x01) != 0;
         if (bFixed && Get16(e + f.colFixedOffset) + Get16(e + f.colSizeOffset) > f.pageSize)
             return false;

@@ -49,6 +49,7 @@ public:
         std::uint32_t numRows = 0;
         std::vector<std::uint32_t> dataPages;  // from the usage map, ascending
         unsigned char scaleByColNum[256] = {}; // decimal scale of each numeric column
+        bool calculatedByColNum[256] = {};     // the column stores a computed value
     };
 
     CJetFile() = default;
@@ -70,6 +71,10 @@ public:
     const Format& Fmt() const { return *m_pFormat; }
     std::uint32_t PageCount() const { return m_nPages; }
     int CodePage() const { return m_nCodePage; }
+    // The code page of the texts of a Jet 3 file: 932 for a file with the
+    // Japanese sort order, else the header's code page (1252 when it names
+    // none). Jet 4 and later keep their texts in Unicode.
+    int TextCodePage() const;
 
     // Reads (and decrypts) one page; false when out of range or unreadable.
     bool ReadPage(std::uint32_t nPage, unsigned char* pBuf) const;
@@ -95,4 +100,5 @@ private:
     std::uint32_t m_nPages = 0;
     std::uint32_t m_nDbKey = 0;
     int m_nCodePage = 0;
+    int m_nSortOrder = 0;
 };

@@ -7,11 +7,18 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <cerrno>
 #include <cstring>
+#include <iconv.h>
+#include <string>
 
 namespace {
 
 const int kMaxFields = 256;
+
+// Where a calculated column's value and its length lie in its wrapper.
+const unsigned kCalcLengthOffset = 16;
+const unsigned kCalcValueOffset = 20;
 
 unsigned Get16(const unsigned char* p) {
     return p[0] | (p[1] << 8);
@@ -26,10 +33,57 @@ std::uint64_t Get64(const unsigned char* p) {
     return static_cast<std::uint64_t>(Get32(p)) | (static_cast<std::uint64_t>(Get32(p + 4)) << 32);
 }
 
+// Column types of Access 2016 and 2019 that libmdb does not name: Large
+// Number (a 64-bit integer) and Date/Time Extended (42 bytes of digits).
+const int kJetBigInt = 0x13;
+const int kJetExtDateTime = 0x14;
+// DAO's type code of a Large Number field.
+const short kDaoBigInt = 16;
+// Days from 1 January of the year 1 to 30 December 1899, day 0 of a DATE.
+const long long kDaysToDateZero = 693593;
+
 short DaoType(int nJetType) {
-    if (nJetType == MDB_NUMERIC)
+    switch (nJetType) {
+    case MDB_NUMERIC:
         return dbDecimal;
-    return static_cast<short>(nJetType);
+    case kJetBigInt:
+        return kDaoBigInt;
+    case kJetExtDateTime:
+        return dbDate;
+    default:
+        return static_cast<short>(nJetType);
+    }
+}
+
+// A Date/Time Extended value: 19 digits of days since 1 January of the
+// year 1, a colon, 12 digits of seconds and 7 of 100 nanoseconds. False
+// when the bytes are not of that form.
+bool ExtDateTimeToDate(const unsigned char* p, unsigned n, DATE& date) {
+    if (n < 39 || p[19] != ':')
+        return false;
+    long long nDays = 0, nSeconds = 0, nTicks = 0;
+    for (int i = 0; i < 39; ++i) {
+        if (i == 19)
+            continue;
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        const int nDigit = p[i] - '0';
+        if (i < 19)
+            nDays = nDays * 10 + nDigit;
+        else if (i < 32)
+            nSeconds = nSeconds * 10 + nDigit;
+        else
+            nTicks = nTicks * 10 + nDigit;
+    }
+    if (nDays > 4000000 || nSeconds >= 86400)
+        return false;
+    // A DATE counts days from 30 December 1899; before it the time of day
+    // still counts forwards from the day's start.
+    const long long nDay = nDays - kDaysToDateZero;
+    const double dTime =
+        (static_cast<double>(nSeconds) + static_cast<double>(nTicks) / 1e7) / 86400.0;
+    date = nDay >= 0 ? static_cast<double>(nDay) + dTime : static_cast<double>(nDay) - dTime;
+    return true;
 }
 
 long DaoSize(int nJetType, int nColSize, bool bJet3) {
@@ -59,7 +113,51 @@ long DaoSize(int nJetType, int nColSize, bool bJet3) {
     }
 }
 
+// A Jet 3 text, in the file's code page.
+COleVariant Jet3Text(const unsigned char* p, size_t nLength, int nCodePage) {
+    if (nCodePage == 932)
+        return COleVariant::FromCp932(
+            CString(reinterpret_cast<const char*>(p), static_cast<int>(nLength)));
+    return COleVariant::FromBstr(DecodeCodePage(p, nLength, nCodePage));
+}
+
 } // namespace
+
+std::u16string DecodeCodePage(const unsigned char* p, size_t nLength, int nCodePage) {
+    std::u16string s;
+    const std::string strCharset = "CP" + std::to_string(nCodePage);
+    iconv_t cd = iconv_open("UTF-16LE", strCharset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // A code page without a converter: each byte its own character.
+        return std::u16string(p, p + nLength);
+    }
+    std::string out(4 * nLength + 4, '\0');
+    char* pIn = const_cast<char*>(reinterpret_cast<const char*>(p));
+    size_t nIn = nLength;
+    char* pOut = &out[0];
+    size_t nOut = out.size();
+    while (nIn > 0) {
+        if (iconv(cd, &pIn, &nIn, &pOut, &nOut) != static_cast<size_t>(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            break;
+        // A byte that the code page leaves undefined stands for itself.
+        if (nOut < 2)
+            break;
+        *pOut++ = *pIn;
+        *pOut++ = 0;
+        nOut -= 2;
+        ++pIn;
+        --nIn;
+    }
+    iconv_close(cd);
+    const size_t nBytes = out.size() - nOut;
+    s.resize(nBytes / 2);
+    for (size_t i = 0; i + 1 < nBytes; i += 2)
+        s[i / 2] = static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
+                                         (static_cast<unsigned char>(out[i + 1]) << 8));
+    return s;
+}
 
 bool DaoNamesEqual(const char* pszA, const char* pszB) {
     const unsigned char* a = reinterpret_cast<const unsigned char*>(pszA);
@@ -390,7 +488,16 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
         return true;
     }
     const unsigned char* p = d.row.data() + f.nStart;
-    const unsigned n = f.nSize;
+    unsigned n = f.nSize;
+    if (d.shape.calculatedByColNum[d.colNums[static_cast<size_t>(nIndex)] & 0xFF]) {
+        // The computed value, behind a wrapper that gives its length at 16.
+        if (n < kCalcValueOffset || Get32(p + kCalcLengthOffset) > n - kCalcValueOffset) {
+            d.Damaged();
+            return false;
+        }
+        n = Get32(p + kCalcLengthOffset);
+        p += kCalcValueOffset;
+    }
     auto need = [&](unsigned nBytes) { return n >= nBytes || d.Damaged(); };
     switch (col.nJetType) {
     case MDB_BYTE:
@@ -434,15 +541,10 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
         return true;
     }
     case MDB_TEXT:
-        if (d.pFile->IsJet3()) {
-            if (d.pFile->CodePage() == 932)
-                var = COleVariant::FromCp932(
-                    CString(reinterpret_cast<const char*>(p), static_cast<int>(n)));
-            else
-                var = COleVariant::FromBstr(std::u16string(p, p + n));
-        } else {
+        if (d.pFile->IsJet3())
+            var = Jet3Text(p, n, d.pFile->TextCodePage());
+        else
             var = COleVariant::FromBstr(DecodeJet4Text(p, n));
-        }
         return true;
     case MDB_MEMO:
     case MDB_OLE: {
@@ -454,10 +556,8 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
         const unsigned char* q = reinterpret_cast<const unsigned char*>(data.data());
         if (col.nJetType == MDB_OLE)
             var = COleVariant::FromBytes(std::vector<unsigned char>(q, q + data.size()));
-        else if (d.pFile->IsJet3() && d.pFile->CodePage() == 932)
-            var = COleVariant::FromCp932(CString(data.data(), static_cast<int>(data.size())));
         else if (d.pFile->IsJet3())
-            var = COleVariant::FromBstr(std::u16string(q, q + data.size()));
+            var = Jet3Text(q, data.size(), d.pFile->TextCodePage());
         else
             var = COleVariant::FromBstr(DecodeJet4Text(q, data.size()));
         return true;
@@ -474,6 +574,23 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
         dec.Hi32 = Get32(p + 5);
         dec.Lo64 = (static_cast<std::uint64_t>(Get32(p + 9)) << 32) | Get32(p + 13);
         var = COleVariant::FromDecimal(dec);
+        return true;
+    }
+    case kJetBigInt: {
+        // Its decimal digits: a DAO text, as no older VARIANT number holds it.
+        if (!need(8))
+            return false;
+        const std::string strDigits = std::to_string(static_cast<long long>(Get64(p)));
+        var = COleVariant::FromBstr(std::u16string(strDigits.begin(), strDigits.end()));
+        return true;
+    }
+    case kJetExtDateTime: {
+        DATE date = 0;
+        if (!ExtDateTimeToDate(p, n, date)) {
+            d.Damaged();
+            return false;
+        }
+        var = COleVariant::FromDate(date);
         return true;
     }
     default:

@@ -56,5 +56,8 @@ private:
 // characters does not count, double-byte characters must match exactly.
 bool DaoNamesEqual(const char* pszA, const char* pszB);
 
+// Decodes a text of a single- or double-byte Windows code page.
+std::u16string DecodeCodePage(const unsigned char* p, size_t nLength, int nCodePage);
+
 // Decodes a Jet 4 text (UCS-2LE, or compressed when it begins FF FE).
 std::u16string DecodeJet4Text(const unsigned char* p, size_t nLength);

@@ -121,7 +121,8 @@ TEST_F(DaoDamageTest, FilesThatCannotBeOpenedOrAreNoDatabase) {
     Bytes accdb = m_good;
     std::memcpy(&accdb[4], "Standard ACE DB", 15);
     accdb[0x14] = 0x03;
-    accdb[0x299] = 0x40; // Office encryption
+    accdb[0x299] = 0x40; // the length of the Office encryption information
+    accdb[0x3E] ^= 0x11; // and, in the masked header, a database key
     const std::string strAccdb = m_dir.File("secret.accdb");
     WriteFile(strAccdb, accdb);
     Bytes future = m_good;

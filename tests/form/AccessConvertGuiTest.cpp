@@ -3,7 +3,8 @@
 // writer, and the new database file and the log file checked byte for byte.
 #include "AppTestFixture.h"
 #include "ExpectMessageBox.h"
-#include "TestDbFile.h"
+#include "FileSizeLimit.h"
+#include "TestCommand.h"
 #include "TestFiles.h"
 #include "TestTempDir.h"
 #include "db/sqliteaccess.h"
@@ -23,7 +24,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +39,6 @@ using tfjet::Value;
 namespace {
 
 const char kTooManyTables[] = u8"そのテーブルの数が１０を超えていますので変換を中止します。";
-const char kTooManyFields[] = u8"そのフィールドの数が１００を超えていますので変換を中止します。";
 
 // The program's CP932 bytes of a UTF-8 text.
 std::string Cp932(const std::string& strUtf8) {
@@ -60,9 +63,57 @@ std::vector<std::string> FilesIn(const std::string& strDir) {
     return names;
 }
 
+// Every row of a query on a database file: each value as its storage class
+// and text ("i:7", "t:O'Brien", "n:"), values joined by ',', rows by '|'.
+std::string Dump(const std::string& strDb, const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "<cannot open>";
+    }
+    sqlite3_stmt* stmt = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        out = std::string("<error: ") + sqlite3_errmsg(db) + ">";
+    } else {
+        bool bFirstRow = true;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (!bFirstRow)
+                out += "|";
+            bFirstRow = false;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                if (c)
+                    out += ",";
+                const char* pszText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    out += "i:";
+                    break;
+                case SQLITE_FLOAT:
+                    out += "f:";
+                    break;
+                case SQLITE_TEXT:
+                    out += "t:";
+                    break;
+                case SQLITE_NULL:
+                    out += "n:";
+                    break;
+                default:
+                    out += "b:";
+                    break;
+                }
+                if (pszText)
+                    out += pszText;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
 std::string TableList(const std::string& strDb) {
-    return testdb::DumpRows(strDb,
-                            "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
+    return Dump(strDb, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
 }
 
 tfjet::Table MakeTable(const std::string& strName, std::vector<tfjet::Column> columns,
@@ -110,8 +161,17 @@ protected:
     // After start-up: a fixed clock for the dated log name.
     void Prepare() {
         ASSERT_NE(View(), nullptr);
-        // 2 January 2024, 03:04:05 local time.
-        View()->m_fnNow = [] { return LocalTime(2024, 1, 2, 3, 4, 5); };
+        View()->m_fnNow = [] {
+            std::tm tm{};
+            tm.tm_year = 2024 - 1900;
+            tm.tm_mon = 0;
+            tm.tm_mday = 2;
+            tm.tm_hour = 3;
+            tm.tm_min = 4;
+            tm.tm_sec = 5;
+            tm.tm_isdst = -1;
+            return std::mktime(&tm);
+        };
     }
 
     std::string StartDir() const { return Cp932ToUtf8(View()->m_strCurDir); }
@@ -207,13 +267,13 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
 
     const std::string strNew = StartDir() + "/small.db";
     EXPECT_EQ(CurrentDb(), strNew);
-    EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM msysnotes"), "t:hello|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM People ORDER BY rowid"),
-              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n,t:a,b,t:NULL|i:-12,t:NULL,t:x|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
+    EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM msysnotes"), "t:hello");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM People ORDER BY rowid"),
+              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n:,t:a,b,t:NULL|i:-12,t:NULL,t:x");
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
               "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"" + Cp932(u8"備考") +
-                  "\" TEXT)|");
+                  "\" TEXT)");
 
     const std::string strLog = CrLf({
         "DataBase=small.db",
@@ -255,11 +315,11 @@ TEST_F(AccessConvert, ReservedNameMadeAsNumberedTable) {
     Convert(MakeMdb("reserved.mdb", Tables(tables)));
 
     const std::string strNew = StartDir() + "/reserved.db";
-    EXPECT_EQ(TableList(strNew), "t:T1|t:T2|t:T3|t:T4|t:T5|t:T6|t:T7|t:Table8|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT sql FROM sqlite_master WHERE name='Table8'"),
-              "t:CREATE TABLE \"Table8\" (F0 TEXT, F1 TEXT)|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Table8 ORDER BY rowid"),
-              "t:ID,t:Name|t:7,t:O'Brien|t:NULL,t:NULL|");
+    EXPECT_EQ(TableList(strNew), "t:T1|t:T2|t:T3|t:T4|t:T5|t:T6|t:T7|t:Table8");
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='Table8'"),
+              "t:CREATE TABLE \"Table8\" (F0 TEXT, F1 TEXT)");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8 ORDER BY rowid"),
+              "t:ID,t:Name|t:7,t:O'Brien|t:NULL,t:NULL");
     const std::string strLog = ReadFile(LogPath());
     EXPECT_NE(strLog.find("\r\n\r\nTable=sqlite_data\r\nField Cnt=2\r\nID 4 4,Name 10 50\r\n"
                           "7,O'Brien\r\nNULL,NULL\r\n\r\n\r\n"),
@@ -281,11 +341,11 @@ TEST_F(AccessConvert, NumberedTablesKeepOtherTables) {
     Convert(MakeMdb("clash.mdb", Tables(tables)));
 
     const std::string strNew = StartDir() + "/clash.db";
-    EXPECT_EQ(TableList(strNew), "t:Table8|t:Table2|t:Table3|t:T4|t:T5|t:T6|t:T7|t:Table8_1|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Table8"), "i:81|i:82|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Table2"), "t:N|t:21|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Table3"), "t:N|t:31|t:32|t:33|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Table8_1"), "t:N|t:91|");
+    EXPECT_EQ(TableList(strNew), "t:Table8|t:Table2|t:Table3|t:T4|t:T5|t:T6|t:T7|t:Table8_1");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8"), "i:81|i:82");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table2"), "t:N|t:21");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table3"), "t:N|t:31|t:32|t:33");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8_1"), "t:N|t:91");
 }
 
 // The password opens the file and is written nowhere; a wrong one shows
@@ -310,7 +370,7 @@ TEST_F(AccessConvert, PasswordRightAndWrong) {
 
     Convert(strMdb, "s3cretPW");
     const std::string strNew = StartDir() + "/locked.db";
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Secret"), "i:1|i:2|");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Secret"), "i:1|i:2");
     for (const std::string& strName : FilesIn(StartDir())) {
         const std::string strBytes = ReadFile(StartDir() + "/" + strName);
         EXPECT_EQ(strBytes.find("s3cret"), std::string::npos) << strName;
@@ -389,9 +449,9 @@ TEST_F(AccessConvert, DamagedTableRollsBackTableInHand) {
 
     const std::string strNew = StartDir() + "/half.db";
     EXPECT_EQ(CurrentDb(), strNew);
-    EXPECT_EQ(TableList(strNew), "t:First|t:Big|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM First"), "i:1|i:2|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT count(*) FROM Big"), "i:0|");
+    EXPECT_EQ(TableList(strNew), "t:First|t:Big");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM First"), "i:1|i:2");
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM Big"), "i:0");
     // The log: the first table whole, then the rows of Big read before the
     // damage, every line ended.
     const std::string strLog = ReadFile(LogPath());
@@ -429,9 +489,9 @@ TEST_F(AccessConvert, CancelKeepsFinishedTables) {
     EXPECT_EQ(steps, (std::vector<std::string>{"Done:1", "Done:2", "Big:1", "Big:2", "Big:500"}));
     const std::string strNew = StartDir() + "/cancel.db";
     EXPECT_EQ(CurrentDb(), strNew);
-    EXPECT_EQ(TableList(strNew), "t:Done|t:Big|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Done"), "i:5|i:6|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT count(*) FROM Big"), "i:0|");
+    EXPECT_EQ(TableList(strNew), "t:Done|t:Big");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Done"), "i:5|i:6");
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM Big"), "i:0");
     const std::string strLog = ReadFile(LogPath());
     std::vector<std::string> lines = {"DataBase=cancel.db",
                                       "",
@@ -461,13 +521,17 @@ TEST_F(AccessConvert, SecondRunReplacesDatabaseAndLog) {
     ASSERT_EQ(strFirstLog,
               CrLf({"DataBase=twice.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "2", "", ""}));
     // Changes to both files after the first run go with the second.
-    ASSERT_EQ(testdb::ExecSql(strNew, "CREATE TABLE Extra (x); INSERT INTO A VALUES (99);"), "");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(strNew.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE Extra (x); INSERT INTO A VALUES (99);", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
     WriteFile(LogPath(), strFirstLog + "more\r\n");
 
     Convert(strMdb);
 
-    EXPECT_EQ(TableList(strNew), "t:A|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM A"), "i:1|i:2|");
+    EXPECT_EQ(TableList(strNew), "t:A");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM A"), "i:1|i:2");
     EXPECT_EQ(ReadFile(LogPath()), strFirstLog);
 }
 
@@ -492,7 +556,7 @@ TEST_P(AccessConvertName, NewDatabaseName) {
 
     const std::string strNew = StartDir() + "/" + c.pszNewName;
     EXPECT_EQ(CurrentDb(), strNew);
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM A"), "i:4|");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM A"), "i:4");
     EXPECT_EQ(ReadFile(strMdb), strMdbBytes);
     EXPECT_EQ(ReadFile(LogPath()).substr(0, 11 + strlen(c.pszNewName)),
               std::string("DataBase=") + c.pszNewName + "\r\n");
@@ -508,56 +572,297 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"MdbInStartDir", "local.mdb", true, "local.db"}),
     [](const ::testing::TestParamInfo<NameCase>& p) { return p.param.pszTest; });
 
-// The limits: 100 table definitions and 70 fields are converted, one more
-// ends the conversion with its message.
-TEST_F(AccessConvert, TableLimit) {
+// Linked tables are catalogue entries only: definitions that count, named
+// in the log as linked and converted no further.
+tfjet::Table LinkedTable(const std::string& strName, int nType) {
+    tfjet::Table t;
+    t.name = strName;
+    t.linkedType = nType;
+    t.connect = nType == 6 ? ";DATABASE=C:\\data\\other.mdb" : "ODBC;DSN=sales";
+    t.foreignName = "Source";
+    return t;
+}
+
+TEST_F(AccessConvert, LinkedTablesAreLoggedAndSkipped) {
+    Convert(MakeMdb("linked.mdb", Tables({LongTable("Before", {1}), LinkedTable("Other", 6),
+                                          LinkedTable("Odbc", 4), LongTable("After", {2})})));
+    const std::string strNew = StartDir() + "/linked.db";
+    EXPECT_EQ(TableList(strNew), "t:Before|t:After");
+    EXPECT_EQ(ReadFile(LogPath()), CrLf({"DataBase=linked.db",
+                                         "",
+                                         "Table=Before",
+                                         "Field Cnt=1",
+                                         "N 4 4",
+                                         "1",
+                                         "",
+                                         "",
+                                         "Linked=Other",
+                                         "",
+                                         "",
+                                         "Linked=Odbc",
+                                         "",
+                                         "",
+                                         "Table=After",
+                                         "Field Cnt=1",
+                                         "N 4 4",
+                                         "2",
+                                         "",
+                                         ""}));
+    EXPECT_EQ(TreeTables(), (std::vector<std::string>{"Before", "After"}));
+}
+
+// The limits: as many table definitions as an Access file can hold
+// (32,768, system and linked tables counted) and 255 fields are converted;
+// a file beyond the table limit ends the conversion with its message.
+TEST_F(AccessConvert, ManyTablesConvert) {
     std::vector<tfjet::Table> tables;
-    for (int i = 1; i <= 99; ++i) // with MSysObjects: 100 definitions
+    for (int i = 1; i <= 120; ++i)
         tables.push_back(LongTable("T" + std::to_string(i), {i}));
-    Convert(MakeMdb("hundred.mdb", Tables(tables)));
-    EXPECT_EQ(testdb::DumpRows(StartDir() + "/hundred.db",
-                               "SELECT count(*) FROM sqlite_master WHERE type='table'"),
-              "i:99|");
-    EXPECT_EQ(testdb::DumpRows(StartDir() + "/hundred.db", "SELECT * FROM T99"), "i:99|");
+    Convert(MakeMdb("many.mdb", Tables(tables)));
+    const std::string strNew = StartDir() + "/many.db";
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "i:120");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM T120"), "i:120");
+    EXPECT_TRUE(fs::exists(DatedLogPath()));
+}
+
+TEST_F(AccessConvert, TableLimit) {
+    // MSysObjects, one local table and linked ones up to the limit.
+    std::vector<tfjet::Table> tables{LongTable("Local", {7})};
+    while (tables.size() < 32767)
+        tables.push_back(LinkedTable("L" + std::to_string(tables.size()), 6));
+    Convert(MakeMdb("full.mdb", Tables(tables)));
+    EXPECT_EQ(Dump(StartDir() + "/full.db", "SELECT * FROM Local"), "i:7");
+    const std::string strLog = ReadFile(LogPath());
+    EXPECT_EQ(std::count(strLog.begin(), strLog.end(), '\n'), 2 + 6 + 3 * 32766);
+    EXPECT_NE(strLog.find("\r\nLinked=L32766\r\n\r\n\r\n"), std::string::npos);
     ASSERT_TRUE(fs::remove(DatedLogPath())); // that run went through
 
-    tables.push_back(LongTable("T100", {100}));
-    const MessageBoxSeen seen = ConvertWithMessage(MakeMdb("many.mdb", Tables(tables)));
+    tables.push_back(LinkedTable("OneMore", 4));
+    const MessageBoxSeen seen = ConvertWithMessage(MakeMdb("over.mdb", Tables(tables)));
     EXPECT_EQ(seen.message.utf8_string(), kTooManyTables);
     EXPECT_EQ(seen.caption.utf8_string(), "TABFORGE");
-    const std::string strNew = StartDir() + "/many.db";
+    const std::string strNew = StartDir() + "/over.db";
     EXPECT_EQ(CurrentDb(), strNew);
     EXPECT_EQ(TableList(strNew), "");
     EXPECT_TRUE(TreeTables().empty());
-    EXPECT_EQ(ReadFile(LogPath()), CrLf({"DataBase=many.db", ""}));
+    EXPECT_EQ(ReadFile(LogPath()), CrLf({"DataBase=over.db", ""}));
     EXPECT_FALSE(fs::exists(DatedLogPath()));
 }
 
-TEST_F(AccessConvert, FieldLimit) {
-    auto wide = [](const std::string& strName, int nFields) {
-        std::vector<tfjet::Column> columns;
-        std::vector<Value> row;
-        for (int k = 0; k < nFields; ++k) {
-            columns.push_back({"C" + std::to_string(k), tfjet::kLong});
-            row.push_back(Value::Int(k));
-        }
-        return MakeTable(strName, columns, {row});
-    };
-    Convert(MakeMdb("seventy.mdb", Tables({wide("W", 70)})));
-    EXPECT_EQ(testdb::DumpRows(StartDir() + "/seventy.db", "SELECT C0, C69 FROM W"), "i:0,i:69|");
-    ASSERT_TRUE(fs::remove(DatedLogPath())); // that run went through
-
-    const MessageBoxSeen seen = ConvertWithMessage(MakeMdb(
-        "wide.mdb", Tables({LongTable("Before", {3}), wide("W", 71), LongTable("After", {4})})));
-    EXPECT_EQ(seen.message.utf8_string(), kTooManyFields);
-    EXPECT_EQ(seen.caption.utf8_string(), "TABFORGE");
+TEST_F(AccessConvert, TableOf255Fields) {
+    std::vector<tfjet::Column> columns;
+    std::vector<Value> row;
+    std::string strFieldLine;
+    for (int k = 0; k < 255; ++k) {
+        columns.push_back({"C" + std::to_string(k), k % 2 ? tfjet::kText : tfjet::kLong, 10});
+        row.push_back(k % 2 ? Value::Text("t" + std::to_string(k)) : Value::Int(k));
+        strFieldLine += (k ? "," : "") + columns.back().name + (k % 2 ? " 10 10" : " 4 4");
+    }
+    Convert(MakeMdb("wide.mdb", Tables({MakeTable("W", columns, {row})})));
     const std::string strNew = StartDir() + "/wide.db";
-    EXPECT_EQ(TableList(strNew), "t:Before|");
-    EXPECT_EQ(testdb::DumpRows(strNew, "SELECT * FROM Before"), "i:3|");
-    EXPECT_EQ(ReadFile(LogPath()), CrLf({"DataBase=wide.db", "", "Table=Before", "Field Cnt=1",
-                                         "N 4 4", "3", "", "", "Table=W"}));
-    EXPECT_EQ(TreeTables(), (std::vector<std::string>{"Before"}));
+    EXPECT_EQ(Dump(strNew, "SELECT C0, C1, C253, C254 FROM W"), "i:0,t:t1,t:t253,i:254");
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM pragma_table_info('W')"), "i:255");
+    const std::string strLog = ReadFile(LogPath());
+    EXPECT_NE(strLog.find("Field Cnt=255\r\n" + strFieldLine + "\r\n0,t1,2,"), std::string::npos);
+}
+
+// A disk that fills up in the middle (every table takes a page of its own
+// in the new file): the table in hand is named and keeps no rows, the
+// tables finished before stay, the log says where it stopped.
+TEST_F(AccessConvert, FullDiskEndsWithMessage) {
+    std::vector<tfjet::Table> tables;
+    for (int i = 1; i <= 150; ++i)
+        tables.push_back(LongTable("T" + std::to_string(i), {i}));
+    const std::string strMdb = MakeMdb("disk.mdb", Tables(tables));
+    const std::vector<std::string> treeBefore = TreeTables();
+    MessageBoxSeen seen;
+    {
+        FileSizeLimit limit(200 * 1024);
+        ASSERT_TRUE(limit.IsSet());
+        seen = ConvertWithMessage(strMdb);
+    }
+    const std::string strMessage = seen.message.utf8_string();
+    EXPECT_TRUE(seen.style & wxICON_ERROR);
+    EXPECT_NE(strMessage.find(u8"変換は完了していません"), std::string::npos) << strMessage;
+    const size_t nAt = strMessage.find("'T");
+    ASSERT_NE(nAt, std::string::npos) << strMessage;
+    const int nStopped = std::atoi(strMessage.c_str() + nAt + 2);
+    ASSERT_GT(nStopped, 1) << strMessage;
+    ASSERT_LT(nStopped, 150) << strMessage;
+    const std::string strStopped = "T" + std::to_string(nStopped);
+    EXPECT_EQ(strMessage.substr(nAt, strStopped.size() + 2), "'" + strStopped + "'");
+
+    const std::string strNew = StartDir() + "/disk.db";
+    EXPECT_EQ(CurrentDb(), strNew);
+    for (int i = 1; i < nStopped; ++i)
+        EXPECT_EQ(Dump(strNew, "SELECT * FROM T" + std::to_string(i)), "i:" + std::to_string(i));
+    const std::string strRest = Dump(strNew, "SELECT count(*) FROM " + strStopped);
+    EXPECT_TRUE(strRest == "i:0" || strRest.rfind("<error: no such table", 0) == 0) << strRest;
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM sqlite_master WHERE name IN ('T" +
+                               std::to_string(nStopped + 1) + "', 'T150')"),
+              "i:0");
+    EXPECT_EQ(Dump(strNew, "PRAGMA integrity_check"), "t:ok");
+    const std::string strLog = ReadFile(LogPath());
+    const std::string strTail = "\r\n\r\nTable=" + strStopped + "\r\nField Cnt=1\r\n";
+    const size_t nTail = strLog.find(strTail);
+    ASSERT_NE(nTail, std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("\r\nStopped=" + strStopped + "\r\nError=", nTail), std::string::npos)
+        << strLog.substr(nTail);
+    EXPECT_EQ(strLog.substr(strLog.size() - 2), "\r\n");
     EXPECT_FALSE(fs::exists(DatedLogPath()));
+    EXPECT_EQ(TreeTables(), treeBefore);
+}
+
+// A start folder that takes no file is said before the Access file is
+// read: the file's wrong password never comes up, nothing changes.
+TEST_F(AccessConvert, UnwritableStartFolderSaidFirst) {
+    tfjet::Database db = Tables({LongTable("A", {1})});
+    db.password = "pw";
+    const std::string strMdb = MakeMdb("locked.mdb", db);
+    const std::string strOldDb = CurrentDb();
+    const std::string strGone = m_src.File("gone");
+    fs::create_directory(strGone);
+    fs::remove(strGone);
+    View()->m_strCurDir = Utf8ToCp932(strGone);
+
+    const MessageBoxSeen seen = ConvertWithMessage(strMdb, "wrong");
+
+    EXPECT_EQ(seen.message.utf8_string(),
+              u8"フォルダ '" + strGone + u8"' に書き込めません。変換は完了していません。");
+    EXPECT_TRUE(seen.style & wxICON_ERROR);
+    EXPECT_EQ(CurrentDb(), strOldDb);
+    EXPECT_EQ(Cp932ToUtf8(View()->m_strDbName), strOldDb);
+    EXPECT_FALSE(fs::exists(strGone));
+}
+
+// A Japanese Access 97 file: its table names, field names and texts come
+// through in Japanese, as mdbtools reads them from the same file; names
+// that differ only in Japanese stay apart, so no table falls to form 2.
+TEST_F(AccessConvert, JapaneseAccess97File) {
+    std::vector<std::vector<Value>> rows;
+    for (int i = 0; i < 300; ++i) // more rows than a 2 KB page holds
+        rows.push_back({Value::Int(i), Value::Text(u8"社員" + std::to_string(i)),
+                        Value::Text(i % 7 ? u8"メモ、カンマなし" : u8"ﾊﾝｶｸ,ｶﾝﾏ")});
+    tfjet::Database db;
+    db.codePage = 932;
+    db.sortOrder = 0x411;
+    db.password = u8"秘密";
+    db.tables = {
+        MakeTable(
+            u8"社員",
+            {{u8"番号", tfjet::kLong}, {u8"氏名", tfjet::kText, 20}, {u8"備考", tfjet::kMemo}},
+            rows),
+        MakeTable(u8"部署", {{u8"名前", tfjet::kText, 20}, {u8"名簿", tfjet::kLong}},
+                  {{Value::Text(u8"営業"), Value::Int(1)}})};
+    const std::string strMdb = m_src.File(u8"名簿97.mdb");
+    tfjet::WriteJet3(db, strMdb);
+
+    Convert(strMdb, u8"秘密");
+
+    const std::string strNew = StartDir() + u8"/名簿97.db";
+    ASSERT_EQ(CurrentDb(), strNew);
+    EXPECT_EQ(TableList(strNew), "t:" + Cp932(u8"社員") + "|t:" + Cp932(u8"部署"));
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE rowid=1"),
+              "t:CREATE TABLE \"" + Cp932(u8"社員") + "\" (\"" + Cp932(u8"番号") +
+                  "\" INTEGER, \"" + Cp932(u8"氏名") + "\" TEXT, \"" + Cp932(u8"備考") +
+                  "\" TEXT)");
+    // Every row as mdb-export reads it, decoding the file as CP932.
+    const std::string strCsv = RunCommand("MDB_JET3_CHARSET=CP932 mdb-export -H -Q -d '|' '" +
+                                          strMdb + "' '" + std::string(u8"社員") + "'");
+    std::string strExpected;
+    size_t nLines = 0;
+    for (size_t nPos = 0; nPos < strCsv.size();) {
+        const size_t nEnd = strCsv.find('\n', nPos);
+        const std::string strLine = strCsv.substr(nPos, nEnd - nPos);
+        nPos = nEnd == std::string::npos ? strCsv.size() : nEnd + 1;
+        const size_t nBar = strLine.find('|');
+        const size_t nBar2 = strLine.find('|', nBar + 1);
+        strExpected += std::string(nLines++ ? "|" : "") + "i:" + strLine.substr(0, nBar) +
+                       ",t:" + Cp932(strLine.substr(nBar + 1, nBar2 - nBar - 1)) +
+                       ",t:" + Cp932(strLine.substr(nBar2 + 1));
+    }
+    EXPECT_EQ(nLines, 300u);
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM \"" + Cp932(u8"社員") + "\" ORDER BY rowid"),
+              strExpected);
+    EXPECT_NE(ReadFile(LogPath()).find("Table=" + Cp932(u8"部署") + "\r\nField Cnt=2\r\n" +
+                                       Cp932(u8"名前") + " 10 20," + Cp932(u8"名簿") + " 4 4\r\n" +
+                                       Cp932(u8"営業") + ",1\r\n"),
+              std::string::npos);
+}
+
+// A Jet 3 table that Access has edited: deleted rows stay out, rows moved
+// to an overflow page come in their place, deleted columns are no columns.
+TEST_F(AccessConvert, EditedAccess97Table) {
+    tfjet::Column gone{"Gone", tfjet::kLong};
+    gone.deleted = true;
+    tfjet::Table t =
+        MakeTable("Edited", {{"ID", tfjet::kLong}, gone, {"Name", tfjet::kText, 20}}, {});
+    std::string strExpected;
+    for (int i = 0; i < 400; ++i) {
+        t.rows.push_back({Value::Int(i), Value::Int(-1), Value::Text(u8"行" + std::to_string(i))});
+        if (i % 5 == 2) {
+            t.deletedRows.push_back(static_cast<size_t>(i));
+            continue;
+        }
+        if (i % 9 == 4)
+            t.overflowRows.push_back(static_cast<size_t>(i));
+        strExpected += std::string(strExpected.empty() ? "" : "|") + "i:" + std::to_string(i) +
+                       ",t:" + Cp932(u8"行" + std::to_string(i));
+    }
+    tfjet::Database db = Tables({t});
+    db.codePage = 932;
+    const std::string strMdb = m_src.File("edited97.mdb");
+    tfjet::WriteJet3(db, strMdb);
+
+    Convert(strMdb);
+
+    const std::string strNew = StartDir() + "/edited97.db";
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master"),
+              "t:CREATE TABLE \"Edited\" (\"ID\" INTEGER, \"Name\" TEXT)");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Edited ORDER BY rowid"), strExpected);
+}
+
+// Files of Access 2007 to 2019: every format version converts; calculated
+// fields give their stored value, Large Number its digits, Date/Time
+// Extended the date text. An encrypted one is refused as before.
+TEST_F(AccessConvert, AccessFilesOfLaterVersions) {
+    tfjet::Column total{"Total", tfjet::kLong};
+    total.calculated = true;
+    tfjet::Column label{"Label", tfjet::kText, 30};
+    label.calculated = true;
+    char szExt[64];
+    std::snprintf(szExt, sizeof(szExt), "%019lld:%012lld%07lld:7", 732384LL, 43200LL, 0LL);
+    tfjet::Database db = Tables(
+        {MakeTable("Later", {{"Big", tfjet::kBigInt}, {"When", tfjet::kExtDate}, total, label},
+                   {{Value::Int(9007199254740993LL), Value::Text(std::string(szExt, 42)),
+                     Value::Int(42), Value::Text(u8"合計")},
+                    {Value::Int(-7), Value::Null(), Value::Null(), Value::Null()}})});
+    for (int nVersion : {2, 3, 5, 6}) {
+        db.version = nVersion;
+        const std::string strName = "v" + std::to_string(nVersion) + ".accdb";
+        Convert(MakeMdb(strName, db));
+        const std::string strNew = StartDir() + "/v" + std::to_string(nVersion) + ".db";
+        EXPECT_EQ(Dump(strNew, "SELECT * FROM Later ORDER BY rowid"),
+                  "t:9007199254740993,t:03 15 06,i:42,t:" + Cp932(u8"合計") +
+                      "|t:-7,t:NULL,n:,t:NULL")
+            << nVersion;
+        EXPECT_EQ(
+            ReadFile(LogPath()),
+            CrLf({"DataBase=v" + std::to_string(nVersion) + ".db", "", "Table=Later", "Field Cnt=4",
+                  "Big 16 8,When 8 42,Total 4 4,Label 10 30",
+                  "9007199254740993,03 15 06,42," + Cp932(u8"合計"), "-7,NULL,NULL,NULL", "", ""}))
+            << nVersion;
+    }
+
+    std::vector<unsigned char> bytes = tfjet::BuildJet4(db);
+    bytes[0x3E] ^= 0x11; // a database key: Office encryption
+    const std::string strLocked = m_src.File("locked.accdb");
+    tfjet::WriteFile(bytes, strLocked);
+    const std::string strOldDb = CurrentDb();
+    const MessageBoxSeen seen = ConvertWithMessage(strLocked);
+    EXPECT_EQ(seen.message.utf8_string(),
+              u8"データベースの形式 '" + strLocked + u8"' を認識できません。");
+    EXPECT_EQ(CurrentDb(), strOldDb);
 }
 
 // A start folder whose path is longer than 100 characters.
@@ -579,7 +884,7 @@ TEST_F(AccessConvertLongDir, LogAndDatabaseInLongStartDir) {
     Convert(MakeMdb("deep.mdb", Tables({LongTable("A", {1})})));
 
     EXPECT_EQ(CurrentDb(), strDir + "/deep.db");
-    EXPECT_EQ(testdb::DumpRows(strDir + "/deep.db", "SELECT * FROM A"), "i:1|");
+    EXPECT_EQ(Dump(strDir + "/deep.db", "SELECT * FROM A"), "i:1");
     EXPECT_EQ(ReadFile(strDir + "/AccessOut.txt"),
               CrLf({"DataBase=deep.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "", ""}));
     EXPECT_TRUE(fs::exists(strDir + "/AccessOut20240102030405.txt"));

@@ -154,8 +154,9 @@ TEST_F(Paths, StartFolderIsTheOneUsed) {
         EXPECT_EQ(Cp932ToUtf8(View()->m_TableTree.GetItemText(View()->m_TableTree.GetRootItem())),
                   strDir + "/sample.db");
 
-        ASSERT_TRUE(testdb::ShellSql(strDir + "/sample.db",
-                                     "CREATE TABLE t(a, b); INSERT INTO t VALUES('x', 2);"));
+        ASSERT_EQ(testdb::ShellSql(strDir + "/sample.db",
+                                   "CREATE TABLE t(a, b); INSERT INTO t VALUES('x', 2);"),
+                  "");
         View()->RefreshTableTree();
         Choose(IDC_FILE_OUTPUT);
         const std::string strExport = ReadFile(strDir + "/t20240302143005.txt");
@@ -179,8 +180,8 @@ TEST_F(Paths, ChosenFileIsTheOneOpenedOrCreated) {
         const std::string strName = pszName;
         const std::string strOld = m_pDir->File(strName + ".db");
         const std::string strNoExt = m_pDir->File("noext " + strName);
-        ASSERT_TRUE(testdb::ShellSql(strOld, "CREATE TABLE old(a); INSERT INTO old VALUES(1);"));
-        ASSERT_TRUE(testdb::ShellSql(strNoExt, "CREATE TABLE bare(a);"));
+        ASSERT_EQ(testdb::ShellSql(strOld, "CREATE TABLE old(a); INSERT INTO old VALUES(1);"), "");
+        ASSERT_EQ(testdb::ShellSql(strNoExt, "CREATE TABLE bare(a);"), "");
         const std::string strOldBytes = ReadFile(strOld);
 
         Choose(IDC_DB_CHANGE, strOld);
@@ -251,7 +252,7 @@ TEST_F(Paths, Utf8NamesComeBackFromTheControlsUnchanged) {
         sql += "INSERT INTO \"" + t + u8"\" VALUES('line 1\nline 2', '山田 \U0001F600', 1);";
         sql += "INSERT INTO \"" + t + "\" VALUES('" + t + "', '', 2);";
     }
-    ASSERT_TRUE(testdb::ShellSql(strDb, sql));
+    ASSERT_EQ(testdb::ShellSql(strDb, sql), "");
     Choose(IDC_DB_CHANGE, strDb);
     EXPECT_EQ(TreeTables(), std::vector<std::string>(std::begin(tables), std::end(tables)));
 

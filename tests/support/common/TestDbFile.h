@@ -27,20 +27,6 @@ inline std::string ExecSql(const std::string& strDb, const std::string& sql) {
     return strError;
 }
 
-// Runs the SQL through the sqlite3 shell, another program writing the file
-// as the user's other tools do; true when the shell ended without error.
-inline bool ShellSql(const std::string& strDb, const std::string& sql) {
-    std::string strQuoted = "'";
-    for (char ch : strDb)
-        strQuoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    strQuoted += "'";
-    FILE* pipe = popen(("sqlite3 -bail " + strQuoted).c_str(), "w");
-    if (!pipe)
-        return false;
-    const bool bWritten = std::fwrite(sql.data(), 1, sql.size(), pipe) == sql.size();
-    return pclose(pipe) == 0 && bWritten;
-}
-
 using Rows = std::vector<std::vector<std::string>>;
 
 // The rows of a query, each value as text; NULL reads "<null>". No rows

@@ -54,6 +54,8 @@ enum ColType : std::uint8_t {
     kMemo = 0x0C,
     kGuid = 0x0F,
     kNumeric = 0x10,
+    kBigInt = 0x13,  // Large Number (Access 2016): n
+    kExtDate = 0x14, // Date/Time Extended (Access 2019): s, the 42 stored bytes
 };
 
 struct Column {
@@ -63,6 +65,12 @@ struct Column {
     int precision = 18;      // Numeric
     int scale = 0;           // Numeric
     bool compressed = false; // Text and Memo: store texts compressed where they allow
+    // A calculated column (Access 2010): each row keeps the value last
+    // computed, of the column's type, inside a wrapper of 23 bytes.
+    bool calculated = false;
+    // A column deleted after rows were written: the rows keep its slot (give
+    // it a value, which no reader shows), the definition no longer lists it.
+    bool deleted = false;
 };
 
 // One value. Which member counts depends on the column type:
@@ -85,11 +93,23 @@ struct Value {
 struct Table {
     std::string name; // UTF-8
     bool system = false;
+    // A linked table: its catalogue entry only, of type 6 (a table of
+    // another Access file) or 4 (an ODBC source), with the connect text and
+    // the source table's name; no columns, no rows. 0 for a local table.
+    int linkedType = 0;
+    std::string connect;
+    std::string foreignName;
     std::vector<Column> columns;
     std::vector<std::vector<Value>> rows;
     // Rows made on the fly, after those of `rows`: `generate(i, out)` fills
     // `out` (one value per column) for i from 0 to generatedRows - 1.
     std::size_t generatedRows = 0;
+    // Rows, by number among `rows` and then the generated ones, that are
+    // stored deleted (flagged, not counted), or moved to an overflow page
+    // with a pointer in their place, as an update that outgrew its page
+    // leaves them.
+    std::vector<std::size_t> deletedRows;
+    std::vector<std::size_t> overflowRows;
     std::function<void(std::size_t, std::vector<Value>&)> generate;
 };
 
@@ -97,6 +117,10 @@ struct Database {
     std::vector<Table> tables; // in catalogue order, MSysObjects not included
     std::string password;      // UTF-8, up to 20 characters; empty for none
     int codePage = 1252;
+    // The format version at 0x14: 0 Jet 3 (Access 97), 1 Jet 4 (Access
+    // 2000), 2 to 6 the formats of Access 2007 to 2019, which name
+    // "Standard ACE DB".
+    int version = 1;
     int sortOrder = 0x409;
     double creationDate = 38792.5; // 15 March 2006, noon
 };
@@ -106,6 +130,15 @@ struct Database {
 std::vector<unsigned char> BuildJet4(const Database& db);
 // Builds and writes the file; throws std::runtime_error on failure.
 void WriteJet4(const Database& db, const std::string& path);
+
+// The same as a Jet 3 (Access 97) file, whatever db.version says: pages of
+// 2 KB, rows and table definitions of Jet 3, names, texts and the password
+// in the bytes of db.codePage (932 for Japanese), the sort order at 0x3A.
+std::vector<unsigned char> BuildJet3(const Database& db);
+void WriteJet3(const Database& db, const std::string& path);
+
+// Writes the bytes as the whole file; throws std::runtime_error on failure.
+void WriteBytes(const std::vector<unsigned char>& bytes, const std::string& path);
 
 // The RC4 key stream of the header mask (for tests of the mask itself).
 std::vector<unsigned char> HeaderMaskStream(std::size_t nLength);

@@ -1,0 +1,44 @@
+#include "db/accessnames.h"
+
+#include "platform/text/CodePage.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool SameFile(const CString& a, const CString& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(std::filesystem::path(Cp932ToUtf8(a)),
+                                       std::filesystem::path(Cp932ToUtf8(b)), ec) &&
+           !ec;
+}
+
+} // namespace
+
+bool IsAccessSystemTable(const CString& strName) {
+    return strName.Find("MSys") >= 0;
+}
+
+CString NewDatabaseName(const CString& strMdbName, const CString& strCurDir,
+                        const CString& strMdbPath) {
+    CString strName = strMdbName;
+    if (strName.Replace("mdb", "db") == 0) {
+        const int nDot = strName.ReverseFind('.');
+        strName = (nDot > 0 ? strName.Left(nDot) : strName) + ".db";
+    }
+    const int nDot = strName.ReverseFind('.');
+    const CString strStem = nDot > 0 ? strName.Left(nDot) : strName;
+    const CString strExt = nDot > 0 ? strName.Mid(nDot) : CString();
+    for (int n = 1; SameFile(strCurDir + "/" + strName, strMdbPath); ++n)
+        strName.Format("%s_%d%s", strStem.GetString(), n, strExt.GetString());
+    return strName;
+}
+
+CString DatedLogPath(const CString& strCurDir, const std::tm& tmStart) {
+    CString strPath;
+    strPath.Format("%s/AccessOut%04d%02d%02d%02d%02d%02d.txt", strCurDir.GetString(),
+                   tmStart.tm_year + 1900, tmStart.tm_mon + 1, tmStart.tm_mday, tmStart.tm_hour,
+                   tmStart.tm_min, tmStart.tm_sec);
+    return strPath;
+}

@@ -1,0 +1,109 @@
+#include "DaoFuzzTargets.h"
+
+#include "form/varianttext.h"
+#include "platform/dao/CDaoDatabase.h"
+#include "platform/dao/CDaoRecordset.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// One file per process, rewritten for each input: the DAO classes read
+// from a path.
+const std::string& InputPath() {
+    static const std::string strPath = [] {
+        const char* pszDir = std::getenv("TMPDIR");
+        std::string strTemplate =
+            std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/tf-fuzz-XXXXXX";
+        const int fd = mkstemp(strTemplate.data());
+        if (fd >= 0)
+            close(fd);
+        return strTemplate;
+    }();
+    return strPath;
+}
+
+bool WriteInput(const std::uint8_t* pData, std::size_t nSize) {
+    std::FILE* fp = std::fopen(InputPath().c_str(), "wb");
+    if (fp == nullptr)
+        return false;
+    const bool bOk = std::fwrite(pData, 1, nSize, fp) == nSize;
+    return std::fclose(fp) == 0 && bOk;
+}
+
+bool OpenInput(CDaoDatabase& db, const char* pszConnect) {
+    try {
+        db.Open(InputPath().c_str(), TRUE, FALSE, pszConnect);
+        return true;
+    } catch (CDaoException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+void ReadTable(CDaoDatabase& db, const CString& strName) {
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM [" + strName + "]", 0);
+    const int nFields = rs.GetFieldCount();
+    for (int k = 0; k < nFields; ++k) {
+        CDaoFieldInfo info;
+        rs.GetFieldInfo(k, info);
+    }
+    COleVariant var;
+    while (!rs.IsEOF()) {
+        for (int k = 0; k < nFields; ++k) {
+            rs.GetFieldValue(k, var);
+            VariantToText(var);
+        }
+        rs.MoveNext();
+    }
+}
+
+} // namespace
+
+int FuzzDaoOpen(const std::uint8_t* pData, std::size_t nSize) {
+    if (!WriteInput(pData, nSize))
+        return 0;
+    for (const char* pszConnect : {";PWD=", ";PWD=secret"}) {
+        CDaoDatabase db;
+        if (!OpenInput(db, pszConnect))
+            continue;
+        try {
+            const int nTables = db.GetTableDefCount();
+            for (int j = 0; j < nTables; ++j) {
+                CDaoTableDefInfo info;
+                db.GetTableDefInfo(j, info);
+            }
+        } catch (CDaoException* e) {
+            e->Delete();
+        }
+    }
+    return 0;
+}
+
+int FuzzDaoRead(const std::uint8_t* pData, std::size_t nSize) {
+    if (!WriteInput(pData, nSize))
+        return 0;
+    CDaoDatabase db;
+    if (!OpenInput(db, ";PWD="))
+        return 0;
+    int nTables = 0;
+    try {
+        nTables = db.GetTableDefCount();
+    } catch (CDaoException* e) {
+        e->Delete();
+    }
+    for (int j = 0; j < nTables; ++j) {
+        try {
+            CDaoTableDefInfo info;
+            db.GetTableDefInfo(j, info);
+            ReadTable(db, info.m_strName);
+        } catch (CDaoException* e) {
+            e->Delete(); // a damaged table: the next one is read all the same
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+// What the fuzz targets do with one input: the bytes become an Access file
+// that the DAO classes open and read as the conversion would. Both give 0;
+// a fault shows as a crash or a sanitizer report. Built into the libFuzzer
+// programs (fuzz/) and into the unit test that replays the saved corpus.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Opens the file (without and with a password) and lists its tables.
+int FuzzDaoOpen(const std::uint8_t* pData, std::size_t nSize);
+
+// Opens the file and reads every value of every table, with its text.
+int FuzzDaoRead(const std::uint8_t* pData, std::size_t nSize);

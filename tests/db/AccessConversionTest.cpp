@@ -1,0 +1,302 @@
+// The SQLite side of the Access conversion without a window: the naming
+// rules, the three forms of a table, the row copy with its failures, and
+// the log. Checked in the database and log files themselves.
+#include "db/accessnames.h"
+#include "db/accessrowcopy.h"
+#include "db/accesstable.h"
+#include "db/conversionlog.h"
+#include "db/sqliteaccess.h"
+
+#include "FileSizeLimit.h"
+#include "TestDbFile.h"
+#include "TestFiles.h"
+#include "TestTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct NewNameCase {
+    const char* pszFile;
+    bool bChosenInFolder; // the chosen file lies in the new file's folder
+    const char* pszExpected;
+};
+
+TEST(AccessNames, NewDatabaseName) {
+    const NewNameCase cases[] = {
+        {"Sales.mdb", false, "Sales.db"}, {"mdbdata.mdb", false, "dbdata.db"},
+        {"Upper.MDB", false, "Upper.db"}, {"archive.acc", false, "archive.db"},
+        {"noext", false, "noext.db"},     {"data.db", true, "data_1.db"},
+        {"local.mdb", true, "local.db"},  {"x.accdb", false, "x.db"},
+    };
+    for (const NewNameCase& c : cases) {
+        TestTempDir dir, other;
+        const std::string strChosen = (c.bChosenInFolder ? dir : other).File(c.pszFile);
+        WriteFile(strChosen, "chosen");
+        EXPECT_EQ(std::string(NewDatabaseName(c.pszFile, dir.Path().c_str(), strChosen.c_str())),
+                  c.pszExpected)
+            << c.pszFile;
+    }
+}
+
+TEST(AccessNames, NumberGoesOnUntilFree) {
+    TestTempDir dir;
+    // data_1.db is a link to the chosen file as well: the next number.
+    WriteFile(dir.File("data.db"), "chosen");
+    std::filesystem::create_hard_link(dir.File("data.db"), dir.File("data_1.db"));
+    EXPECT_EQ(
+        std::string(NewDatabaseName("data.db", dir.Path().c_str(), dir.File("data.db").c_str())),
+        "data_2.db");
+}
+
+TEST(AccessNames, SystemTablesAndDatedLog) {
+    EXPECT_TRUE(IsAccessSystemTable("MSysObjects"));
+    EXPECT_TRUE(IsAccessSystemTable("OldMSysCopy"));
+    EXPECT_FALSE(IsAccessSystemTable("msysnotes"));
+    EXPECT_FALSE(IsAccessSystemTable("MSYS"));
+    const std::time_t start = LocalTime(2024, 1, 2, 3, 4, 5);
+    std::tm tm{};
+    localtime_r(&start, &tm);
+    EXPECT_EQ(std::string(DatedLogPath("/w", tm)), "/w/AccessOut20240102030405.txt");
+}
+
+AccessField Field(const char* pszName, const char* pszType) {
+    return AccessField{pszName, pszType, "4"};
+}
+
+class AccessTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_strSaved = theSqlite.m_strDbPath;
+        theSqlite.m_strDbPath = m_dir.File("new.db").c_str();
+    }
+    void TearDown() override { theSqlite.m_strDbPath = m_strSaved; }
+    std::string Db() const { return m_dir.File("new.db"); }
+    std::string Sql(const std::string& strName) const {
+        const testdb::Rows rows =
+            testdb::QueryRows(Db(), "SELECT sql FROM sqlite_master WHERE name='" + strName + "'");
+        return rows.empty() ? std::string() : rows[0][0];
+    }
+
+    TestTempDir m_dir;
+    CString m_strSaved;
+};
+
+struct FormCase {
+    const char* pszTable;
+    std::vector<AccessField> fields;
+    int nForm;
+    const char* pszName;
+    const char* pszSql;
+};
+
+TEST_F(AccessTable, ThreeForms) {
+    const FormCase cases[] = {
+        {"People",
+         {Field("ID", "4"), Field("Name", "10")},
+         1,
+         "People",
+         "CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT)"},
+        // Field names that differ only in letter case are one name to SQLite.
+        {"Twice",
+         {Field("a", "4"), Field("A", "10")},
+         2,
+         "Twice",
+         "CREATE TABLE \"Twice\" (F0 TEXT, F1 TEXT)"},
+        {"sqlite_data", {Field("ID", "4")}, 3, "Table8", "CREATE TABLE \"Table8\" (F0 TEXT)"},
+        // The numbered name is taken now: a suffix.
+        {"sqlite_more", {Field("ID", "4")}, 3, "Table8_1", "CREATE TABLE \"Table8_1\" (F0 TEXT)"},
+    };
+    std::vector<CString> made;
+    for (const FormCase& c : cases) {
+        const AccessTableMade table = MakeAccessTable(theSqlite, c.pszTable, 8, c.fields, made);
+        EXPECT_EQ(table.nForm, c.nForm) << c.pszTable;
+        EXPECT_EQ(std::string(table.strName), c.pszName) << c.pszTable;
+        EXPECT_TRUE(table.strError.IsEmpty()) << c.pszTable;
+        EXPECT_EQ(Sql(c.pszName), c.pszSql) << c.pszTable;
+    }
+    EXPECT_EQ(made.size(), 4u);
+}
+
+// An old table of the name goes; one made by the same conversion stays.
+TEST_F(AccessTable, DropsOnlyTablesOfEarlierRuns) {
+    ASSERT_EQ(testdb::ExecSql(Db(), "CREATE TABLE Old (x); INSERT INTO Old VALUES (1);"), "");
+    std::vector<CString> made;
+    AccessTableMade table = MakeAccessTable(theSqlite, "Old", 1, {Field("N", "4")}, made);
+    EXPECT_EQ(table.nForm, 1);
+    EXPECT_EQ(Sql("Old"), "CREATE TABLE \"Old\" (\"N\" INTEGER)");
+    ASSERT_EQ(testdb::ExecSql(Db(), "INSERT INTO Old VALUES (5);"), "");
+
+    table = MakeAccessTable(theSqlite, "Old", 2, {Field("N", "4")}, made);
+    EXPECT_EQ(table.nForm, 3);
+    EXPECT_EQ(std::string(table.strName), "Table2");
+    EXPECT_EQ(testdb::TableRows(Db(), "Old"), std::vector<std::string>{"5"});
+}
+
+// A database that cannot be written: no form is made, SQLite's error says why.
+TEST_F(AccessTable, UnwritableDatabaseGivesError) {
+    theSqlite.m_strDbPath = m_dir.File("missing/new.db").c_str();
+    std::vector<CString> made;
+    const AccessTableMade table = MakeAccessTable(theSqlite, "T", 0, {Field("N", "4")}, made);
+    EXPECT_EQ(table.nForm, 0);
+    EXPECT_FALSE(table.strError.IsEmpty());
+    EXPECT_TRUE(made.empty());
+}
+
+class AccessRowCopy : public ::testing::Test {
+protected:
+    std::string Db() const { return m_dir.File("rows.db"); }
+    void MakeTable(const std::string& sql) { ASSERT_EQ(testdb::ExecSql(Db(), sql), ""); }
+    TestTempDir m_dir;
+};
+
+TEST_F(AccessRowCopy, LongTexts) {
+    struct Case {
+        const char* pszText;
+        bool bNumber;
+        const char* pszStored;
+    } cases[] = {
+        {"7", true, "integer:7"},
+        {"-12", true, "integer:-12"},
+        {"NULL", true, "null:<null>"},
+        {"2147483647", true, "integer:2147483647"},
+        {"1.5", false, ""},
+        {"", false, ""},
+        {"-", false, ""},
+        {"abc", false, ""},
+        {"99999999999999999999", false, ""},
+    };
+    MakeTable("CREATE TABLE T (n INTEGER)");
+    CAccessRowCopy copy;
+    ASSERT_EQ(std::string(copy.Begin(Db().c_str())), "");
+    ASSERT_EQ(std::string(copy.Prepare("T", 1)), "");
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        const CString s = c.pszText;
+        EXPECT_EQ(copy.BindLong(0, s), c.bNumber) << c.pszText;
+        if (c.bNumber) {
+            EXPECT_EQ(std::string(copy.Insert()), "");
+            expected.push_back(c.pszStored);
+        } else {
+            copy.Skip();
+        }
+    }
+    ASSERT_EQ(std::string(copy.Commit()), "");
+    std::vector<std::string> stored;
+    for (const auto& row : testdb::QueryRows(Db(), "SELECT typeof(n), n FROM T ORDER BY rowid"))
+        stored.push_back(row[0] + ":" + row[1]);
+    EXPECT_EQ(stored, expected);
+}
+
+// Without the commit the rows go; texts keep every byte.
+TEST_F(AccessRowCopy, RowsStayOnlyWhenCommitted) {
+    MakeTable("CREATE TABLE T (a TEXT, b TEXT)");
+    const CString a = "O'Brien", b = "a,b\r\nc";
+    for (const bool bCommit : {false, true}) {
+        CAccessRowCopy copy;
+        ASSERT_EQ(std::string(copy.Begin(Db().c_str())), "");
+        ASSERT_EQ(std::string(copy.Prepare("T", 2)), "");
+        copy.BindText(0, a);
+        copy.BindText(1, b);
+        ASSERT_EQ(std::string(copy.Insert()), "");
+        if (bCommit) {
+            ASSERT_EQ(std::string(copy.Commit()), "");
+        }
+    }
+    EXPECT_EQ(testdb::TableRows(Db(), "T"), std::vector<std::string>{"O'Brien|a,b\r\nc"});
+}
+
+TEST_F(AccessRowCopy, FailuresGiveErrors) {
+    CAccessRowCopy missingFolder;
+    EXPECT_NE(std::string(missingFolder.Begin(m_dir.File("no/such.db").c_str())), "");
+
+    MakeTable("CREATE TABLE T (a TEXT)");
+    {
+        CAccessRowCopy noTable;
+        ASSERT_EQ(std::string(noTable.Begin(Db().c_str())), "");
+        EXPECT_NE(std::string(noTable.Prepare("Missing", 1)), "");
+    }
+
+    // Another connection holds the write lock: the transaction cannot begin.
+    sqlite3* pOther = nullptr;
+    ASSERT_EQ(sqlite3_open(Db().c_str(), &pOther), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(pOther, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    CAccessRowCopy locked;
+    EXPECT_NE(std::string(locked.Begin(Db().c_str())), "");
+    sqlite3_exec(pOther, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(pOther);
+}
+
+// A disk that fills in the middle of a table: the insert or the commit
+// says so, and the file keeps none of the table's rows.
+TEST_F(AccessRowCopy, FullDiskIsAnError) {
+    MakeTable("CREATE TABLE T (a TEXT); INSERT INTO T VALUES ('before');");
+    const std::string strValue(1000, 'x');
+    const CString value = strValue.c_str();
+    CString strError;
+    {
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.IsSet());
+        CAccessRowCopy copy;
+        ASSERT_EQ(std::string(copy.Begin(Db().c_str())), "");
+        ASSERT_EQ(std::string(copy.Prepare("T", 1)), "");
+        for (int i = 0; i < 5000 && strError.IsEmpty(); ++i) {
+            copy.BindText(0, value);
+            strError = copy.Insert();
+        }
+        if (strError.IsEmpty())
+            strError = copy.Commit();
+    }
+    EXPECT_FALSE(strError.IsEmpty());
+    EXPECT_EQ(testdb::TableRows(Db(), "T"), std::vector<std::string>{"before"});
+    EXPECT_EQ(testdb::QueryRows(Db(), "PRAGMA integrity_check")[0][0], "ok");
+}
+
+TEST(ConversionLog, CrLfLinesReplaceTheOldFile) {
+    TestTempDir dir;
+    WriteFile(dir.File("AccessOut.txt"), "old contents that are longer\r\n");
+    CConversionLog log(dir.File("AccessOut.txt").c_str());
+    EXPECT_TRUE(log.IsWritable());
+    log.Line(CString("DataBase=x.db"));
+    log.Line(CString());
+    log.Line(std::string("a,b\nc"));
+    log.Close();
+    log.Line(CString("after the close"));
+    EXPECT_EQ(ReadFile(dir.File("AccessOut.txt")), "DataBase=x.db\r\n\r\na,b\nc\r\n");
+}
+
+TEST(ConversionLog, UnwritableLogGoesNowhere) {
+    TestTempDir dir;
+    std::filesystem::create_directory(dir.File("AccessOut.txt"));
+    CConversionLog log(dir.File("AccessOut.txt").c_str());
+    EXPECT_FALSE(log.IsWritable());
+    log.Line(CString("lost"));
+    log.Close();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("AccessOut.txt")));
+    // The folder itself still takes files.
+    EXPECT_TRUE(CanCreateFileIn(dir.Path().c_str()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_FALSE(CanCreateFileIn(dir.File("gone").c_str()));
+}
+
+TEST(ConversionLog, FullDiskMakesItUnwritable) {
+    TestTempDir dir;
+    CConversionLog log(dir.File("AccessOut.txt").c_str());
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        const std::string strLine(1000, 'x');
+        for (int i = 0; i < 200; ++i)
+            log.Line(strLine);
+        log.Close();
+    }
+    EXPECT_FALSE(log.IsWritable());
+}
+
+} // namespace
