@@ -857,7 +857,7 @@ TEST_F(AccessConvert, AccessFilesOfLaterVersions) {
     std::vector<unsigned char> bytes = tfjet::BuildJet4(db);
     bytes[0x3E] ^= 0x11; // a database key: Office encryption
     const std::string strLocked = m_src.File("locked.accdb");
-    tfjet::WriteFile(bytes, strLocked);
+    WriteFile(strLocked, bytes);
     const std::string strOldDb = CurrentDb();
     const MessageBoxSeen seen = ConvertWithMessage(strLocked);
     EXPECT_EQ(seen.message.utf8_string(),
