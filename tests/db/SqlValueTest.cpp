@@ -1,5 +1,5 @@
-#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
+#include "db/sqliteconnection.h"
 
 #include "TestTempDir.h"
 #include "platform/text/CodePage.h"
