@@ -5,6 +5,7 @@
 #include "ExpectMessageBox.h"
 #include "FileSizeLimit.h"
 #include "TestCommand.h"
+#include "TestDbFile.h"
 #include "TestFiles.h"
 #include "TestTempDir.h"
 #include "db/sqliteaccess.h"
@@ -63,52 +64,12 @@ std::vector<std::string> FilesIn(const std::string& strDir) {
     return names;
 }
 
-// Every row of a query on a database file: each value as its storage class
-// and text ("i:7", "t:O'Brien", "n:"), values joined by ',', rows by '|'.
+// Every row of a query on a database file in the shared typed form ("i:7",
+// "t:O'Brien", "n"), values joined by ',', rows by '|'.
 std::string Dump(const std::string& strDb, const std::string& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return "<cannot open>";
-    }
-    sqlite3_stmt* stmt = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        out = std::string("<error: ") + sqlite3_errmsg(db) + ">";
-    } else {
-        bool bFirstRow = true;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (!bFirstRow)
-                out += "|";
-            bFirstRow = false;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                if (c)
-                    out += ",";
-                const char* pszText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    out += "i:";
-                    break;
-                case SQLITE_FLOAT:
-                    out += "f:";
-                    break;
-                case SQLITE_TEXT:
-                    out += "t:";
-                    break;
-                case SQLITE_NULL:
-                    out += "n:";
-                    break;
-                default:
-                    out += "b:";
-                    break;
-                }
-                if (pszText)
-                    out += pszText;
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    std::string out = testdb::DumpRows(strDb, sql);
+    if (!out.empty())
+        out.pop_back(); // the last row's '|'
     return out;
 }
 
@@ -270,7 +231,7 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
     EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM msysnotes"), "t:hello");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM People ORDER BY rowid"),
-              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n:,t:a,b,t:NULL|i:-12,t:NULL,t:x");
+              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n,t:a,b,t:NULL|i:-12,t:NULL,t:x");
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
               "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"" + Cp932(u8"備考") +
                   "\" TEXT)");
@@ -697,7 +658,7 @@ TEST_F(AccessConvert, FullDiskEndsWithMessage) {
     for (int i = 1; i < nStopped; ++i)
         EXPECT_EQ(Dump(strNew, "SELECT * FROM T" + std::to_string(i)), "i:" + std::to_string(i));
     const std::string strRest = Dump(strNew, "SELECT count(*) FROM " + strStopped);
-    EXPECT_TRUE(strRest == "i:0" || strRest.rfind("<error: no such table", 0) == 0) << strRest;
+    EXPECT_TRUE(strRest == "i:0" || strRest.rfind("<error> no such table", 0) == 0) << strRest;
     EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM sqlite_master WHERE name IN ('T" +
                                std::to_string(nStopped + 1) + "', 'T150')"),
               "i:0");
@@ -844,7 +805,7 @@ TEST_F(AccessConvert, AccessFilesOfLaterVersions) {
         const std::string strNew = StartDir() + "/v" + std::to_string(nVersion) + ".db";
         EXPECT_EQ(Dump(strNew, "SELECT * FROM Later ORDER BY rowid"),
                   "t:9007199254740993,t:03 15 06,i:42,t:" + Cp932(u8"合計") +
-                      "|t:-7,t:NULL,n:,t:NULL")
+                      "|t:-7,t:NULL,n,t:NULL")
             << nVersion;
         EXPECT_EQ(
             ReadFile(LogPath()),
