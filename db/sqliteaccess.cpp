@@ -1,6 +1,7 @@
 #include "db/sqliteaccess.h"
 
 #include "db/sqliteconnection.h"
+#include "db/sqlitetransaction.h"
 #include "db/sqlvalue.h"
 
 #include <algorithm>
@@ -57,28 +58,17 @@ void CSqliteAccess::operator delete(void* p, std::size_t nSize) noexcept {
 
 CString CSqliteAccess::ExecSql(CString strSql) {
     SqliteDb db(OpenDatabase(m_strDbPath));
-    char* pszError = nullptr;
-    int rc = sqlite3_exec(db.get(), strSql, nullptr, nullptr, &pszError);
-    CString strError;
-    if (pszError)
-        strError = pszError;
-    else if (rc != SQLITE_OK)
-        strError = sqlite3_errstr(rc); // a failure without a message of its own
-    sqlite3_free(pszError);
-    return strError;
+    return SqliteExec(db.get(), strSql);
 }
 
 int CSqliteAccess::TableExists(CString strTable) {
     SqliteDb db(OpenDatabase(m_strDbPath));
-    sqlite3_stmt* pStmt = nullptr;
-    int rc = sqlite3_prepare_v2(db.get(),
-                                "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1",
-                                -1, &pStmt, nullptr);
-    SqliteStmt stmt(pStmt);
+    SqliteStmt stmt =
+        SqlitePrepare(db.get(), "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1");
     int nCount = 0;
-    if (rc == SQLITE_OK && sqlite3_bind_text(pStmt, 1, strTable.GetString(), strTable.GetLength(),
-                                             SQLITE_STATIC) == SQLITE_OK) {
-        while (sqlite3_step(pStmt) == SQLITE_ROW)
+    if (stmt && sqlite3_bind_text(stmt.get(), 1, strTable.GetString(), strTable.GetLength(),
+                                  SQLITE_STATIC) == SQLITE_OK) {
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW)
             ++nCount;
     }
     return nCount;
@@ -99,7 +89,7 @@ void CSqliteAccess::ClearPreviousResult(int nKeepRows, int nKeepCols) {
 
 int CSqliteAccess::QueryTable(CString strSql) {
     SqliteDb db(OpenDatabase(m_strDbPath));
-    sqlite3_exec(db.get(), "begin transaction;", nullptr, nullptr, nullptr);
+    CSqliteTransaction reading(db.get(), false);
 
     // The previous result goes first; the rows are then read straight into
     // the result table, one statement after the other, and reading stops
@@ -165,16 +155,15 @@ int CSqliteAccess::QueryTable(CString strSql) {
     }
     m_nColCount = nStoredCols;
     m_nRowCount = nRows;
-    sqlite3_exec(db.get(), "commit transaction;", nullptr, nullptr, nullptr);
+    reading.Commit();
     return m_nRowCount;
 }
 
 int CSqliteAccess::ReadColumns(CString strTable) {
     CString strSql = "SELECT * FROM " + QuoteIdent(strTable);
     SqliteDb db(OpenDatabase(m_strDbPath));
-    sqlite3_stmt* pStmt = nullptr;
-    sqlite3_prepare_v2(db.get(), strSql.GetString(), strSql.GetLength(), &pStmt, nullptr);
-    SqliteStmt stmt(pStmt); // none when the statement is refused
+    SqliteStmt stmt = SqlitePrepare(db.get(), strSql); // none when the statement is refused
+    sqlite3_stmt* pStmt = stmt.get();
     int nCols = stmt ? std::min(sqlite3_column_count(pStmt), kMaxColumns) : 0;
     m_nColCount = nCols;
     if (nCols > 0) {
