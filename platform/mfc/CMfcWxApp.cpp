@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CStartupWarmup.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/TestSeams.h"
 
@@ -50,7 +51,15 @@ void PrepareToolkitEnvironment() {
 }
 
 // wx's own texts in Japanese (catalogue wxstd of the package wx3.2-i18n).
+// Only wx's standard dialogs and the help viewer show them, never the main
+// window, and none of them can open before the program first waits for the
+// user; message boxes take their buttons' texts from GTK. So the catalogue
+// (and wx's table of languages, which naming the catalogue's language
+// builds) is read once the first events have been handled rather than
+// before the main window shows.
 void LoadStandardTranslations() {
+    if (wxTranslations::Get())
+        return;
     auto* pTranslations = new wxTranslations;
     pTranslations->SetLanguage(wxLANGUAGE_JAPANESE);
     pTranslations->AddStdCatalog();
@@ -63,7 +72,7 @@ bool CMfcWxApp::Initialize(int& nArgc, wxChar** ppArgv) {
     PrepareToolkitEnvironment();
     if (!wxApp::Initialize(nArgc, ppArgv))
         return false;
-    LoadStandardTranslations();
+    CallAfter(&LoadStandardTranslations);
     return true;
 }
 
@@ -97,6 +106,7 @@ int CMfcWxApp::OnExit() {
 int AfxWinMain(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
+    CStartupWarmup warmup;
     const int nResult = wxEntry(argc, argv);
     return nResult < 0 ? 1 : nResult;
 }

@@ -6,7 +6,9 @@
 // Japanese windows do: classic scrollbars beside the contents instead of
 // overlay ones that show only under the pointer, and Japanese for the texts
 // of wx (its standard dialogs, the help viewer) and of GTK (the print and
-// file dialogs), from the system's message catalogues.
+// file dialogs), from the system's message catalogues (wx's own catalogue
+// once the first events have been handled: only its dialogs use it).
+// AfxWinMain starts a CStartupWarmup beside the toolkit's start.
 #pragma once
 
 #include "platform/mfc/MfcTypes.h"

@@ -1,5 +1,7 @@
 // The texts that wx and GTK draw themselves (standard dialogs, the help
 // viewer, the print dialog) are Japanese like the program's own.
+#include "platform/mfc/TestSeams.h"
+
 #include <gtest/gtest.h>
 #include <wx/string.h>
 #include <wx/translation.h>
@@ -12,6 +14,8 @@ namespace {
 
 TEST(ToolkitTextsTest, WxAndGtkSpeakJapaneseTheCLibraryStaysEnglish) {
     // wx's own catalogue: its standard dialogs and the help viewer's tabs.
+    // It is read once the first events have been handled.
+    AfxTestPumpEvents();
     const struct {
         const char* pszEnglish;
         const char* pszJapanese;

@@ -1,0 +1,21 @@
+// Work that the program's start would otherwise wait for on its one GUI
+// thread, done beforehand on a second thread while the toolkit starts:
+// loading the font configuration (which Pango starts only when the first
+// window measures a text, and which the window then waits for) and reading
+// the CP932 table that the first text shown needs. Neither touches the
+// toolkit; both results are the ones the GUI thread would make itself, and
+// a GUI thread that comes to them first simply waits for the thread.
+#pragma once
+
+#include <thread>
+
+class CStartupWarmup {
+public:
+    CStartupWarmup();
+    ~CStartupWarmup(); // waits for the thread
+    CStartupWarmup(const CStartupWarmup&) = delete;
+    CStartupWarmup& operator=(const CStartupWarmup&) = delete;
+
+private:
+    std::thread m_thread;
+};
