@@ -2,6 +2,9 @@
 
 #include "platform/mfc/WxText.h"
 
+#include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/settings.h>
 #include <wx/treectrl.h>
 
 namespace {
@@ -25,6 +28,41 @@ bool IsSentinel(HTREEITEM h) {
     return h == TVI_ROOT || h == TVI_FIRST || h == TVI_LAST;
 }
 
+// An expander arrow in a 16 x 16 image: a triangle pointing right (closed)
+// or down (open), in the colour of the text beside it.
+wxBitmap MakeExpanderImage(bool bOpen, const wxColour& colour) {
+    constexpr int kSize = 16;
+    wxImage image(kSize, kSize);
+    image.InitAlpha();
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            // Distance from the tip along the arrow and across it.
+            const int nAlong = bOpen ? 10 - y : 10 - x;
+            const int nAcross = bOpen ? x - 8 : y - 8;
+            const bool bInside =
+                nAlong >= 0 && nAlong <= 4 && nAcross >= -nAlong && nAcross <= nAlong;
+            image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+            image.SetAlpha(x, y, bInside ? 255 : 0);
+        }
+    }
+    return wxBitmap(image);
+}
+
+// The tree's expander buttons, drawn here rather than by the theme: GTK's
+// theme draws them from a scalable icon, which loads an SVG renderer and an
+// XML parser into the program for two arrows. Indexes as wxTreeItemIcon:
+// closed, closed selected, open, open selected.
+wxImageList* MakeExpanderImages() {
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    const wxColour selected = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    auto* pImages = new wxImageList(16, 16, false, 4);
+    pImages->Add(MakeExpanderImage(false, text));
+    pImages->Add(MakeExpanderImage(false, selected));
+    pImages->Add(MakeExpanderImage(true, text));
+    pImages->Add(MakeExpanderImage(true, selected));
+    return pImages;
+}
+
 } // namespace
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
@@ -41,6 +79,8 @@ void CTreeCtrl::OnAttached() {
     if (wxTreeCtrl* pTree = GetWxTree()) {
         if (!pTree->GetRootItem().IsOk())
             pTree->AddRoot(wxString());
+        if (!pTree->GetButtonsImageList())
+            pTree->AssignButtonsImageList(MakeExpanderImages());
     }
 }
 

@@ -13,9 +13,13 @@
 #include <sqlite3.h>
 #include <wx/filedlg.h>
 #include <wx/testing.h>
+#include <wx/treectrl.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,6 +61,43 @@ protected:
         return Cp932ToUtf8(View()->m_FieldList.GetItemText(i, sub));
     }
 };
+
+// Whether a library whose path contains name is mapped into this process.
+bool IsMapped(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(name) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// First in this file, before anything else has drawn a theme icon.
+TEST_F(TableDisplay, TreeExpandersNeedNoSvgRenderer) {
+    ASSERT_FALSE(IsMapped("librsvg")) << "an earlier step drew an SVG icon";
+    Exec(m_pDir->File("x.db"), "CREATE TABLE a (v); CREATE TABLE b (v);");
+    UseDatabase("x.db");
+    wxTreeCtrl* pTree = View()->m_TableTree.GetWxTree();
+    ASSERT_NE(pTree, nullptr);
+    ASSERT_TRUE(pTree->HasFlag(wxTR_HAS_BUTTONS));
+    ASSERT_TRUE(pTree->IsExpanded(pTree->GetFirstVisibleItem()));
+
+    // Paint the tree with its open root item's button.
+    bool bPainted = false;
+    pTree->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        bPainted = true;
+        event.Skip();
+    });
+    pTree->Refresh();
+    for (int i = 0; i < 200 && !bPainted; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(bPainted);
+    EXPECT_FALSE(IsMapped("librsvg"));
+    EXPECT_FALSE(IsMapped("pixbufloader-svg"));
+}
 
 TEST_F(TableDisplay, StartUpInAnEmptyFolder) {
     std::string db = m_pDir->File("sample.db");
