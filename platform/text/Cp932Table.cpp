@@ -2,9 +2,17 @@
 
 #include "platform/text/CString.h"
 
+#include <cerrno>
 #include <iconv.h>
 
 namespace {
+
+bool IsOpen(iconv_t cd) {
+    return cd != reinterpret_cast<iconv_t>(-1);
+}
+
+constexpr int kFirstTrail = 0x40;
+constexpr int kTrails = 0xFC - kFirstTrail + 1;
 
 // One conversion of a short byte sequence through iconv; false when the
 // converter takes none of it or leaves part of it.
@@ -20,14 +28,51 @@ bool Convert(iconv_t cd, const char* pIn, size_t nIn, char* pOut, size_t* pnOut)
     return true;
 }
 
+char32_t ReadUtf32Le(const unsigned char* p) {
+    return static_cast<char32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<char32_t>(p[3]) << 24);
+}
+
 // The one code point of CP932 bytes, or 0xFFFFFFFF.
 char32_t DecodeOne(iconv_t cd, const char* p, size_t n) {
     unsigned char out[16];
     size_t nOut = sizeof out;
     if (!Convert(cd, p, n, reinterpret_cast<char*>(out), &nOut) || nOut != 4)
         return 0xFFFFFFFF;
-    return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 |
-                                 static_cast<char32_t>(out[3]) << 24);
+    return ReadUtf32Le(out);
+}
+
+// The code points of the pairs lead, 0x40 ... lead, 0xFC (0xFFFFFFFF where a
+// pair is no character), the same as DecodeOne gives pair by pair, with
+// one conversion for each run of characters instead of one for each pair.
+void DecodeRow(iconv_t cd, int lead, char32_t* pRow) {
+    char in[2 * kTrails];
+    for (int i = 0; i < kTrails; ++i) {
+        in[2 * i] = static_cast<char>(lead);
+        in[2 * i + 1] = static_cast<char>(kFirstTrail + i);
+    }
+    unsigned char out[4 * kTrails];
+    int nDone = 0;
+    while (nDone < kTrails) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* pIn = in + 2 * nDone;
+        size_t inLeft = 2 * static_cast<size_t>(kTrails - nDone);
+        char* pOut = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        const bool bStopped = iconv(cd, &pIn, &inLeft, &pOut, &outLeft) == static_cast<size_t>(-1);
+        const bool bRefused = bStopped && (errno == EILSEQ || errno == EINVAL);
+        const size_t nIn = static_cast<size_t>(pIn - (in + 2 * nDone));
+        const size_t nOut = sizeof out - outLeft;
+        if (nIn % 2 != 0 || nOut != nIn * 2 || bStopped != bRefused) {
+            // Not one character a pair: read the rest pair by pair.
+            for (; nDone < kTrails; ++nDone)
+                pRow[nDone] = DecodeOne(cd, in + 2 * nDone, 2);
+            return;
+        }
+        for (size_t i = 0; i < nIn / 2; ++i)
+            pRow[nDone++] = ReadUtf32Le(out + 4 * i);
+        if (bStopped && nDone < kTrails)
+            pRow[nDone++] = 0xFFFFFFFF; // the pair the converter refused
+    }
 }
 
 // The CP932 code of a code point (a byte, or lead * 256 + trail), 0 if none.
@@ -43,6 +88,57 @@ std::uint16_t EncodeOne(iconv_t cd, char32_t cp) {
     return nOut == 2 ? static_cast<std::uint16_t>(out[0] << 8 | out[1]) : 0;
 }
 
+// EncodeOne for many code points (none of them a line feed) at once: each
+// code point is followed by a line feed, whose byte no CP932 code of
+// another character contains, so the converted codes lie between the line
+// feeds.
+std::vector<std::uint16_t> EncodeMany(iconv_t cd, const std::vector<char32_t>& cps) {
+    std::vector<std::uint16_t> codes(cps.size(), 0);
+    std::vector<char> in(cps.size() * 8);
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const char32_t unit[2] = {cps[i], U'\n'};
+        for (int k = 0; k < 2; ++k) {
+            for (int b = 0; b < 4; ++b)
+                in[8 * i + 4 * k + b] = static_cast<char>(unit[k] >> (8 * b) & 0xFF);
+        }
+    }
+    std::vector<unsigned char> out(cps.size() * 3 + 16);
+    size_t nDone = 0;
+    while (nDone < cps.size()) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* pIn = in.data() + 8 * nDone;
+        size_t inLeft = in.size() - 8 * nDone;
+        char* pOut = reinterpret_cast<char*>(out.data());
+        size_t outLeft = out.size();
+        const bool bStopped = iconv(cd, &pIn, &inLeft, &pOut, &outLeft) == static_cast<size_t>(-1);
+        const bool bRefused = bStopped && errno == EILSEQ;
+        const size_t nOut = out.size() - outLeft;
+        size_t nStart = 0;
+        for (size_t k = 0; k < nOut; ++k) {
+            if (out[k] != '\n')
+                continue;
+            const size_t nLength = k - nStart;
+            if (nLength == 1)
+                codes[nDone] = out[nStart];
+            else if (nLength == 2)
+                codes[nDone] = static_cast<std::uint16_t>(out[nStart] << 8 | out[nStart + 1]);
+            ++nDone;
+            nStart = k + 1;
+        }
+        if (!bStopped)
+            break;
+        // The converter refused the code point at nDone (its code stays 0).
+        // Anything else (no room, a refused line feed) goes one by one.
+        if (!bRefused || static_cast<size_t>(pIn - in.data()) != 8 * nDone) {
+            for (; nDone < cps.size(); ++nDone)
+                codes[nDone] = EncodeOne(cd, cps[nDone]);
+            break;
+        }
+        ++nDone;
+    }
+    return codes;
+}
+
 } // namespace
 
 const Cp932Table& Cp932Table::Get() {
@@ -53,8 +149,7 @@ const Cp932Table& Cp932Table::Get() {
 Cp932Table::Cp932Table() : m_double(256 * 256, kNoChar), m_code(0x10000, 0) {
     iconv_t toUnicode = iconv_open("UTF-32LE", "CP932");
     iconv_t fromUnicode = iconv_open("CP932", "UTF-32LE");
-    const bool bOpen =
-        toUnicode != reinterpret_cast<iconv_t>(-1) && fromUnicode != reinterpret_cast<iconv_t>(-1);
+    const bool bOpen = IsOpen(toUnicode) && IsOpen(fromUnicode);
     // 1. What each byte and each pair reads as (without a converter, ASCII).
     for (int b = 0; b < 256; ++b) {
         const char ch = static_cast<char>(b);
@@ -64,28 +159,45 @@ Cp932Table::Cp932Table() : m_double(256 * 256, kNoChar), m_code(0x10000, 0) {
                                          : kNoChar;
     }
     for (int lead = 0x81; bOpen && lead <= 0xFC; ++lead) {
-        for (int trail = 0x40;
-             CString::IsLeadByte(static_cast<unsigned char>(lead)) && trail <= 0xFC; ++trail) {
-            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            m_double[static_cast<size_t>(lead << 8 | trail)] = DecodeOne(toUnicode, pair, 2);
-        }
+        if (CString::IsLeadByte(static_cast<unsigned char>(lead)))
+            DecodeRow(toUnicode, lead, &m_double[static_cast<size_t>(lead << 8 | kFirstTrail)]);
     }
     // 2. The code each character converts to, kept when it reads back as
     // that character.
     auto readsAs = [this](std::uint16_t code) {
         return code < 0x100 ? m_single[code] : m_double[code];
     };
-    auto learn = [&](char32_t cp, std::uint16_t code) {
-        if (cp == 0 || cp >= 0x10000 || m_code[cp] != 0)
-            return;
-        const std::uint16_t converted = bOpen ? EncodeOne(fromUnicode, cp) : code;
-        if (converted != 0 && readsAs(converted) == cp)
-            m_code[cp] = converted;
+    std::vector<char32_t> cps; // each character once, in the order met
+    std::vector<bool> bMet(0x10000, false);
+    auto meet = [&](char32_t cp) {
+        if (cp != 0 && cp < 0x10000 && !bMet[cp]) {
+            bMet[cp] = true;
+            cps.push_back(cp);
+        }
     };
     for (int b = 0; b < 256; ++b)
-        learn(m_single[b], static_cast<std::uint16_t>(b));
+        meet(m_single[b]);
     for (size_t code = 0x8100; code < m_double.size(); ++code)
-        learn(m_double[code], static_cast<std::uint16_t>(code));
+        meet(m_double[code]);
+    std::vector<std::uint16_t> converted(cps.size(), 0);
+    if (bOpen) {
+        std::vector<char32_t> batch; // all but the line feed
+        for (char32_t cp : cps) {
+            if (cp != U'\n')
+                batch.push_back(cp);
+        }
+        const std::vector<std::uint16_t> codes = EncodeMany(fromUnicode, batch);
+        for (size_t i = 0, j = 0; i < cps.size(); ++i)
+            converted[i] = cps[i] == U'\n' ? EncodeOne(fromUnicode, cps[i]) : codes[j++];
+    } else {
+        // Without a converter every character met is ASCII, its own code.
+        for (size_t i = 0; i < cps.size(); ++i)
+            converted[i] = static_cast<std::uint16_t>(cps[i]);
+    }
+    for (size_t i = 0; i < cps.size(); ++i) {
+        if (converted[i] != 0 && readsAs(converted[i]) == cps[i])
+            m_code[cps[i]] = converted[i];
+    }
     // 3. A sequence is exact when it is its character's own code.
     auto mark = [this](char32_t& entry, size_t code) {
         if (entry != kNoChar && entry != 0 && (entry >= 0x10000 || m_code[entry] != code))
@@ -95,9 +207,9 @@ Cp932Table::Cp932Table() : m_double(256 * 256, kNoChar), m_code(0x10000, 0) {
         mark(m_single[b], b);
     for (size_t code = 0x8100; code < m_double.size(); ++code)
         mark(m_double[code], code);
-    if (toUnicode != reinterpret_cast<iconv_t>(-1))
+    if (IsOpen(toUnicode))
         iconv_close(toUnicode);
-    if (fromUnicode != reinterpret_cast<iconv_t>(-1))
+    if (IsOpen(fromUnicode))
         iconv_close(fromUnicode);
 }
 
