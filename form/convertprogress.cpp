@@ -1,5 +1,6 @@
 #include "form/convertprogress.h"
 
+#include "platform/mfc/CMfcWxApp.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/mfc/WxText.h"
 
@@ -34,6 +35,7 @@ void CConvertProgress::Show(const CString& strTable, long nRecords) {
     CString strText;
     strText.Format("%s: %ld 件", strTable.GetString(), nRecords);
     if (!m_pDialog) {
+        AfxLoadToolkitTexts();
         m_pDialog = std::make_unique<wxProgressDialog>(
             ToWx("アクセス変換"), ToWx(strText), 100, m_pParent ? m_pParent->GetWx() : nullptr,
             wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);

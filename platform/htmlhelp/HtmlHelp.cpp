@@ -1,6 +1,7 @@
 #include "platform/htmlhelp/HtmlHelp.h"
 
 #include "platform/htmlhelp/HtmlHelpViewer.h"
+#include "platform/mfc/CMfcWxApp.h"
 #include "platform/text/CodePage.h"
 
 #include <wx/frame.h>
@@ -19,6 +20,7 @@ HWND HtmlHelp(HWND hwndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwData) 
             *reinterpret_cast<DWORD*>(dwData) = kHelpCookie;
         return nullptr;
     case HH_DISPLAY_TOC: {
+        AfxLoadToolkitTexts();
         std::string strPath;
         if (pszFile != nullptr)
             strPath = Cp932ToUtf8(pszFile, static_cast<int>(std::strlen(pszFile)));

@@ -1,5 +1,6 @@
 #include "platform/mfc/CFileDialog.h"
 
+#include "platform/mfc/CMfcWxApp.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWxFileDialog.h"
 #include "platform/mfc/WxText.h"
@@ -98,6 +99,7 @@ long CFileDialog::GetWxStyle() const {
 }
 
 INT_PTR CFileDialog::DoModal() {
+    AfxLoadToolkitTexts();
     CWnd* pParent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     wxWindow* pParentWx = pParent ? pParent->GetWx() : nullptr;
     if (pParentWx && !pParentWx->IsShown())

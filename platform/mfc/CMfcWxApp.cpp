@@ -50,30 +50,11 @@ void PrepareToolkitEnvironment() {
     bindtextdomain("libc", "/nonexistent");
 }
 
-// wx's own texts in Japanese (catalogue wxstd of the package wx3.2-i18n).
-// Only wx's standard dialogs and the help viewer show them, never the main
-// window, and none of them can open before the program first waits for the
-// user; message boxes take their buttons' texts from GTK. So the catalogue
-// (and wx's table of languages, which naming the catalogue's language
-// builds) is read once the first events have been handled rather than
-// before the main window shows.
-void LoadStandardTranslations() {
-    if (wxTranslations::Get())
-        return;
-    auto* pTranslations = new wxTranslations;
-    pTranslations->SetLanguage(wxLANGUAGE_JAPANESE);
-    pTranslations->AddStdCatalog();
-    wxTranslations::Set(pTranslations);
-}
-
 } // namespace
 
 bool CMfcWxApp::Initialize(int& nArgc, wxChar** ppArgv) {
     PrepareToolkitEnvironment();
-    if (!wxApp::Initialize(nArgc, ppArgv))
-        return false;
-    CallAfter(&LoadStandardTranslations);
-    return true;
+    return wxApp::Initialize(nArgc, ppArgv);
 }
 
 bool CMfcWxApp::OnInit() {
@@ -101,6 +82,15 @@ int CMfcWxApp::OnExit() {
         pApp->ResetForRestart();
     wxApp::OnExit();
     return nResult;
+}
+
+void AfxLoadToolkitTexts() {
+    if (wxTranslations::Get())
+        return;
+    auto* pTranslations = new wxTranslations;
+    pTranslations->SetLanguage(wxLANGUAGE_JAPANESE);
+    pTranslations->AddStdCatalog();
+    wxTranslations::Set(pTranslations);
 }
 
 int AfxWinMain(int argc, char** argv) {

@@ -6,9 +6,9 @@
 // Japanese windows do: classic scrollbars beside the contents instead of
 // overlay ones that show only under the pointer, and Japanese for the texts
 // of wx (its standard dialogs, the help viewer) and of GTK (the print and
-// file dialogs), from the system's message catalogues (wx's own catalogue
-// once the first events have been handled: only its dialogs use it).
-// AfxWinMain starts a CStartupWarmup beside the toolkit's start.
+// file dialogs), from the system's message catalogues; wx's own catalogue
+// is read by AfxLoadToolkitTexts. AfxWinMain starts a CStartupWarmup beside
+// the toolkit's start.
 #pragma once
 
 #include "platform/mfc/MfcTypes.h"
@@ -24,6 +24,14 @@ public:
     // builds wx's table of every language when the first window is made.
     wxLayoutDirection GetLayoutDirection() const override { return wxLayout_LeftToRight; }
 };
+
+// wx's own texts in Japanese (catalogue wxstd of the package wx3.2-i18n).
+// Only wx's standard dialogs (file, print, progress) and the help viewer
+// show them, never the main window, and message boxes take their buttons'
+// texts from GTK: each of those windows calls this before it opens, so the
+// catalogue (about 1 MB once read, and wx's table of every language, which
+// naming the catalogue's language builds) costs nothing until one does.
+void AfxLoadToolkitTexts();
 
 // The program's main: runs the wx application of the framework.
 int AfxWinMain(int argc, char** argv);

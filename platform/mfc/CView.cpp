@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CMfcWxApp.h"
 #include "platform/mfc/CPrintInfo.h"
 #include "platform/mfc/CViewPrintout.h"
 #include "platform/mfc/CWinApp.h"
@@ -56,6 +57,7 @@ BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) {
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     if (!pInfo)
         return FALSE;
+    AfxLoadToolkitTexts();
     wxPrintDialogData data;
     data.SetMinPage(static_cast<int>(pInfo->GetMinPage()));
     data.SetMaxPage(static_cast<int>(pInfo->GetMaxPage()));
@@ -93,6 +95,7 @@ void CView::OnFilePrint() {
     wxPrintDialogData data = pData ? *pData : wxPrintDialogData();
     CString strTitle = m_pDocument ? m_pDocument->GetTitle() : CString(AfxGetAppName());
     CViewPrintout printout(this, &info, ToWx(strTitle));
+    AfxLoadToolkitTexts();
     wxPrinter printer(&data);
     printer.Print(m_pWx ? wxGetTopLevelParent(m_pWx) : nullptr, &printout, false);
 }

@@ -1,9 +1,11 @@
 // The texts that wx and GTK draw themselves (standard dialogs, the help
 // viewer, the print dialog) are Japanese like the program's own.
-#include "platform/mfc/TestSeams.h"
+#include "platform/mfc/CFileDialog.h"
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 #include <wx/string.h>
+#include <wx/testing.h>
 #include <wx/translation.h>
 
 #include <cerrno>
@@ -12,10 +14,28 @@
 
 namespace {
 
+// Cancels a file dialog, noting how wx names its Cancel button meanwhile.
+class ExpectFileDialogCancel : public wxExpectModalBase<wxFileDialog, ExpectFileDialogCancel> {
+public:
+    explicit ExpectFileDialogCancel(wxString* pCancel) : m_pCancel(pCancel) {}
+
+protected:
+    int OnInvoked(wxFileDialog*) const override {
+        *m_pCancel = wxGetTranslation("Cancel");
+        return wxID_CANCEL;
+    }
+
+private:
+    wxString* m_pCancel;
+};
+
 TEST(ToolkitTextsTest, WxAndGtkSpeakJapaneseTheCLibraryStaysEnglish) {
     // wx's own catalogue: its standard dialogs and the help viewer's tabs.
-    // It is read once the first events have been handled.
-    AfxTestPumpEvents();
+    // It is read when the first window that shows its texts opens.
+    wxString cancel;
+    CFileDialog dlg(FALSE, "txt", "old.txt");
+    wxTEST_DIALOG(dlg.DoModal(), ExpectFileDialogCancel(&cancel));
+    EXPECT_EQ(wxString::FromUTF8(u8"キャンセル"), cancel);
     const struct {
         const char* pszEnglish;
         const char* pszJapanese;
