@@ -17,6 +17,19 @@
 
 namespace {
 
+// A static text that has the form's font from the start. Taking it over
+// from the form afterwards, as wx does for a new child, makes GTK work out
+// the label's default style twice for each static text.
+class CFormStaticText : public wxStaticText {
+public:
+    CFormStaticText(wxWindow* pParent, wxWindowID id, const wxString& text, const wxPoint& pos,
+                    const wxSize& size) {
+        m_font = pParent->GetFont();
+        m_hasFont = m_font.IsOk();
+        Create(pParent, id, text, pos, size, wxST_NO_AUTORESIZE);
+    }
+};
+
 // Dialog templates place controls of 12 dialog units' height (18 pixels):
 // the theme's padding of buttons and entries would not leave room for the
 // text, so the layer gives them small paddings once, for the whole
@@ -76,7 +89,7 @@ wxWindow* CreateControl(wxWindow* pParent, const DlgItemTemplate& item, const CR
         return new wxTextCtrl(pParent, id, text, pos, size, style);
     }
     case DlgItemKind::StaticText:
-        return new wxStaticText(pParent, id, text, pos, size, wxST_NO_AUTORESIZE);
+        return new CFormStaticText(pParent, id, text, pos, size);
     case DlgItemKind::GroupBox:
         return new wxStaticBox(pParent, id, text, pos, size);
     case DlgItemKind::TreeView: {
