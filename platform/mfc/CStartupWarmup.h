@@ -3,8 +3,9 @@
 // loading the font configuration (which Pango starts only when the first
 // window measures a text, and which the window then waits for) and reading
 // the CP932 table that the first text shown needs. Neither touches the
-// toolkit; both results are the ones the GUI thread would make itself, and
-// a GUI thread that comes to them first simply waits for the thread.
+// toolkit, and both results are the ones the GUI thread would make itself:
+// a first use of the table waits until it is complete, and of two font
+// configurations loaded at once fontconfig keeps the first.
 #pragma once
 
 #include <thread>
