@@ -26,15 +26,18 @@ protected:
             m_start[pChild] = pChild->GetRect();
     }
 
-    // Gives the view the form's size plus (dx, dy) and waits until it has it.
+    // Gives the view the form's size plus (dx, dy) and waits until it has
+    // kept it for a while: the X server's answer to an earlier resize can
+    // still arrive and pass through the earlier size first.
     void ResizeBy(int dx, int dy) {
         const wxSize wanted = m_form + wxSize(dx, dy);
         Frame()->GetWxFrame()->SetClientSize(wanted);
-        for (int i = 0; i < 200 && View()->GetWx()->GetSize() != wanted; ++i) {
+        int nSteady = 0;
+        for (int i = 0; i < 300 && nSteady < 5; ++i) {
             wxMilliSleep(10);
             Pump();
+            nSteady = View()->GetWx()->GetSize() == wanted ? nSteady + 1 : 0;
         }
-        Pump();
         ASSERT_EQ(wanted, View()->GetWx()->GetSize());
     }
 
