@@ -29,6 +29,18 @@ inline std::string ExecSql(const std::string& strDb, const std::string& sql) {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// Each row's values joined by '|', one string a row.
+inline std::vector<std::string> JoinRows(const Rows& rows) {
+    std::vector<std::string> joined;
+    for (const std::vector<std::string>& row : rows) {
+        std::string strRow;
+        for (size_t i = 0; i < row.size(); ++i)
+            strRow += (i > 0 ? "|" : "") + row[i];
+        joined.push_back(strRow);
+    }
+    return joined;
+}
+
 // The rows of a query, each value as text; NULL reads "<null>". No rows
 // when the query cannot be prepared.
 inline Rows QueryRows(const std::string& strDb, const std::string& sql) {
@@ -64,16 +76,7 @@ inline std::string QuoteName(const std::string& strName) {
 
 // The rows of a table in rowid order, each row's values joined by '|'.
 inline std::vector<std::string> TableRows(const std::string& strDb, const std::string& strTable) {
-    const std::string strName = QuoteName(strTable);
-    std::vector<std::string> joined;
-    for (const std::vector<std::string>& row :
-         QueryRows(strDb, "SELECT * FROM " + strName + " ORDER BY rowid")) {
-        std::string strRow;
-        for (size_t i = 0; i < row.size(); ++i)
-            strRow += (i > 0 ? "|" : "") + row[i];
-        joined.push_back(strRow);
-    }
-    return joined;
+    return JoinRows(QueryRows(strDb, "SELECT * FROM " + QuoteName(strTable) + " ORDER BY rowid"));
 }
 
 // Runs an SQL script through the sqlite3 command-line shell on the file, so
@@ -153,14 +156,7 @@ inline std::vector<std::vector<std::string>> TypedValues(const std::string& strD
 
 // The typed values of each row joined by '|', one string a row.
 inline std::vector<std::string> TypedRows(const std::string& strDb, const std::string& sql) {
-    std::vector<std::string> rows;
-    for (const std::vector<std::string>& values : TypedValues(strDb, sql)) {
-        std::string strRow;
-        for (size_t i = 0; i < values.size(); ++i)
-            strRow += (i > 0 ? "|" : "") + values[i];
-        rows.push_back(strRow);
-    }
-    return rows;
+    return JoinRows(TypedValues(strDb, sql));
 }
 
 // All rows in one string for short expectations: the typed values joined
