@@ -167,10 +167,12 @@ Cp932Table::Cp932Table() : m_double(256 * 256, kNoChar), m_code(0x10000, 0) {
     auto readsAs = [this](std::uint16_t code) {
         return code < 0x100 ? m_single[code] : m_double[code];
     };
-    std::vector<char32_t> cps; // each character once, in the order met
+    // Each character once, in the order met; the line feed, which separates
+    // EncodeMany's codes, converts on its own.
+    std::vector<char32_t> cps;
     std::vector<bool> bMet(0x10000, false);
     auto meet = [&](char32_t cp) {
-        if (cp != 0 && cp < 0x10000 && !bMet[cp]) {
+        if (cp != 0 && cp != U'\n' && cp < 0x10000 && !bMet[cp]) {
             bMet[cp] = true;
             cps.push_back(cp);
         }
@@ -179,25 +181,17 @@ Cp932Table::Cp932Table() : m_double(256 * 256, kNoChar), m_code(0x10000, 0) {
         meet(m_single[b]);
     for (size_t code = 0x8100; code < m_double.size(); ++code)
         meet(m_double[code]);
-    std::vector<std::uint16_t> converted(cps.size(), 0);
-    if (bOpen) {
-        std::vector<char32_t> batch; // all but the line feed
-        for (char32_t cp : cps) {
-            if (cp != U'\n')
-                batch.push_back(cp);
-        }
-        const std::vector<std::uint16_t> codes = EncodeMany(fromUnicode, batch);
-        for (size_t i = 0, j = 0; i < cps.size(); ++i)
-            converted[i] = cps[i] == U'\n' ? EncodeOne(fromUnicode, cps[i]) : codes[j++];
-    } else {
-        // Without a converter every character met is ASCII, its own code.
-        for (size_t i = 0; i < cps.size(); ++i)
-            converted[i] = static_cast<std::uint16_t>(cps[i]);
-    }
-    for (size_t i = 0; i < cps.size(); ++i) {
-        if (converted[i] != 0 && readsAs(converted[i]) == cps[i])
-            m_code[cps[i]] = converted[i];
-    }
+    auto learn = [&](char32_t cp, std::uint16_t code) {
+        if (code != 0 && readsAs(code) == cp)
+            m_code[cp] = code;
+    };
+    // Without a converter every character met is ASCII, its own code.
+    std::vector<std::uint16_t> codes(cps.begin(), cps.end());
+    if (bOpen)
+        codes = EncodeMany(fromUnicode, cps);
+    for (size_t i = 0; i < cps.size(); ++i)
+        learn(cps[i], codes[i]);
+    learn(U'\n', bOpen ? EncodeOne(fromUnicode, U'\n') : std::uint16_t{'\n'});
     // 3. A sequence is exact when it is its character's own code.
     auto mark = [this](char32_t& entry, size_t code) {
         if (entry != kNoChar && entry != 0 && (entry >= 0x10000 || m_code[entry] != code))
