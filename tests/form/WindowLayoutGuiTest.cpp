@@ -10,7 +10,6 @@
 #include <wx/grid.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #include <dlfcn.h>
 
@@ -34,26 +33,8 @@ protected:
     wxFrame* WxFrame() const { return Frame()->GetWxFrame(); }
 
     // Makes the frame's client area the form's size plus (dx, dy) and waits
-    // until the view has taken the new size (the X server answers when it
-    // likes).
-    void ResizeBy(int dx, int dy) {
-        const wxSize wanted = m_form + wxSize(dx, dy);
-        WxFrame()->SetClientSize(wanted);
-        for (int i = 1; i <= 300 && View()->GetWx()->GetSize() != wanted; ++i) {
-            wxMilliSleep(10);
-            Pump();
-            // wx may have taken a late answer of the X server for the size
-            // asked for now and skipped the request: ask once more by way
-            // of another size.
-            if (i % 100 == 0) {
-                WxFrame()->SetClientSize(wanted + wxSize(1, 1));
-                Pump();
-                WxFrame()->SetClientSize(wanted);
-            }
-        }
-        Pump();
-        ASSERT_EQ(wanted, View()->GetWx()->GetSize());
-    }
+    // until the view has kept the new size.
+    void ResizeBy(int dx, int dy) { ResizeViewTo(m_form + wxSize(dx, dy)); }
 
     Rects Snapshot() const {
         Rects rects;

@@ -5,8 +5,7 @@
 #include "TestResources.h"
 #include "platform/mfc/WxText.h"
 
-#include <wx/frame.h>
-#include <wx/utils.h>
+#include <wx/window.h>
 
 #include <map>
 
@@ -27,19 +26,8 @@ protected:
     }
 
     // Gives the view the form's size plus (dx, dy) and waits until it has
-    // kept it for a while: the X server's answer to an earlier resize can
-    // still arrive and pass through the earlier size first.
-    void ResizeBy(int dx, int dy) {
-        const wxSize wanted = m_form + wxSize(dx, dy);
-        Frame()->GetWxFrame()->SetClientSize(wanted);
-        int nSteady = 0;
-        for (int i = 0; i < 300 && nSteady < 5; ++i) {
-            wxMilliSleep(10);
-            Pump();
-            nSteady = View()->GetWx()->GetSize() == wanted ? nSteady + 1 : 0;
-        }
-        ASSERT_EQ(wanted, View()->GetWx()->GetSize());
-    }
+    // kept it.
+    void ResizeBy(int dx, int dy) { ResizeViewTo(m_form + wxSize(dx, dy)); }
 
     wxWindow* Ctrl(int nID) const { return View()->GetDlgItemWx(nID); }
     wxWindow* Static(const char* pszText) const {

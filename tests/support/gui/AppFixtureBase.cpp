@@ -2,6 +2,9 @@
 
 #include "platform/mfc/TestSeams.h"
 
+#include <wx/frame.h>
+#include <wx/utils.h>
+
 #include <climits>
 #include <cstdlib>
 #include <unistd.h>
@@ -68,6 +71,29 @@ CView* AppFixtureBase::ActiveView() {
 CDocument* AppFixtureBase::ActiveDocument() {
     CView* pView = ActiveView();
     return pView ? pView->GetDocument() : nullptr;
+}
+
+void AppFixtureBase::ResizeViewTo(const wxSize& wanted) {
+    ASSERT_NE(nullptr, MainFrame());
+    ASSERT_NE(nullptr, ActiveView());
+    wxFrame* pFrame = MainFrame()->GetWxFrame();
+    wxWindow* pView = ActiveView()->GetWx();
+    pFrame->SetClientSize(wanted);
+    int nSteady = 0;
+    for (int i = 1; i <= 300 && nSteady < 5; ++i) {
+        wxMilliSleep(10);
+        Pump();
+        nSteady = pView->GetSize() == wanted ? nSteady + 1 : 0;
+        // wx may have taken a late answer of the X server for the size
+        // asked for now and skipped the request: ask once more by way of
+        // another size.
+        if (i % 100 == 0 && nSteady == 0) {
+            pFrame->SetClientSize(wanted + wxSize(1, 1));
+            Pump();
+            pFrame->SetClientSize(wanted);
+        }
+    }
+    ASSERT_EQ(wanted, pView->GetSize());
 }
 
 void AppFixtureBase::Pump() {

@@ -8,6 +8,7 @@
 #include "platform/mfc/Mfc.h"
 
 #include <gtest/gtest.h>
+#include <wx/gdicmn.h>
 
 #include <memory>
 #include <string>
@@ -34,6 +35,12 @@ protected:
 
     // Runs pending events and idle processing.
     static void Pump();
+
+    // Gives the main frame's client area this size and waits until the
+    // active view has kept it for a while (a test assertion fails when it
+    // does not): the X server answers when it likes, and its answer to an
+    // earlier resize can still pass through the earlier size first.
+    static void ResizeViewTo(const wxSize& wanted);
 
     // The start folder (current folder of the application) and the user's
     // configuration folder of this test.
