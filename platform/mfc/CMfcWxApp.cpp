@@ -3,6 +3,7 @@
 #include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CStartupWarmup.h"
+#include "platform/mfc/CThemeResource.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/TestSeams.h"
 
@@ -54,7 +55,11 @@ void PrepareToolkitEnvironment() {
 
 bool CMfcWxApp::Initialize(int& nArgc, wxChar** ppArgv) {
     PrepareToolkitEnvironment();
-    return wxApp::Initialize(nArgc, ppArgv);
+    if (!wxApp::Initialize(nArgc, ppArgv))
+        return false;
+    // GTK has registered its resources and made no window yet.
+    CThemeResource::RegisterTrimmedTheme();
+    return true;
 }
 
 bool CMfcWxApp::OnInit() {
