@@ -127,45 +127,58 @@ inline void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
-// Seconds from t0 until process pid shows a visible window whose title
-// matches the regular expression title; -1 when the process ends first or
-// nothing shows within the time limit. xdotool's --sync looks twice a
-// second, so ten waiters, started 50 ms apart, together look every 50 ms.
-inline double SecondsToVisibleWindow(pid_t pid, const std::string& title,
-                                     std::chrono::steady_clock::time_point t0,
-                                     double timeoutSeconds = 60) {
-    constexpr int kWaiters = 10;
-    std::vector<pid_t> waiters;
-    double seconds = -1;
-    auto elapsed = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    };
-    while (seconds < 0 && elapsed() < timeoutSeconds) {
-        if (waiters.size() < kWaiters && elapsed() >= 0.05 * static_cast<double>(waiters.size()))
-            waiters.push_back(Spawn({"xdotool", "search", "--sync", "--onlyvisible", "--all",
-                                     "--pid", std::to_string(pid), "--name", title}));
-        for (pid_t& w : waiters) {
-            int status = 0;
-            if (w > 0 && waitpid(w, &status, WNOHANG) == w) {
-                w = -1;
-                if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-                    seconds = elapsed();
-                    break;
-                }
+// Waits for a visible window whose title matches a regular expression.
+// xdotool's --sync looks twice a second, so the waiters are started 20 ms
+// apart before the program is, and together look every 20 ms; their own
+// start then costs the measured program nothing.
+class VisibleWindowWaiter {
+public:
+    explicit VisibleWindowWaiter(const std::string& title) {
+        for (int i = 0; i < kWaiters; ++i) {
+            m_waiters.push_back(
+                Spawn({"xdotool", "search", "--sync", "--onlyvisible", "--all", "--name", title}));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+        }
+    }
+    ~VisibleWindowWaiter() {
+        for (pid_t w : m_waiters) {
+            if (w > 0) {
+                kill(w, SIGKILL);
+                waitpid(w, nullptr, 0);
             }
         }
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            break; // the program ended without a window
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    for (pid_t w : waiters) {
-        if (w > 0) {
-            kill(w, SIGKILL);
-            waitpid(w, nullptr, 0);
+    VisibleWindowWaiter(const VisibleWindowWaiter&) = delete;
+    VisibleWindowWaiter& operator=(const VisibleWindowWaiter&) = delete;
+
+    // Seconds from t0 until a waiter has seen the window; -1 when process
+    // pid ends first or nothing shows within the time limit.
+    double SecondsUntilVisible(pid_t pid, std::chrono::steady_clock::time_point t0,
+                               double timeoutSeconds = 60) {
+        auto elapsed = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        };
+        while (elapsed() < timeoutSeconds) {
+            for (pid_t& w : m_waiters) {
+                int status = 0;
+                if (w > 0 && waitpid(w, &status, WNOHANG) == w) {
+                    w = -1;
+                    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                        return elapsed();
+                }
+            }
+            if (waitpid(pid, nullptr, WNOHANG) == pid)
+                return -1; // the program ended without a window
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        return -1;
     }
-    return seconds;
-}
+
+private:
+    static constexpr int kWaiters = 25;
+    static constexpr int kStepMs = 20;
+    std::vector<pid_t> m_waiters;
+};
 
 // Removes the list of visuals that GTK caches on the root window, so that
 // the next GTK program starts as the first one on this X server does.

@@ -57,11 +57,12 @@ bool Measure(const std::vector<std::string>& argv, const std::string& dir, const
         std::fprintf(stderr, "peer_startup: xprop cannot reach the X server\n");
         return false;
     }
+    bench::VisibleWindowWaiter waiter(title);
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = bench::Spawn(argv, dir);
     if (pid <= 0)
         return false;
-    out.visibleSeconds = bench::SecondsToVisibleWindow(pid, title, t0);
+    out.visibleSeconds = waiter.SecondsUntilVisible(pid, t0);
     if (out.visibleSeconds < 0) {
         std::fprintf(stderr, "peer_startup: no window \"%s\" from %s\n", title.c_str(),
                      argv[0].c_str());
