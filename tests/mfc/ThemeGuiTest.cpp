@@ -41,12 +41,17 @@ protected:
         ASSERT_NE(nullptr, Frame());
         // A blinking caret, or a focus border still fading in, would make two
         // pictures of the same window differ.
+        g_object_get(Settings(), "gtk-cursor-blink", &m_bBlink, "gtk-enable-animations",
+                     &m_bAnimations, nullptr);
         g_object_set(Settings(), "gtk-cursor-blink", FALSE, "gtk-enable-animations", FALSE,
                      nullptr);
         Pump();
     }
     void TearDown() override {
-        // Later tests get the theme that the program starts with.
+        // Later tests get the settings and the theme that the program
+        // starts with.
+        g_object_set(Settings(), "gtk-cursor-blink", m_bBlink, "gtk-enable-animations",
+                     m_bAnimations, nullptr);
         if (!CThemeResource::IsTrimmedThemeRegistered())
             ReloadTheme(true);
         LayerAppFixture::TearDown();
@@ -107,6 +112,10 @@ protected:
         g_object_unref(pPixbuf);
         return pic;
     }
+
+private:
+    gboolean m_bBlink = TRUE;
+    gboolean m_bAnimations = TRUE;
 };
 
 TEST_F(ThemeTest, WindowLooksTheSameAsWithTheToolkitsOwnTheme) {
