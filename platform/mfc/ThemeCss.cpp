@@ -10,6 +10,10 @@ bool IsNameChar(char c) {
            c == '_';
 }
 
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // Index just past the comment or string that starts at i, or i when none
 // starts there.
 std::size_t SkipCommentOrString(const std::string& s, std::size_t i) {
@@ -69,7 +73,7 @@ std::string WithoutComments(const std::string& s) {
 std::size_t LeadLength(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size()) {
-        if (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')
+        if (IsSpace(s[i]))
             ++i;
         else if (s.compare(i, 2, "/*") == 0)
             i = SkipCommentOrString(s, i);
@@ -80,11 +84,13 @@ std::size_t LeadLength(const std::string& s) {
 }
 
 std::string Trimmed(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return std::string();
-    const std::size_t last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
+    std::size_t first = 0;
+    std::size_t last = s.size();
+    while (first < last && IsSpace(s[first]))
+        ++first;
+    while (last > first && IsSpace(s[last - 1]))
+        --last;
+    return s.substr(first, last - first);
 }
 
 // The selectors of a list, split at the commas outside brackets.
@@ -127,8 +133,7 @@ bool NamesElement(const std::string& selector, const std::vector<std::string>& e
             ++nDepth;
         } else if (c == ')' || c == ']') {
             --nDepth;
-        } else if (nDepth == 0 && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' ||
-                                   c == '+' || c == '~')) {
+        } else if (nDepth == 0 && (IsSpace(c) || c == '>' || c == '+' || c == '~')) {
             bCompoundStart = true;
             ++i;
             continue;
