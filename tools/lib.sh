@@ -28,7 +28,13 @@ tf_build() {
     local dir="$1"
     shift
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$TF_ROOT" -B "$dir" -G Ninja "$@"
+        # ccache, where the machine has it, serves rebuilds of other
+        # checkouts and build folders of the same sources.
+        local launcher=()
+        if command -v ccache >/dev/null 2>&1; then
+            launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        fi
+        cmake -S "$TF_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
     fi
     cmake --build "$dir" -j "$(nproc)"
 }
