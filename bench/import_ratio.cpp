@@ -47,9 +47,10 @@ int main() {
         theSqlite.m_strDbPath = ours.c_str();
         best = std::min(best, bench::BestOf(1, [&] {
                             const int nCols = theSqlite.ReadColumns("t");
+                            TextImportReport report;
                             CString strError;
                             bOk = bOk && ImportTextFile(theSqlite.m_strDbPath, "t", nCols,
-                                                        theSqlite.m_nColType, file.c_str(),
+                                                        theSqlite.m_nColType, file.c_str(), report,
                                                         strError) == TextImportResult::Done;
                         }));
         baseline = std::min(baseline, bench::BestOf(1, [&] {

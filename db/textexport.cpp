@@ -5,19 +5,99 @@
 #include "db/sqlvalue.h"
 #include "platform/text/CodePage.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
 
-void PutText(std::FILE* f, const char* psz) {
-    if (psz)
-        std::fwrite(psz, 1, std::strlen(psz), f);
+const char kLineEnd[] = "\r\n";
+
+void PutBytes(std::FILE* f, const char* p, size_t n) {
+    std::fwrite(p, 1, n, f);
 }
 
-const char kLineEnd[] = "\r\n";
+// True when a text must be written between quotation marks: it holds a
+// comma, a quotation mark or a line end, or it is empty (an empty text,
+// which the empty field of NULL would not give back).
+bool NeedsQuotes(const char* p, size_t n) {
+    return n == 0 || std::strcspn(p, ",\"\r\n") < n;
+}
+
+// Writes a field between quotation marks, each one inside doubled.
+void PutQuoted(std::FILE* f, const char* p, size_t n) {
+    std::fputc('"', f);
+    for (const char* pEnd = p + n; p < pEnd;) {
+        const char* pQuote = static_cast<const char*>(std::memchr(p, '"', pEnd - p));
+        const char* pUpTo = pQuote ? pQuote + 1 : pEnd;
+        PutBytes(f, p, pUpTo - p);
+        if (pQuote)
+            std::fputc('"', f);
+        p = pUpTo;
+    }
+    std::fputc('"', f);
+}
+
+// Writes a text (up to its first zero byte) as a field.
+void PutTextField(std::FILE* f, const char* psz) {
+    const size_t n = std::strlen(psz);
+    if (NeedsQuotes(psz, n))
+        PutQuoted(f, psz, n);
+    else
+        PutBytes(f, psz, n);
+}
+
+// True when the text reads back as exactly the number d.
+bool ReadsBackAs(const char* p, size_t n, double d) {
+    double dRead = 0;
+    const auto res = std::from_chars(p, p + n, dRead);
+    return res.ec == std::errc() && res.ptr == p + n && dRead == d;
+}
+
+// Writes a REAL: SQLite's text of 15 significant digits when it reads back
+// as the same number, else the shortest text of 16 or 17 digits that does,
+// in the same manner (a decimal point always, "e+20" for exponents).
+void PutReal(std::FILE* f, const char* pszSqlite, double d) {
+    const size_t n = std::strlen(pszSqlite);
+    if (!std::isfinite(d) || ReadsBackAs(pszSqlite, n, d)) {
+        PutBytes(f, pszSqlite, n);
+        return;
+    }
+    char sz[48];
+    for (int nDigits = 16; nDigits <= 17; ++nDigits) {
+        const auto res = std::to_chars(sz, sz + 32, d, std::chars_format::general, nDigits);
+        std::string strText(sz, res.ptr);
+        const size_t nExp = strText.find('e');
+        const size_t nMantissaEnd = nExp == std::string::npos ? strText.size() : nExp;
+        if (strText.find('.') >= nMantissaEnd)
+            strText.insert(nMantissaEnd, ".0");
+        if (nDigits == 17 || ReadsBackAs(strText.data(), strText.size(), d)) {
+            PutBytes(f, strText.data(), strText.size());
+            return;
+        }
+    }
+}
+
+// Writes the value of column c of the current row as its field.
+void PutValue(std::FILE* f, sqlite3_stmt* pStmt, int c) {
+    const int nType = sqlite3_column_type(pStmt, c);
+    if (nType == SQLITE_NULL)
+        return; // the empty field
+    const char* psz = reinterpret_cast<const char*>(sqlite3_column_text(pStmt, c));
+    if (!psz)
+        return; // out of memory: as the result table would hold it
+    if (nType == SQLITE_INTEGER)
+        PutBytes(f, psz, std::strlen(psz));
+    else if (nType == SQLITE_FLOAT)
+        PutReal(f, psz, sqlite3_column_double(pStmt, c));
+    else
+        PutTextField(f, psz); // TEXT and BLOB: the bytes up to the first zero byte
+}
 
 // Streams the rows of the query straight from SQLite into the file: the
 // header line first, then one line per row. Returns false when the query
@@ -38,62 +118,20 @@ bool WriteRows(std::FILE* f, const CString& strDbPath, const CString& strSql) {
             for (int c = 0; c < nCols; ++c) {
                 if (c > 0)
                     std::fputc(',', f);
-                PutText(f, sqlite3_column_name(pStmt, c));
+                if (const char* pszName = sqlite3_column_name(pStmt, c))
+                    PutTextField(f, pszName);
             }
-            std::fwrite(kLineEnd, 1, 2, f);
+            PutBytes(f, kLineEnd, 2);
             bHeader = true;
         }
         for (int c = 0; c < nCols; ++c) {
             if (c > 0)
                 std::fputc(',', f);
-            // As the result table holds it: the value's text up to its
-            // first zero byte, NULL as the empty text.
-            PutText(f, reinterpret_cast<const char*>(sqlite3_column_text(pStmt, c)));
+            PutValue(f, pStmt, c);
         }
-        std::fwrite(kLineEnd, 1, 2, f);
+        PutBytes(f, kLineEnd, 2);
     }
     return rc == SQLITE_DONE;
-}
-
-// Writes rows 0 (the column names) to nRows of the result table.
-void WriteResultTable(std::FILE* f, const CSqliteAccess& access, int nRows) {
-    const int nCols = access.m_nColCount;
-    for (int r = 0; r <= nRows; ++r) {
-        for (int c = 0; c < nCols; ++c) {
-            if (c > 0)
-                std::fputc(',', f);
-            const CString& cell = access.m_strCell[c][r];
-            std::fwrite(cell.GetString(), 1, static_cast<size_t>(cell.GetLength()), f);
-        }
-        std::fwrite(kLineEnd, 1, 2, f);
-    }
-}
-
-// True when the result table holds the whole result of the query, false
-// when the query gives more rows or columns than it can hold (or cannot be
-// checked).
-bool ResultTableIsWhole(const CSqliteAccess& access, const CString& strSql) {
-    const bool bRowsFull = access.m_nRowCount >= CSqliteAccess::kCellRows - 1;
-    const bool bColsFull = access.m_nColCount >= CSqliteAccess::kCellCols;
-    if (!bRowsFull && !bColsFull)
-        return true;
-    SqliteDb db(OpenDatabase(access.m_strDbPath));
-    if (!db)
-        return false;
-    const CString strCount = "select count(*) from (" + strSql + ")";
-    SqliteStmt stmt = SqlitePrepare(db.get(), bRowsFull ? strCount : strSql);
-    if (!stmt)
-        return false;
-    if (bColsFull) {
-        // The columns of the count are those of the query inside it.
-        SqliteStmt cols = SqlitePrepare(db.get(), strSql);
-        if (!cols || sqlite3_column_count(cols.get()) > access.m_nColCount)
-            return false;
-    }
-    if (bRowsFull)
-        return sqlite3_step(stmt.get()) == SQLITE_ROW &&
-               sqlite3_column_int64(stmt.get(), 0) <= access.m_nRowCount;
-    return true;
 }
 
 } // namespace
@@ -138,21 +176,19 @@ bool ExportTableToText(CSqliteAccess& access, const CString& strTable, const CSt
     std::FILE* f = file.get();
     std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
 
-    PutText(f, "Database Name=");
-    PutText(f, strDbName);
-    std::fwrite(kLineEnd, 1, 2, f);
+    // The first line stays one line whatever the name holds.
+    const CString strFirst = "Database Name=" + strDbName;
+    if (std::strpbrk(strFirst, "\r\n"))
+        PutQuoted(f, strFirst, static_cast<size_t>(strFirst.GetLength()));
+    else
+        PutBytes(f, strFirst, static_cast<size_t>(strFirst.GetLength()));
+    PutBytes(f, kLineEnd, 2);
 
+    // The query leaves the table in the result table, as any query does;
+    // the file is written from SQLite itself, which knows each value's
+    // storage class.
     const CString strSql = "select * from " + QuoteIdent(strTable);
-    bool bOk = true;
-    const int nRows = access.QueryTable(strSql);
-    if (nRows >= 1) {
-        // Straight from the result table when it holds the whole table;
-        // a table too large for it is written row by row from SQLite.
-        if (ResultTableIsWhole(access, strSql))
-            WriteResultTable(f, access, nRows);
-        else
-            bOk = WriteRows(f, access.m_strDbPath, strSql);
-    }
+    const bool bOk = access.QueryTable(strSql) < 1 || WriteRows(f, access.m_strDbPath, strSql);
 
     const bool bWritten = std::ferror(f) == 0;
     return std::fclose(file.release()) == 0 && bWritten && bOk;

@@ -23,12 +23,17 @@ CString ExportFilePath(const CString& strDir, const CString& strTable, std::time
 // Writes the table to the text file strPath (CP932, handed to the system in
 // UTF-8), replacing a file of that name: the line "Database Name=" and
 // strDbName, then, when the table has at least one row, the line of column
-// names and one line per row, fields joined by "," without quoting, NULL
-// as empty text, every line ending in CR LF, bytes as SQLite holds them.
-// Every row and column is written, however large the table. The query also
-// runs through access.QueryTable, so the result table and its counts are
-// left as a query of the table leaves them. Returns false when the file
-// cannot be created or written; the result table is then untouched when
-// the file could not be created.
+// names and one line per row, fields joined by ",", every line ending in
+// CR LF. A NULL is the empty field; an integer is SQLite's text of it; a
+// REAL is SQLite's text of 15 digits when that reads back as the same
+// number, else the shortest text of 16 or 17 digits that does; a text or
+// blob is its bytes up to the first zero byte, written between quotation
+// marks (each one inside doubled) when it holds a comma, a quotation mark,
+// CR or LF, or is empty. Column names follow the same rule. Every row and
+// column is written, however large the table. The query also runs through
+// access.QueryTable, so the result table and its counts are left as a
+// query of the table leaves them. Returns false when the file cannot be
+// created or written; the result table is then untouched when the file
+// could not be created.
 bool ExportTableToText(CSqliteAccess& access, const CString& strTable, const CString& strDbName,
                        const CString& strPath);

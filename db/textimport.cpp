@@ -3,7 +3,6 @@
 #include "db/sqliteconnection.h"
 #include "db/sqlitetransaction.h"
 #include "db/sqlvalue.h"
-#include "db/textlinereader.h"
 #include "platform/text/CodePage.h"
 
 #include <cerrno>
@@ -13,11 +12,6 @@
 #include <string>
 
 namespace {
-
-int FindComma(const char* pch, int nFrom, int nLength) {
-    const void* p = std::memchr(pch + nFrom, ',', static_cast<size_t>(nLength - nFrom));
-    return p ? static_cast<int>(static_cast<const char*>(p) - pch) : -1;
-}
 
 // A failed insert that concerns its own line only: the line adds nothing
 // and the import goes on. Any other failure ends the import.
@@ -36,66 +30,138 @@ bool IsLineFailure(sqlite3* db, int rc) {
     }
 }
 
-// Binds the values of one line; false when a value is no number where its
-// column needs the number form.
-bool BindLine(sqlite3_stmt* stmt, const char* pszLine, const std::vector<TextSpan>& values,
-              const int* pnColType) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        const TextSpan& v = values[i];
-        const int nIndex = static_cast<int>(i) + 1;
+// Binds the fields of a row record, each in the value form of its column;
+// false when the record has more fields than the table has columns or a
+// value is no number where its column needs the number form.
+bool BindRecord(sqlite3_stmt* stmt, const TextRecord& record, int nCols, const int* pnColType) {
+    if (record.fields.size() > static_cast<size_t>(nCols))
+        return false;
+    for (int i = 0; i < nCols; ++i) {
+        const int nIndex = i + 1;
+        if (static_cast<size_t>(i) >= record.fields.size()) {
+            sqlite3_bind_null(stmt, nIndex);
+            continue;
+        }
+        const TextField& field = record.fields[static_cast<size_t>(i)];
+        const char* p = record.Field(static_cast<size_t>(i));
         const int nType = pnColType[i];
-        if (nType == 1 || nType == 2) {
+        if (field.nLength == 0 && !field.bQuoted) {
+            sqlite3_bind_null(stmt, nIndex);
+        } else if (nType == 1 || nType == 2) {
             SqlValue value;
-            if (!MakeSqlValue(CString(pszLine + v.nStart, v.nLength), nType, value))
+            if (!MakeSqlValue(CString(p, field.nLength), nType, value))
                 return false;
             BindSqlValue(stmt, nIndex, value);
+        } else if (nType == 4) {
+            // The bytes as they stand, kept a blob. The record outlives the step.
+            sqlite3_bind_blob(stmt, nIndex, p, field.nLength, SQLITE_STATIC);
         } else {
-            // The text form: the text unchanged. The line outlives the step.
-            sqlite3_bind_text(stmt, nIndex, pszLine + v.nStart, v.nLength, SQLITE_STATIC);
+            // The text form: the text unchanged.
+            sqlite3_bind_text(stmt, nIndex, p, field.nLength, SQLITE_STATIC);
         }
     }
     return true;
+}
+
+// True for the first line of an export file.
+bool IsDatabaseNameLine(const TextRecord& record) {
+    static const char kPrefix[] = "Database Name=";
+    return record.nFirstLine == 1 && record.strBytes.compare(0, sizeof kPrefix - 1, kPrefix) == 0;
+}
+
+void CountSkipped(const TextRecord& record, TextImportReport& report) {
+    report.nLinesSkipped += record.nLastLine - record.nFirstLine + 1;
+    if (report.skipped.size() < TextImportReport::kListedSkips)
+        report.skipped.emplace_back(record.nFirstLine, record.nLastLine);
 }
 
 } // namespace
 
-bool IsImportLine(const char* pszLine, int nLength) {
-    const int nComma = FindComma(pszLine, 0, nLength);
-    return nComma > 0 && IntValueOfText(pszLine) > 0;
+bool TextRecord::IsEmptyLine() const {
+    return fields.size() == 1 && fields[0].nLength == 0 && !fields[0].bQuoted;
 }
 
-bool SplitImportLine(const char* pszLine, int nLength, int nCols, std::vector<TextSpan>& values) {
-    values.clear();
-    int s = 0;
-    const int nFirst = FindComma(pszLine, 0, nLength);
-    int r = nFirst < 0 ? nLength : nFirst + 1;
-    for (int i = 0; i < nCols; ++i) {
-        TextSpan value{r, nLength - r};
-        const int nComma = FindComma(pszLine, s, nLength);
-        if (nComma > s) {
-            // IntValueOfText stops at the comma that ends the field.
-            if (IntValueOfText(pszLine + s) < 0)
-                return false;
-            value = TextSpan{s, nComma - s};
-            r = nComma + 1;
-            s = r;
-        }
-        if (i == nCols - 1)
-            value = TextSpan{r, nLength - r};
-        values.push_back(value);
-    }
+CTextRecordReader::CTextRecordReader(std::FILE* f) : m_lines(f), m_nLine(0) {}
+
+bool CTextRecordReader::NextLine() {
+    if (!m_lines.ReadLine(m_line))
+        return false;
+    // The line as a C string: it ends at a zero byte.
+    m_line.resize(std::strlen(m_line.c_str()));
+    ++m_nLine;
     return true;
+}
+
+bool CTextRecordReader::Read(TextRecord& record) {
+    record.strBytes.clear();
+    record.fields.clear();
+    record.bUnterminated = false;
+    if (!NextLine())
+        return false;
+    record.nFirstLine = m_nLine;
+    std::string& out = record.strBytes;
+    size_t pos = 0;
+    for (;;) {
+        const size_t nStart = out.size();
+        const bool bQuoted = pos < m_line.size() && m_line[pos] == '"';
+        if (bQuoted) {
+            ++pos;
+            for (;;) {
+                const size_t nQuote = m_line.find('"', pos);
+                if (nQuote == std::string::npos) {
+                    // The field goes on in the next line, with the line end.
+                    out.append(m_line, pos, std::string::npos);
+                    const char* pszEnd = m_lines.LineEnd();
+                    if (!*pszEnd || !NextLine()) {
+                        record.bUnterminated = true;
+                        pos = m_line.size();
+                        break;
+                    }
+                    out += pszEnd;
+                    pos = 0;
+                    continue;
+                }
+                out.append(m_line, pos, nQuote - pos);
+                pos = nQuote + 1;
+                if (pos < m_line.size() && m_line[pos] == '"') {
+                    out += '"';
+                    ++pos;
+                    continue;
+                }
+                break;
+            }
+        }
+        // An unquoted field, or what follows a closing quotation mark, runs
+        // to the next comma as it stands.
+        size_t nComma = m_line.find(',', pos);
+        if (nComma == std::string::npos)
+            nComma = m_line.size();
+        out.append(m_line, pos, nComma - pos);
+        record.fields.push_back(
+            TextField{static_cast<int>(nStart), static_cast<int>(out.size() - nStart), bQuoted});
+        out += '\0';
+        if (nComma == m_line.size())
+            break;
+        pos = nComma + 1;
+    }
+    record.nLastLine = m_nLine;
+    return true;
+}
+
+bool IsRowRecord(const TextRecord& record) {
+    return !record.fields.empty() && !record.bUnterminated && IntValueOfText(record.Field(0)) > 0;
 }
 
 TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTable, int nCols,
                                 const int* pnColType, const CString& strFilePath,
-                                CString& strError) {
+                                TextImportReport& report, CString& strError) {
+    report = TextImportReport();
     strError.Empty();
     CFilePtr file(std::fopen(Cp932ToUtf8(strFilePath).c_str(), "rb"));
     if (!file)
         return TextImportResult::FileNotOpened;
     if (nCols <= 0)
-        return TextImportResult::Done; // no such table: every statement would fail
+        return TextImportResult::NothingImported; // no such table: every statement would fail
 
     SqliteDb db(OpenDatabase(strDbPath));
     if (!db) {
@@ -124,23 +190,26 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
     if (!stmt)
         return TextImportResult::Failed;
 
-    CTextLineReader reader(file.get());
-    std::string line;
-    std::vector<TextSpan> values;
-    values.reserve(static_cast<size_t>(nCols));
-    while (reader.ReadLine(line)) {
-        // The line as a C string: it ends at a zero byte.
-        line.resize(std::strlen(line.c_str()));
-        if (line.empty())
-            break;
-        const int nLength = static_cast<int>(line.size());
-        if (!IsImportLine(line.c_str(), nLength) ||
-            !SplitImportLine(line.c_str(), nLength, nCols, values) ||
-            !BindLine(stmt.get(), line.c_str(), values, pnColType))
+    CTextRecordReader reader(file.get());
+    TextRecord record;
+    bool bColumnNamesNext = false; // the line after an export file's first line
+    while (reader.Read(record)) {
+        const bool bExportHeading = IsDatabaseNameLine(record) || bColumnNamesNext;
+        bColumnNamesNext = IsDatabaseNameLine(record);
+        if (record.IsEmptyLine())
             continue;
+        if (!IsRowRecord(record) || !BindRecord(stmt.get(), record, nCols, pnColType)) {
+            if (!bExportHeading)
+                CountSkipped(record, report);
+            continue;
+        }
         const int rc = sqlite3_step(stmt.get());
         sqlite3_reset(stmt.get());
-        if (rc != SQLITE_DONE && !IsLineFailure(db.get(), rc)) {
+        if (rc == SQLITE_DONE) {
+            ++report.nRowsWritten;
+        } else if (IsLineFailure(db.get(), rc)) {
+            CountSkipped(record, report);
+        } else {
             strError = sqlite3_errmsg(db.get());
             return TextImportResult::Failed;
         }
@@ -150,6 +219,8 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
         return TextImportResult::Failed;
     }
     stmt.reset();
+    if (report.nRowsWritten == 0)
+        return TextImportResult::NothingImported; // the transaction rolls back
     if (!transaction.Commit()) {
         strError = transaction.GetError();
         return TextImportResult::Failed;

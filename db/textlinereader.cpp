@@ -3,7 +3,8 @@
 #include <cstring>
 
 CTextLineReader::CTextLineReader(std::FILE* f)
-    : m_pFile(f), m_buffer(1 << 16), m_nPos(0), m_nEnd(0), m_bEof(false), m_bFailed(false) {}
+    : m_pFile(f), m_buffer(1 << 16), m_nPos(0), m_nEnd(0), m_bEof(false), m_bFailed(false),
+      m_pszLineEnd("") {}
 
 bool CTextLineReader::Fill() {
     if (m_bEof)
@@ -20,6 +21,7 @@ bool CTextLineReader::Fill() {
 
 bool CTextLineReader::ReadLine(std::string& line) {
     line.clear();
+    m_pszLineEnd = "";
     bool bAny = false;
     for (;;) {
         if (m_nPos == m_nEnd && !Fill())
@@ -35,8 +37,11 @@ bool CTextLineReader::ReadLine(std::string& line) {
         }
         line.append(pStart, static_cast<size_t>(pLf - pStart));
         m_nPos += static_cast<size_t>(pLf - pStart) + 1;
-        if (!line.empty() && line.back() == '\r')
+        m_pszLineEnd = "\n";
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
+            m_pszLineEnd = "\r\n";
+        }
         return true;
     }
 }

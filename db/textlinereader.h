@@ -17,6 +17,9 @@ public:
     // The next line without its line end. A last line without a line feed
     // counts as a line. False at the end of the file or on a read error.
     bool ReadLine(std::string& line);
+    // The line end that ReadLine took off the last line: "\r\n", "\n", or
+    // "" for a last line without a line feed.
+    const char* LineEnd() const { return m_pszLineEnd; }
     // True when reading stopped on a read error rather than the end.
     bool Failed() const { return m_bFailed; }
 
@@ -29,4 +32,5 @@ private:
     size_t m_nEnd;
     bool m_bEof;
     bool m_bFailed;
+    const char* m_pszLineEnd;
 };

@@ -11,6 +11,60 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// "読み飛ばした行" of an import: how many lines, and the first few of them
+// ("3, 7, 12-14 行目ほか"); empty when nothing was skipped.
+CString SkippedLinesText(const TextImportReport& report) {
+    if (report.nLinesSkipped == 0)
+        return CString();
+    CString strLines;
+    int nListed = 0;
+    for (const auto& range : report.skipped) {
+        if (!strLines.IsEmpty())
+            strLines += ", ";
+        if (range.first == range.second)
+            strLines.AppendFormat("%d", range.first);
+        else
+            strLines.AppendFormat("%d-%d", range.first, range.second);
+        nListed += range.second - range.first + 1;
+    }
+    CString strText;
+    strText.Format("%d 行を読み飛ばしました（%s 行目%s）。", report.nLinesSkipped,
+                   strLines.GetString(), nListed < report.nLinesSkipped ? "ほか" : "");
+    return strText;
+}
+
+// The one message that ends an import: what it wrote and what it skipped,
+// or why it changed nothing.
+CString ImportMessage(TextImportResult result, const TextImportReport& report,
+                      const CString& strFile, const CString& strError) {
+    CString strMessage;
+    switch (result) {
+    case TextImportResult::Done:
+        strMessage.Format("%d 行を書き込みました。", report.nRowsWritten);
+        break;
+    case TextImportResult::NothingImported:
+        strMessage.Format(
+            "ファイル %s には取り込める行がありませんでした。テーブルは元のままです。",
+            strFile.GetString());
+        break;
+    case TextImportResult::FileNotOpened:
+        strMessage.Format("ファイル %s を開けませんでした。", strFile.GetString());
+        return strMessage;
+    case TextImportResult::Failed:
+        strMessage.Format("ファイル %s を取り込めませんでした。テーブルは元のままです。\n%s",
+                          strFile.GetString(), strError.GetString());
+        return strMessage;
+    }
+    const CString strSkipped = SkippedLinesText(report);
+    if (!strSkipped.IsEmpty())
+        strMessage += "\n" + strSkipped;
+    return strMessage;
+}
+
+} // namespace
+
 // "ファイル出力": the current table to "<start dir>/<table><YYYYMMDDhhmmss>.txt".
 // Nothing is shown when the file is written.
 void CTABFORGEView::OnFileOutput() {
@@ -24,7 +78,8 @@ void CTABFORGEView::OnFileOutput() {
 }
 
 // "ファイル入力": the rows of the current table replaced by the rows of a
-// text file that the user picks. The grid is refilled in every case.
+// text file that the user picks; one message tells what was done. The
+// grid is refilled in every case.
 void CTABFORGEView::OnFileInput() {
     const int nCols = theSqlite.ReadColumns(m_strTableName);
     // The storage classes as this ReadColumns reported them.
@@ -34,18 +89,14 @@ void CTABFORGEView::OnFileInput() {
                     "テキストファイル(*.txt)|*.txt|全て(*.*)|*.*||", this);
     if (dlg.DoModal() == IDOK) {
         const CString strFile = dlg.GetPathName();
+        TextImportReport report;
         CString strError;
         const TextImportResult result = ImportTextFile(theSqlite.m_strDbPath, m_strTableName, nCols,
-                                                       colTypes.data(), strFile, strError);
-        CString strMessage;
-        if (result == TextImportResult::FileNotOpened) {
-            strMessage.Format("ファイル %s を開けませんでした。", strFile.GetString());
-        } else if (result == TextImportResult::Failed) {
-            strMessage.Format("ファイル %s を取り込めませんでした。テーブルは元のままです。\n%s",
-                              strFile.GetString(), strError.GetString());
-        }
-        if (!strMessage.IsEmpty())
-            MessageBox(strMessage, nullptr, MB_OK | MB_ICONEXCLAMATION);
+                                                       colTypes.data(), strFile, report, strError);
+        MessageBox(ImportMessage(result, report, strFile, strError), nullptr,
+                   MB_OK | (result == TextImportResult::Done && report.nLinesSkipped == 0
+                                ? MB_ICONINFORMATION
+                                : MB_ICONEXCLAMATION));
     }
     FillGrid();
 }

@@ -89,15 +89,70 @@ TEST_F(ExportTable, TableWithoutRowsGivesTheFirstLineAlone) {
     EXPECT_EQ(Export("NoSuchTable", "x.db"), "Database Name=x.db\r\n");
 }
 
-TEST_F(ExportTable, WritesBytesAsHeldWithoutQuoting) {
-    // CP932 bytes ("テーブル"), a comma, a quotation mark and a real number.
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int, V text, R real);"
-                            "insert into T values(1, CAST(X'8365815B8375838B' AS TEXT), 1.5);"
-                            "insert into T values(2, 'a,\"b\"', -0.25);"),
+TEST_F(ExportTable, WritesPlainValuesAsHeld) {
+    // CP932 bytes ("テーブル", "ソ" with its trail byte 0x5C), blanks, an
+    // apostrophe, negative and exponent numbers, a blob.
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, V text, R real, B blob);"
+                            "insert into T values(1, CAST(X'8365815B8375838B835C' AS TEXT), 1.5,"
+                            " x'414243');"
+                            "insert into T values(2, ' a b ', -0.25, NULL);"
+                            "insert into T values(-3, 'x''y', 1e20, x'7e');"),
               "");
-    EXPECT_EQ(Export("T"),
-              "Database Name=sample.db\r\nNo,V,R\r\n1,\x83\x65\x81\x5B\x83\x75\x83\x8B,"
-              "1.5\r\n2,a,\"b\",-0.25\r\n");
+    EXPECT_EQ(Export("T"), "Database Name=sample.db\r\nNo,V,R,B\r\n"
+                           "1,\x83\x65\x81\x5B\x83\x75\x83\x8B\x83\x5C,1.5,ABC\r\n"
+                           "2, a b ,-0.25,\r\n"
+                           "-3,x'y,1.0e+20,~\r\n");
+}
+
+TEST_F(ExportTable, QuotesValuesThatHoldSeparators) {
+    ASSERT_EQ(ExecSql(m_db, "create table \"a,b\"(\"x,y\" int, \"q\"\"\" text, n text, b blob);"
+                            "insert into \"a,b\" values(1, 'a,b', 'say \"hi\"', x'0d');"
+                            "insert into \"a,b\" values(2, 'two' || char(13,10) || 'lines',"
+                            " ',\"' || char(13) || char(10), x'0a');"
+                            "insert into \"a,b\" values(3, '', NULL, x'');"),
+              "");
+    EXPECT_EQ(Export("a,b"), "Database Name=sample.db\r\n\"x,y\",\"q\"\"\",n,b\r\n"
+                             "1,\"a,b\",\"say \"\"hi\"\"\",\"\r\"\r\n"
+                             "2,\"two\r\nlines\",\",\"\"\r\n\",\"\n\"\r\n"
+                             "3,\"\",,\"\"\r\n");
+}
+
+struct RealCase {
+    const char* name;
+    std::string sql;
+    std::string text;
+};
+
+class ExportReal : public ExportTable, public ::testing::WithParamInterface<RealCase> {};
+
+// SQLite's text of 15 digits where it reads back as the number, else the
+// shortest text that does.
+TEST_P(ExportReal, ReadsBackAsTheSameNumber) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, R real);insert into T values(1, " +
+                                GetParam().sql + ");"),
+              "");
+    EXPECT_EQ(Export("T"), "Database Name=sample.db\r\nNo,R\r\n1," + GetParam().text + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reals, ExportReal,
+    ::testing::Values(RealCase{"Plain", "2.25", "2.25"}, RealCase{"Whole", "3", "3.0"},
+                      RealCase{"Tenth", "0.1", "0.1"}, RealCase{"Negative", "-1.5", "-1.5"},
+                      RealCase{"Big", "1e20", "1.0e+20"}, RealCase{"Small", "-2.5e-7", "-2.5e-07"},
+                      RealCase{"FifteenDigits", "123456789.012345", "123456789.012345"},
+                      RealCase{"SeventeenDigits", "0.1 + 0.2", "0.30000000000000004"},
+                      RealCase{"SixteenDigits", "1.0 / 3", "0.3333333333333333"},
+                      RealCase{"WholeBeyond15Digits", "12345678901234567.0", "12345678901234568.0"},
+                      RealCase{"ExponentBeyond15Digits", "1.0000000000000002e300",
+                               "1.0000000000000002e+300"},
+                      RealCase{"Largest", "1.7976931348623157e308", "1.7976931348623157e+308"},
+                      RealCase{"Infinity", "1e999", "Inf"}),
+    [](const ::testing::TestParamInfo<RealCase>& tp) { return std::string(tp.param.name); });
+
+TEST_F(ExportTable, FirstLineStaysOneLine) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int);insert into T values(1);"), "");
+    EXPECT_EQ(Export("T", "/a,b/x\"y.db"), "Database Name=/a,b/x\"y.db\r\nNo\r\n1\r\n");
+    EXPECT_EQ(Export("T", "/a\n5,b.db"), "\"Database Name=/a\n5,b.db\"\r\nNo\r\n1\r\n");
 }
 
 TEST_F(ExportTable, QuotesTheTableName) {

@@ -9,8 +9,87 @@
 #include <gtest/gtest.h>
 
 using namespace testdb;
+using namespace std::string_literals;
 
 namespace {
+
+// The records of a file, as the reader gives them.
+std::vector<TextRecord> ReadRecords(const std::string& bytes) {
+    TestTempDir dir;
+    const std::string path = dir.File("in.txt");
+    WriteFile(path, bytes);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<TextRecord> records;
+    {
+        CTextRecordReader reader(f);
+        TextRecord record;
+        while (reader.Read(record))
+            records.push_back(record);
+        EXPECT_FALSE(reader.Failed());
+    }
+    std::fclose(f);
+    return records;
+}
+
+// The records of a file: each field as its bytes, "q:" before a quoted
+// one, fields joined by '|'; then the lines the record spans, and "open"
+// when a quoted field was still open at the end of the file.
+std::vector<std::string> Records(const std::string& bytes) {
+    std::vector<std::string> out;
+    for (const TextRecord& record : ReadRecords(bytes)) {
+        std::string text;
+        for (size_t i = 0; i < record.fields.size(); ++i) {
+            const TextField& field = record.fields[i];
+            text += (i ? "|" : "") + std::string(field.bQuoted ? "q:" : "") +
+                    std::string(record.Field(i), static_cast<size_t>(field.nLength));
+        }
+        text += " @" + std::to_string(record.nFirstLine) + "-" + std::to_string(record.nLastLine) +
+                (record.bUnterminated ? " open" : "");
+        out.push_back(text);
+    }
+    return out;
+}
+
+struct RecordCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> records;
+};
+
+class TextRecords : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(TextRecords, SplitFieldsAsTheCommonCsvRuleSays) {
+    EXPECT_EQ(Records(GetParam().bytes), GetParam().records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextRecords,
+    ::testing::Values(
+        RecordCase{"Plain", "1,a,b\r\n2,c,d\n", {"1|a|b @1-1", "2|c|d @2-2"}},
+        RecordCase{"EmptyFields", "1,,x,\r\n", {"1||x| @1-1"}},
+        RecordCase{"QuotedComma", "1,\"a,b\",c\r\n", {"1|q:a,b|c @1-1"}},
+        RecordCase{
+            "DoubledQuotes", "1,\"say \"\"hi\"\"\",\"\"\"\"\r\n", {"1|q:say \"hi\"|q:\" @1-1"}},
+        RecordCase{"QuotedEmpty", "1,\"\",\"\"\r\n", {"1|q:|q: @1-1"}},
+        // Line ends inside quotes are kept as they were written.
+        RecordCase{"CrLfInside",
+                   "1,\"two\r\nlines\",x\r\n2,y\r\n",
+                   {"1|q:two\r\nlines|x @1-2", "2|y @3-3"}},
+        RecordCase{"LfInside", "1,\"a\n\nb\"\n", {"1|q:a\n\nb @1-3"}},
+        RecordCase{"LoneCrInside", "1,\"a\rb\",\"c\r\"\r\n", {"1|q:a\rb|q:c\r @1-1"}},
+        RecordCase{"AllTogether", "1,\",\"\"\r\n\r\",2\n", {"1|q:,\"\r\n\r|2 @1-2"}},
+        // A quotation mark inside an unquoted field is a character.
+        RecordCase{"QuoteInsideUnquoted", "1,a\"b,say \"hi\"\n", {"1|a\"b|say \"hi\" @1-1"}},
+        RecordCase{"TextAfterClosingQuote", "1,\"ab\"cd,e\n", {"1|q:abcd|e @1-1"}},
+        RecordCase{"EmptyLine", "1,a\r\n\r\n2,b", {"1|a @1-1", " @2-2", "2|b @3-3"}},
+        RecordCase{"OpenAtTheEnd", "1,a\n2,\"b\n3,c\n", {"1|a @1-1", "2|q:b\n3,c @2-3 open"}},
+        RecordCase{"OpenInALastLineWithoutEnd", "2,\"b", {"2|q:b @1-1 open"}},
+        RecordCase{
+            "LineEndsAtAZeroByte", "1,a\0b,c\n2,\"x\0\"\ny\"\n"s, {"1|a @1-1", "2|q:x\ny @2-3"}},
+        // CP932 "ソ" ends in 0x5C, "・" in 0x45; no trail byte is a comma or
+        // a quotation mark.
+        RecordCase{"TwoByteText", "1,\x83\x5C,\"\x81\x45,\"\n", {"1|\x83\x5C|q:\x81\x45, @1-1"}}),
+    [](const ::testing::TestParamInfo<RecordCase>& tp) { return std::string(tp.param.name); });
 
 struct AcceptCase {
     std::string line;
@@ -19,60 +98,20 @@ struct AcceptCase {
 
 class ImportLineRule : public ::testing::TestWithParam<AcceptCase> {};
 
-TEST_P(ImportLineRule, AcceptsLinesThatBeginWithAPositiveNumber) {
-    const std::string& line = GetParam().line;
-    EXPECT_EQ(IsImportLine(line.c_str(), static_cast<int>(line.size())), GetParam().bAccepted);
-}
-
-INSTANTIATE_TEST_SUITE_P(Lines, ImportLineRule,
-                         ::testing::Values(AcceptCase{"1,a", true}, AcceptCase{"12ab,c", true},
-                                           AcceptCase{" 3,x", true}, AcceptCase{"+4,x", true},
-                                           AcceptCase{"0,a", false}, AcceptCase{"-1,a", false},
-                                           AcceptCase{"ab,c", false}, AcceptCase{"17", false},
-                                           AcceptCase{",1,2", false}, AcceptCase{"", false},
-                                           AcceptCase{"Database Name=x.db", false},
-                                           AcceptCase{"No,name", false}));
-
-struct SplitCase {
-    const char* name;
-    std::string line;
-    int nCols;
-    bool bKept;
-    std::vector<std::string> values;
-};
-
-class ImportLineSplit : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(ImportLineSplit, GivesOneValuePerColumn) {
-    const SplitCase& c = GetParam();
-    std::vector<TextSpan> spans;
-    ASSERT_EQ(SplitImportLine(c.line.c_str(), static_cast<int>(c.line.size()), c.nCols, spans),
-              c.bKept);
-    if (!c.bKept)
-        return;
-    std::vector<std::string> values;
-    for (const TextSpan& s : spans)
-        values.push_back(
-            c.line.substr(static_cast<size_t>(s.nStart), static_cast<size_t>(s.nLength)));
-    EXPECT_EQ(values, c.values);
+TEST_P(ImportLineRule, AcceptsRecordsThatBeginWithAPositiveNumber) {
+    const std::vector<TextRecord> records = ReadRecords(GetParam().line);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(IsRowRecord(records[0]), GetParam().bAccepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ImportLineSplit,
-    ::testing::Values(
-        SplitCase{"ExactFields", "1,a,b", 3, true, {"1", "a", "b"}},
-        SplitCase{"LastFieldEmpty", "1,a,", 3, true, {"1", "a", ""}},
-        SplitCase{"FewerFields", "1,a", 4, true, {"1", "a", "a", "a"}},
-        SplitCase{"MoreFields", "1,a,b,c", 2, true, {"1", "b,c"}},
-        SplitCase{"MoreFieldsThree", "1,a,b,c,d", 3, true, {"1", "a", "c,d"}},
-        SplitCase{"EmptyField", "1,,x,y", 4, true, {"1", ",x,y", ",x,y", ",x,y"}},
-        SplitCase{"NegativeField", "1,-5,x", 3, false, {}},
-        SplitCase{"NegativeFieldOfTheLastColumn", "1,a,-2,z", 3, false, {}},
-        SplitCase{"NegativeLastFieldWithoutComma", "1,a,-2", 3, true, {"1", "a", "-2"}},
-        SplitCase{"NegativeBeyondTheColumns", "1,a,b,-3,z", 3, true, {"1", "a", "-3,z"}},
-        SplitCase{"OneColumn", "1,abc,x", 1, true, {"abc,x"}},
-        SplitCase{"TwoByteText", "1,\x83\x65\x81\x5B,2", 3, true, {"1", "\x83\x65\x81\x5B", "2"}}),
-    [](const ::testing::TestParamInfo<SplitCase>& tp) { return std::string(tp.param.name); });
+    Lines, ImportLineRule,
+    ::testing::Values(AcceptCase{"1,a", true}, AcceptCase{"12ab,c", true}, AcceptCase{" 3,x", true},
+                      AcceptCase{"+4,x", true}, AcceptCase{"17", true}, AcceptCase{"\"5\",x", true},
+                      AcceptCase{"0,a", false}, AcceptCase{"-1,a", false},
+                      AcceptCase{"ab,c", false}, AcceptCase{",1,2", false},
+                      AcceptCase{"\"\",1", false}, AcceptCase{"1,\"open", false},
+                      AcceptCase{"Database Name=x.db", false}, AcceptCase{"No,name", false}));
 
 class ImportFile : public ::testing::Test {
 protected:
@@ -87,8 +126,9 @@ protected:
     TextImportResult Import(const char* table, const std::string& path) {
         const int nCols = theSqlite.ReadColumns(table);
         CString strError;
-        TextImportResult result = ImportTextFile(theSqlite.m_strDbPath, table, nCols,
-                                                 theSqlite.m_nColType, path.c_str(), strError);
+        TextImportResult result =
+            ImportTextFile(theSqlite.m_strDbPath, table, nCols, theSqlite.m_nColType, path.c_str(),
+                           m_report, strError);
         m_error = strError.GetString();
         return result;
     }
@@ -97,11 +137,19 @@ protected:
         return Import(table, m_in);
     }
     Rows Table(const char* sql = "select * from T") { return QueryRows(m_db, sql); }
+    // The skipped lines of the last import as "count: first-last ...".
+    std::string Skipped() const {
+        std::string text = std::to_string(m_report.nLinesSkipped) + ":";
+        for (const auto& range : m_report.skipped)
+            text += " " + std::to_string(range.first) + "-" + std::to_string(range.second);
+        return text;
+    }
 
     TestTempDir m_dir;
     std::string m_db;
     std::string m_in;
     std::string m_error;
+    TextImportReport m_report;
 };
 
 TEST_F(ImportFile, ExportFileComesBackRowForRow) {
@@ -116,36 +164,73 @@ TEST_F(ImportFile, ExportFileComesBackRowForRow) {
     ASSERT_EQ(ExecSql(m_db, "delete from T where No=2; insert into T values(9,'gone',0,'');"), "");
     EXPECT_EQ(Import("T", out), TextImportResult::Done);
     EXPECT_EQ(TypedRows(m_db, "select * from T"), before);
+    // The export's first line and its column names are not counted.
+    EXPECT_EQ(m_report.nRowsWritten, 3);
+    EXPECT_EQ(Skipped(), "0:");
 }
 
-TEST_F(ImportFile, SkipsLinesThatAreNotRows) {
+TEST_F(ImportFile, SkipsRecordsThatAreNotRowsAndCountsThem) {
     ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
     EXPECT_EQ(ImportText("T", "Database Name=x\r\nNo,v\r\n0,zero\r\n-4,neg\r\nab,word\r\n"
                               "12\r\n,3,x\r\n5,five\r\n"),
               TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"5", "five"}}));
+    EXPECT_EQ(Table(), (Rows{{"12", "<null>"}, {"5", "five"}}));
+    EXPECT_EQ(m_report.nRowsWritten, 2);
+    EXPECT_EQ(Skipped(), "4: 3-3 4-4 5-5 7-7");
 }
 
-TEST_F(ImportFile, StoresTheSplitValuesInTheirValueForms) {
+TEST_F(ImportFile, ColumnNamesAreSkippedOnlyAfterTheFirstLine) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
+    // Without the export's first line, a line of names is an ordinary
+    // line that is no row.
+    EXPECT_EQ(ImportText("T", "No,v\r\n1,a\r\n"), TextImportResult::Done);
+    EXPECT_EQ(Skipped(), "1: 1-1");
+    // "Database Name=" counts only as the file's first line.
+    EXPECT_EQ(ImportText("T", "1,a\r\nDatabase Name=x\r\nNo,v\r\n"), TextImportResult::Done);
+    EXPECT_EQ(Skipped(), "2: 2-2 3-3");
+}
+
+TEST_F(ImportFile, StoresTheFieldsInTheirValueForms) {
     ASSERT_EQ(
         ExecSql(m_db, "create table T(No int, n real, a text);insert into T values(1,2.5,'x');"),
         "");
-    // 3: "x" is no number; 4: fewer fields; 5: an empty field gives ",7",
-    // no number; 6: a negative field drops the line; 7: more fields.
-    EXPECT_EQ(
-        ImportText("T", "1,3,p\r\n2, 12 ,q\r\n3,x,r\r\n4,1e3\r\n5,,7\r\n6,-1,8\r\n7,8,a,b\r\n"),
-        TextImportResult::Done);
-    EXPECT_EQ(Table("select No, typeof(No), n, typeof(n), a from T"),
-              (Rows{{"1", "integer", "3.0", "real", "p"},
-                    {"2", "integer", "12.0", "real", "q"},
-                    {"4", "integer", "1000.0", "real", "1e3"},
-                    {"7", "integer", "8.0", "real", "b"}}));
+    // 3: "x" is no number; 4: fewer fields; 5: an empty field is NULL;
+    // 6: a negative number is a value; 7: more fields; 8: quoted.
+    EXPECT_EQ(ImportText("T", "1,3,p\r\n2, 12 ,q\r\n3,x,r\r\n4,1e3\r\n5,,7\r\n6,-1,-8\r\n"
+                              "7,8,a,b\r\n\"8\",\"-2.5e-3\",\"\"\r\n"),
+              TextImportResult::Done);
+    EXPECT_EQ(Table("select No, typeof(No), n, typeof(n), a, typeof(a) from T"),
+              (Rows{{"1", "integer", "3.0", "real", "p", "text"},
+                    {"2", "integer", "12.0", "real", "q", "text"},
+                    {"4", "integer", "1000.0", "real", "<null>", "null"},
+                    {"5", "integer", "<null>", "null", "7", "text"},
+                    {"6", "integer", "-1.0", "real", "-8", "text"},
+                    {"8", "integer", "-0.0025", "real", "", "text"}}));
+    EXPECT_EQ(Skipped(), "2: 3-3 7-7");
 }
 
-TEST_F(ImportFile, OneColumnTableTakesTheTextAfterTheFirstComma) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(v text);insert into T values('old');"), "");
-    EXPECT_EQ(ImportText("T", "1,abc,def\n2,x\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"abc,def"}, {"x"}}));
+TEST_F(ImportFile, EmptyTextIsNoNumber) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, n int);insert into T values(1, 10);"), "");
+    EXPECT_EQ(ImportText("T", "1,abc\n2,20\n3,\n4,\"\"\n"), TextImportResult::Done);
+    EXPECT_EQ(Table(), (Rows{{"2", "20"}, {"3", "<null>"}}));
+    EXPECT_EQ(Skipped(), "2: 1-1 4-4");
+}
+
+TEST_F(ImportFile, BlobColumnKeepsBlobs) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, b blob, t text);"
+                            "insert into T values(1, x'41', 'x');"),
+              "");
+    EXPECT_EQ(ImportText("T", "1,AB,AB\n2,\"\",\"\"\n3,,\n"), TextImportResult::Done);
+    EXPECT_EQ(TypedRows(m_db, "select * from T"),
+              (std::vector<std::string>{"i:1|b:4142|t:AB", "i:2|b:|t:", "i:3|n|n"}));
+}
+
+TEST_F(ImportFile, OneColumnTableTakesTheFirstField) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(v int);insert into T values(9);"), "");
+    // Lines of more than one field are skipped.
+    EXPECT_EQ(ImportText("T", "1\n2,x\n3\n"), TextImportResult::Done);
+    EXPECT_EQ(Table(), (Rows{{"1"}, {"3"}}));
+    EXPECT_EQ(Skipped(), "1: 2-2");
 }
 
 TEST_F(ImportFile, ReadsLongLinesWholeAndTheLinesAfterThem) {
@@ -155,16 +240,46 @@ TEST_F(ImportFile, ReadsLongLinesWholeAndTheLinesAfterThem) {
     EXPECT_EQ(Table(), (Rows{{"1", sLong}, {"2", "after"}}));
 }
 
-TEST_F(ImportFile, EmptyLineEndsTheImport) {
+TEST_F(ImportFile, EmptyLinesArePassedOver) {
     ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
-    EXPECT_EQ(ImportText("T", "1,a\r\n\r\n2,b\r\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"1", "a"}}));
+    EXPECT_EQ(ImportText("T", "\r\n1,a\r\n\r\n\n2,b\r\n\r\n"), TextImportResult::Done);
+    EXPECT_EQ(Table(), (Rows{{"1", "a"}, {"2", "b"}}));
+    EXPECT_EQ(Skipped(), "0:");
 }
 
-TEST_F(ImportFile, FileWithoutRowsEmptiesTheTable) {
+TEST_F(ImportFile, RecordOpenAtTheEndIsSkippedWithItsLines) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
+    EXPECT_EQ(ImportText("T", "1,a\r\n2,\"b\r\n3,c\r\n4,d\r\n"), TextImportResult::Done);
+    EXPECT_EQ(Table(), (Rows{{"1", "a"}}));
+    EXPECT_EQ(Skipped(), "3: 2-4");
+}
+
+TEST_F(ImportFile, ReportListsTheFirstSkippedLines) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
+    std::string text = "1,\"two\nlines\",x\n";
+    for (int i = 0; i < 8; ++i)
+        text += "0,zero\n";
+    EXPECT_EQ(ImportText("T", text + "5,five\n"), TextImportResult::Done);
+    EXPECT_EQ(Table(), (Rows{{"5", "five"}}));
+    EXPECT_EQ(Skipped(), "10: 1-2 3-3 4-4 5-5 6-6");
+}
+
+TEST_F(ImportFile, FileWithoutRowsLeavesTheTable) {
     ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
-    EXPECT_EQ(ImportText("T", "nothing here\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), Rows{});
+    EXPECT_EQ(ImportText("T", "nothing here\n"), TextImportResult::NothingImported);
+    EXPECT_EQ(Table(), (Rows{{"1", "old"}}));
+    EXPECT_EQ(Skipped(), "1: 1-1");
+    // An export of a table without rows: its first line alone.
+    EXPECT_EQ(ImportText("T", "Database Name=t.db\r\n"), TextImportResult::NothingImported);
+    EXPECT_EQ(Table(), (Rows{{"1", "old"}}));
+    EXPECT_EQ(Skipped(), "0:");
+    // Rows that all fail.
+    ASSERT_EQ(ExecSql(m_db, "create table U(No int check (No > 5), v text);"
+                            "insert into U values(6,'old');"),
+              "");
+    EXPECT_EQ(ImportText("U", "1,a\n2,b\n"), TextImportResult::NothingImported);
+    EXPECT_EQ(Table("select * from U"), (Rows{{"6", "old"}}));
+    EXPECT_EQ(Skipped(), "2: 1-1 2-2");
 }
 
 TEST_F(ImportFile, FileThatCannotBeReadLeavesTheTable) {
@@ -182,16 +297,11 @@ TEST_F(ImportFile, FailingInsertSkipsItsLineOnly) {
     ASSERT_EQ(ExecSql(m_db, "create table T(No int unique, v text not null);"
                             "insert into T values(1,'old');"),
               "");
-    // "2x" is no number for No; the second 4 is a duplicate; the others
-    // are stored.
-    EXPECT_EQ(ImportText("T", "1,a\n2x,b\n4,c\n4,dup\n5,e\n"), TextImportResult::Done);
+    // "2x" is no number for No; the second 4 is a duplicate; 6 has no v;
+    // the others are stored.
+    EXPECT_EQ(ImportText("T", "1,a\n2x,b\n4,c\n4,dup\n5,e\n6\n"), TextImportResult::Done);
     EXPECT_EQ(Table(), (Rows{{"1", "a"}, {"4", "c"}, {"5", "e"}}));
-}
-
-TEST_F(ImportFile, NumberColumnRefusesText) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int, n int);insert into T values(1, 10);"), "");
-    EXPECT_EQ(ImportText("T", "1,abc\n2,20\n3,\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"2", "20"}}));
+    EXPECT_EQ(Skipped(), "3: 2-2 4-4 6-6");
 }
 
 TEST_F(ImportFile, FailureInTheMiddleKeepsTheOldRows) {
@@ -212,9 +322,9 @@ TEST_F(ImportFile, LockedDatabaseKeepsTheOldRows) {
     sqlite3_open(m_db.c_str(), &other);
     ASSERT_EQ(sqlite3_exec(other, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
     CString strError;
-    EXPECT_EQ(
-        ImportTextFile(m_db.c_str(), "T", nCols, theSqlite.m_nColType, m_in.c_str(), strError),
-        TextImportResult::Failed);
+    EXPECT_EQ(ImportTextFile(m_db.c_str(), "T", nCols, theSqlite.m_nColType, m_in.c_str(), m_report,
+                             strError),
+              TextImportResult::Failed);
     EXPECT_FALSE(strError.IsEmpty());
     sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -223,7 +333,7 @@ TEST_F(ImportFile, LockedDatabaseKeepsTheOldRows) {
 
 TEST_F(ImportFile, NoSuchTableChangesNothing) {
     ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
-    EXPECT_EQ(ImportText("Nope", "1,a\n"), TextImportResult::Done);
+    EXPECT_EQ(ImportText("Nope", "1,a\n"), TextImportResult::NothingImported);
     EXPECT_EQ(Table(), (Rows{{"1", "old"}}));
     EXPECT_EQ(QueryRows(m_db, "select name from sqlite_master"), (Rows{{"T"}}));
 }

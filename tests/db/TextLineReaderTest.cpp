@@ -7,7 +7,9 @@
 
 namespace {
 
-std::vector<std::string> ReadAll(const std::string& bytes, bool* pFailed = nullptr) {
+// The lines of the bytes; pEnds gets the line end taken off each.
+std::vector<std::string> ReadAll(const std::string& bytes, bool* pFailed = nullptr,
+                                 std::vector<std::string>* pEnds = nullptr) {
     TestTempDir dir;
     const std::string path = dir.File("in.txt");
     WriteFile(path, bytes);
@@ -16,8 +18,11 @@ std::vector<std::string> ReadAll(const std::string& bytes, bool* pFailed = nullp
     {
         CTextLineReader reader(f);
         std::string line;
-        while (reader.ReadLine(line))
+        while (reader.ReadLine(line)) {
             lines.push_back(line);
+            if (pEnds)
+                pEnds->push_back(reader.LineEnd());
+        }
         if (pFailed)
             *pFailed = reader.Failed();
     }
@@ -29,25 +34,29 @@ struct LineCase {
     const char* name;
     std::string bytes;
     std::vector<std::string> lines;
+    std::vector<std::string> ends;
 };
 
 class TextLineReaderCases : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(TextLineReaderCases, SplitsAtLineEnds) {
     bool bFailed = true;
-    EXPECT_EQ(ReadAll(GetParam().bytes, &bFailed), GetParam().lines);
+    std::vector<std::string> ends;
+    EXPECT_EQ(ReadAll(GetParam().bytes, &bFailed, &ends), GetParam().lines);
+    EXPECT_EQ(ends, GetParam().ends);
     EXPECT_FALSE(bFailed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, TextLineReaderCases,
-    ::testing::Values(LineCase{"Empty", "", {}}, LineCase{"LfOnly", "\n", {""}},
-                      LineCase{"Lf", "a\nb\n", {"a", "b"}},
-                      LineCase{"CrLfIsOneEnd", "a\r\nb\r\n", {"a", "b"}},
-                      LineCase{"LastWithoutEnd", "a\r\nb", {"a", "b"}},
-                      LineCase{"LoneCrKept", "a\rb\n", {"a\rb"}},
-                      LineCase{"OnlyTheLastCrGoes", "a\r\r\n", {"a\r"}},
-                      LineCase{"EmptyLinesKept", "a\r\n\r\nb\n", {"a", "", "b"}}),
+    ::testing::Values(
+        LineCase{"Empty", "", {}, {}}, LineCase{"LfOnly", "\n", {""}, {"\n"}},
+        LineCase{"Lf", "a\nb\n", {"a", "b"}, {"\n", "\n"}},
+        LineCase{"CrLfIsOneEnd", "a\r\nb\r\n", {"a", "b"}, {"\r\n", "\r\n"}},
+        LineCase{"LastWithoutEnd", "a\r\nb", {"a", "b"}, {"\r\n", ""}},
+        LineCase{"LoneCrKept", "a\rb\n", {"a\rb"}, {"\n"}},
+        LineCase{"OnlyTheLastCrGoes", "a\r\r\n", {"a\r"}, {"\r\n"}},
+        LineCase{"EmptyLinesKept", "a\r\n\r\nb\n", {"a", "", "b"}, {"\r\n", "\r\n", "\n"}}),
     [](const ::testing::TestParamInfo<LineCase>& tp) { return std::string(tp.param.name); });
 
 TEST(TextLineReader, ReadsLongLinesWholeAcrossBuffers) {

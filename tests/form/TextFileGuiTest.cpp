@@ -82,11 +82,45 @@ protected:
     void Press(int nId) { ASSERT_TRUE(View()->OnCmdMsg(nId)); }
 
     // Imports a file through the button and the file dialog; returns the
-    // dialog's wildcard.
-    std::string Import(const std::string& path) {
+    // message that ends the import (UTF-8). pWildcard gets the dialog's.
+    std::string Import(const std::string& path, std::string* pWildcard = nullptr) {
         std::string wildcard;
-        wxTEST_DIALOG(Press(IDC_FILE_INPUT), ExpectTextFileDialog(path, &wildcard));
-        return wildcard;
+        MessageBoxSeen seen;
+        wxTEST_DIALOG(Press(IDC_FILE_INPUT), ExpectTextFileDialog(path, &wildcard),
+                      ExpectMessageBox(wxID_OK, &seen));
+        if (pWildcard)
+            *pWildcard = wildcard;
+        return seen.message.utf8_string();
+    }
+
+    // Writes the bytes to a file of the start directory and imports it.
+    std::string ImportBytes(const std::string& bytes) {
+        WriteFile(Dir() + "/in.txt", bytes);
+        return Import(Dir() + "/in.txt");
+    }
+
+    // The rows of a table with every value's storage class and bytes.
+    std::vector<std::string> Typed(const std::string& table) {
+        return testdb::TypedRows(Cp932ToUtf8(theSqlite.m_strDbPath),
+                                 "SELECT * FROM " + testdb::QuoteName(table) + " ORDER BY rowid");
+    }
+
+    // Leaves the first row of a table alone, so that its columns keep their
+    // storage classes, with 0 in its first column, and deletes the others.
+    void KeepFirstRowOnly(const std::string& table) {
+        const std::string quoted = testdb::QuoteName(table);
+        Exec("DELETE FROM " + quoted + " WHERE rowid > (SELECT min(rowid) FROM " + quoted +
+             ");UPDATE " + quoted + " SET " +
+             testdb::QuoteName(theSqlite.m_strColName[0].GetString()) + " = 0;");
+    }
+
+    // Exports the table through the button, changes its rows and imports
+    // the file through the button: the import's message.
+    std::string ExportThenImport(const std::string& table) {
+        Show(table);
+        Press(IDC_FILE_OUTPUT);
+        KeepFirstRowOnly(table);
+        return Import(Dir() + "/" + table + "20240302143005.txt");
     }
 
     // The files of the start directory whose names begin with prefix.
@@ -189,7 +223,9 @@ TEST_F(TextFile, ImportReplacesTheRowsAndFillsTheGrid) {
     Press(IDC_FILE_OUTPUT);
     const std::string path = Dir() + "/T20240302143005.txt";
     Exec("DELETE FROM T WHERE No=2;INSERT INTO T VALUES(9,'old',0);");
-    EXPECT_EQ(Import(path), kWildcard);
+    std::string wildcard;
+    EXPECT_EQ(Import(path, &wildcard), u8"3 行を書き込みました。");
+    EXPECT_EQ(wildcard, kWildcard);
     EXPECT_EQ(Rows("T"), (std::vector<std::string>{"1|apple|1.5", "2|pear|2.25", "3|fig|3.0"}));
     EXPECT_EQ(View()->m_Grid.GetRowCount(), 4);
     EXPECT_EQ(View()->m_Grid.GetItemText(2, 1), CString("pear"));
@@ -207,14 +243,15 @@ TEST_F(TextFile, ImportReadsLinesAsTheyCome) {
     Exec("CREATE TABLE T(No int, v text);INSERT INTO T VALUES(1,'old');");
     Show("T");
     const std::string sLong(300, 'L');
-    // Skipped lines, a line longer than 199 bytes and the lines after it,
-    // and an empty line that ends the import.
-    WriteFile(Dir() + "/in.txt", "Database Name=x\r\nNo,v\r\n0,zero\r\n-1,neg\r\nab,c\r\nnone\r\n"
-                                 "2," +
-                                     sLong + "\r\n3,c\r\n4,-5,x\r\n\r\n6,after\r\n");
-    Import(Dir() + "/in.txt");
-    EXPECT_EQ(Rows("T"), (std::vector<std::string>{"2|" + sLong, "3|c"}));
-    EXPECT_EQ(View()->m_Grid.GetRowCount(), 3);
+    // The export's first two lines, lines that are no rows, a line longer
+    // than 199 bytes, a line of more fields than columns, an empty line and
+    // the line after it.
+    EXPECT_EQ(ImportBytes("Database Name=x\r\nNo,v\r\n0,zero\r\n-1,neg\r\nab,c\r\nnone\r\n"
+                          "2," +
+                          sLong + "\r\n3,c\r\n4,-5,x\r\n\r\n6,after\r\n"),
+              u8"3 行を書き込みました。\n5 行を読み飛ばしました（3, 4, 5, 6, 9 行目）。");
+    EXPECT_EQ(Rows("T"), (std::vector<std::string>{"2|" + sLong, "3|c", "6|after"}));
+    EXPECT_EQ(View()->m_Grid.GetRowCount(), 4);
 }
 
 TEST_F(TextFile, CancelledImportChangesNothingButFillsTheGrid) {
@@ -222,7 +259,11 @@ TEST_F(TextFile, CancelledImportChangesNothingButFillsTheGrid) {
     Show("T");
     // A row the grid does not show yet.
     Exec("INSERT INTO T VALUES(2,'new');");
-    EXPECT_EQ(Import(""), kWildcard);
+    std::string wildcard;
+    const int nMessages = AfxTestMessageBoxCount();
+    wxTEST_DIALOG(Press(IDC_FILE_INPUT), ExpectTextFileDialog("", &wildcard));
+    EXPECT_EQ(wildcard, kWildcard);
+    EXPECT_EQ(AfxTestMessageBoxCount(), nMessages);
     EXPECT_EQ(Rows("T"), (std::vector<std::string>{"1|old", "2|new"}));
     EXPECT_EQ(View()->m_Grid.GetRowCount(), 3);
 }
@@ -276,9 +317,187 @@ TEST_F(TextFile, ImportThatCanInsertNoRowFailsAndKeepsTheTable) {
 TEST_F(TextFile, FailingLineLeavesTheOtherLinesImported) {
     Exec("CREATE TABLE T(No int UNIQUE, n int);INSERT INTO T VALUES(1,10);");
     Show("T");
-    WriteFile(Dir() + "/in.txt", "1,11\r\n2,abc\r\n3,33\r\n3,dup\r\n3,34\r\n4,44\r\n");
-    Import(Dir() + "/in.txt");
+    EXPECT_EQ(ImportBytes("1,11\r\n2,abc\r\n3,33\r\n3,dup\r\n3,34\r\n4,44\r\n"),
+              u8"3 行を書き込みました。\n3 行を読み飛ばしました（2, 4, 5 行目）。");
     EXPECT_EQ(Rows("T"), (std::vector<std::string>{"1|11", "3|33", "4|44"}));
+}
+
+TEST_F(TextFile, MessageListsTheFirstFiveSkippedRecords) {
+    Exec("CREATE TABLE T(No int, v text);");
+    Show("T");
+    std::string text = "0,\"two\r\nlines\"\r\n1,a\r\n";
+    for (int i = 0; i < 6; ++i)
+        text += "x,y\r\n";
+    EXPECT_EQ(ImportBytes(text),
+              u8"1 行を書き込みました。\n8 行を読み飛ばしました（1-2, 4, 5, 6, 7 行目ほか）。");
+}
+
+TEST_F(TextFile, FileWithoutRowsLeavesTheTableAndSaysSo) {
+    Exec("CREATE TABLE T(No int, v text);INSERT INTO T VALUES(1,'old');");
+    Show("T");
+    const std::string message = ImportBytes("No,v\r\n0,zero\r\n");
+    EXPECT_EQ(message, u8"ファイル " + Dir() +
+                           u8"/in.txt には取り込める行がありませんでした。テーブルは元のままです。"
+                           u8"\n2 行を読み飛ばしました（1, 2 行目）。");
+    EXPECT_EQ(Rows("T"), std::vector<std::string>{"1|old"});
+    // An export of a table without rows brings nothing either.
+    Exec("CREATE TABLE E(No int, v text);");
+    EXPECT_EQ(ExportThenImport("E"), u8"ファイル " + Dir() +
+                                         u8"/E20240302143005.txt には取り込める行がありませんで"
+                                         u8"した。テーブルは元のままです。");
+}
+
+// The table of the report that found the old format losing rows: a comma,
+// quotation marks, a line break, an empty text, negative numbers and NULLs.
+TEST_F(TextFile, FiveRowTableComesBack) {
+    Exec("CREATE TABLE r(No int, n int, t text, v real);"
+         "INSERT INTO r VALUES(1, -5, 'a,b', 1.5);"
+         "INSERT INTO r VALUES(2, 7, 'say \"hi\"', -2.25);"
+         "INSERT INTO r VALUES(3, NULL, 'two' || char(10) || 'lines', 0.5);"
+         "INSERT INTO r VALUES(4, 8, '', 3.0);"
+         "INSERT INTO r VALUES(5, -1, 'plain', NULL);");
+    const std::vector<std::string> before = Typed("r");
+    EXPECT_EQ(ExportThenImport("r"), u8"5 行を書き込みました。");
+    EXPECT_EQ(ReadFile(Dir() + "/r20240302143005.txt"),
+              DbLine() + "No,n,t,v\r\n1,-5,\"a,b\",1.5\r\n2,7,\"say \"\"hi\"\"\",-2.25\r\n"
+                         "3,,\"two\nlines\",0.5\r\n4,8,\"\",3.0\r\n5,-1,plain,\r\n");
+    EXPECT_EQ(Typed("r"), before);
+    EXPECT_EQ(View()->m_Grid.GetRowCount(), 6);
+}
+
+struct RoundTripCase {
+    const char* name;
+    std::string sql; // makes table T, through the sqlite3 shell
+};
+
+class TextFileRoundTrip : public TextFile, public ::testing::WithParamInterface<RoundTripCase> {};
+
+// Export then import through the buttons gives back every value with its
+// storage class, in a table written by another program.
+TEST_P(TextFileRoundTrip, GivesBackEveryValue) {
+    const std::string strDb = Cp932ToUtf8(theSqlite.m_strDbPath);
+    ASSERT_EQ(testdb::ShellSql(strDb, GetParam().sql), "");
+    const std::vector<std::string> before = Typed("T");
+    ASSERT_FALSE(before.empty());
+    const std::string message = ExportThenImport("T");
+    EXPECT_EQ(message, std::to_string(before.size()) + u8" 行を書き込みました。");
+    EXPECT_EQ(Typed("T"), before);
+}
+
+// The first row gives each column its storage class: INTEGER, FLOAT,
+// TEXT, BLOB, and NULL for the last one.
+const char kEveryClass[] = "CREATE TABLE T(No int, i int, r real, t text, b blob, n);"
+                           "INSERT INTO T VALUES(1, 7, 1.5, 'x', x'41', NULL);";
+
+// 10,000 bytes of commas, quotation marks and line ends. (The shell reads
+// CR LF in its input as LF; the other cases make CR LF with char().)
+std::string LongValue() {
+    std::string s;
+    while (s.size() < 10000)
+        s += "a,b\"c\rd\ne" + std::to_string(s.size());
+    return s.substr(0, 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFileRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"EveryClass", std::string(kEveryClass) +
+                                        "INSERT INTO T VALUES(2, 0, 0.0, 'y z', x'01417f', 'n');"},
+        RoundTripCase{"Separators",
+                      std::string(kEveryClass) +
+                          "INSERT INTO T VALUES(2, 1, 1.0, 'a,b', x'2c', 'say \"hi\"');"
+                          "INSERT INTO T VALUES(3, 1, 1.0, 'a' || char(13) || 'b', x'0d0a',"
+                          " 'a' || char(10) || 'b');"
+                          "INSERT INTO T VALUES(4, 1, 1.0, ',\"' || char(13,10) || '\"\",',"
+                          " x'22', '\"');"
+                          "INSERT INTO T VALUES(5, 1, 1.0, '\"q', x'0a', char(13,10));"},
+        RoundTripCase{"EmptyTexts",
+                      std::string(kEveryClass) + "INSERT INTO T VALUES(2, 1, 1.0, '', x'', '');"},
+        RoundTripCase{"NullInEveryClass",
+                      std::string(kEveryClass) +
+                          "INSERT INTO T VALUES(2, NULL, NULL, NULL, NULL, NULL);"
+                          "INSERT INTO T VALUES(3, NULL, NULL, '', NULL, '');"},
+        RoundTripCase{"NegativeAndExponentNumbers",
+                      std::string(kEveryClass) +
+                          "INSERT INTO T VALUES(2, -1, -0.5, '-1', x'2d', '-2');"
+                          "INSERT INTO T VALUES(3, -9223372036854775808, 6.02e23, '1e3', x'',"
+                          " '007');"
+                          "INSERT INTO T VALUES(4, 9223372036854775807, -1e-300, ' 12 ', x'',"
+                          " '+5');"
+                          "INSERT INTO T VALUES(5, 2, 1.7976931348623157e308, '', x'', '');"},
+        RoundTripCase{"SeventeenDigitReals",
+                      "CREATE TABLE T(No int, r real, s float);"
+                      "INSERT INTO T VALUES(1, 0.1 + 0.2, 1.0 / 3);"
+                      "INSERT INTO T VALUES(2, 2.0 / 3, 12345678901234567.0);"
+                      "INSERT INTO T VALUES(3, 3.141592653589793, -1.0000000000000002e-300);"
+                      "INSERT INTO T VALUES(4, 5e-324, 0.1);"},
+        RoundTripCase{"LongValue", "CREATE TABLE T(No int, v text, w text);"
+                                   "INSERT INTO T VALUES(1, '" +
+                                       LongValue() +
+                                       "', 'after');"
+                                       "INSERT INTO T VALUES(2, '" +
+                                       std::string(10000, 'x') + "', '" + std::string(10000, 'y') +
+                                       "');"},
+        // CP932 texts: "テーブル", "ソ" (trail byte 0x5C), half-width "ｱ".
+        RoundTripCase{"TwoByteTexts", "CREATE TABLE T(No int, v text);"
+                                      "INSERT INTO T VALUES(1, CAST(X'8365815B8375838B' AS TEXT));"
+                                      "INSERT INTO T VALUES(2, CAST(X'835C2C835C' AS TEXT));"
+                                      "INSERT INTO T VALUES(3, CAST(X'B1' AS TEXT));"},
+        RoundTripCase{"TheExampleTable",
+                      "CREATE TABLE T(ID int, N1 char(10));"
+                      "INSERT INTO T VALUES(1,'a');INSERT INTO T VALUES(2,NULL);"},
+        RoundTripCase{"OneColumn", "CREATE TABLE T(No int);INSERT INTO T VALUES(3);"
+                                   "INSERT INTO T VALUES(4);"}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& tp) { return std::string(tp.param.name); });
+
+// A file that the sqlite3 shell wrote with ".mode csv" and its line of
+// column names: every row comes back, the names are skipped.
+TEST_F(TextFile, ImportsTheFileOfTheSqliteShell) {
+    const std::string strDb = Cp932ToUtf8(theSqlite.m_strDbPath);
+    const std::string strCsv = Dir() + "/shell.csv";
+    ASSERT_EQ(testdb::ShellSql(strDb, std::string(kEveryClass) +
+                                          "INSERT INTO T VALUES(2, -3, -2.5e-7, 'a,b', x'2c',"
+                                          " 'say \"hi\"');"
+                                          "INSERT INTO T VALUES(3, NULL, NULL, NULL, NULL, '');"
+                                          "INSERT INTO T VALUES(4, 0, 1e20, 'two' || char(13,10) ||"
+                                          " 'lines', x'', char(9));"
+                                          "\n.headers on\n.mode csv\n.once " +
+                                          strCsv + "\nSELECT * FROM T;\n"),
+              "");
+    const std::vector<std::string> before = Typed("T");
+    Show("T");
+    KeepFirstRowOnly("T");
+    EXPECT_EQ(Import(strCsv), u8"4 行を書き込みました。\n1 行を読み飛ばしました（1 行目）。");
+    EXPECT_EQ(Typed("T"), before);
+}
+
+// A file written by hand: fewer fields give NULL, more fields are
+// skipped, an empty field is its own column's, a negative number is a
+// value, empty lines are passed over, a first field of 0 is no row.
+TEST_F(TextFile, ImportsAHandWrittenFile) {
+    Exec("CREATE TABLE T(No int, n int, t text, r real);"
+         "INSERT INTO T VALUES(1, 1, 'old', 1.0);");
+    Show("T");
+    EXPECT_EQ(ImportBytes("1,2\r\n2,-3,a,-4.5,extra\r\n\r\n3,,,\r\n4,-5,,1e-2\n0,1,zero,1\r\n"
+                          "\r\n5,6,\"x,y\",7\r\n"),
+              u8"4 行を書き込みました。\n2 行を読み飛ばしました（2, 6 行目）。");
+    EXPECT_EQ(Typed("T"), (std::vector<std::string>{"i:1|i:2|n|n", "i:3|n|n|n", "i:4|i:-5|n|r:0.01",
+                                                    "i:5|i:6|t:x,y|r:7"}));
+}
+
+// A table without such values is written exactly as the old format wrote
+// it: no quotation marks, CP932 bytes as they are held.
+TEST_F(TextFile, PlainTableIsWrittenAsBefore) {
+    Exec("CREATE TABLE DATA1(ID int, N1 char(10), N2 real);"
+         "INSERT INTO DATA1 VALUES(1, CAST(X'8365815B8375838B' AS TEXT), 1.5);"
+         "INSERT INTO DATA1 VALUES(2, CAST(X'835C20B1' AS TEXT), -0.25);"
+         "INSERT INTO DATA1 VALUES(3, NULL, 1e20);"
+         "INSERT INTO DATA1 VALUES(4, 'a b', NULL);");
+    Show("DATA1");
+    Press(IDC_FILE_OUTPUT);
+    EXPECT_EQ(ReadFile(Dir() + "/DATA120240302143005.txt"),
+              DbLine() + "ID,N1,N2\r\n1,\x83\x65\x81\x5B\x83\x75\x83\x8B,1.5\r\n"
+                         "2,\x83\x5C \xB1,-0.25\r\n3,,1.0e+20\r\n4,a b,\r\n");
 }
 
 } // namespace

@@ -264,7 +264,7 @@ TEST_F(HtmlHelpViewerTest, TheProgramsBookHasItsChapters) {
         {wxT("field.htm"), u8"インデックスとトリガーは作り直されます"},
         {wxT("field.htm"), u8"行はそのまま残ります"},
         {wxT("fileout.htm"), u8"Database Name="},
-        {wxT("filein.htm"), u8"行の残り全部が入ります"},
+        {wxT("filein.htm"), u8"値の数が列の数より多い行は読み込みません"},
         {wxT("access.htm"), u8"sqlite_ で始まる名前など"},
         {wxT("accesslog.htm"), u8"Field Cnt="},
         {wxT("menu.htm"), u8"HTMLヘルプの表示"},
