@@ -169,16 +169,6 @@ TEST_F(ImportFile, ExportFileComesBackRowForRow) {
     EXPECT_EQ(Skipped(), "0:");
 }
 
-TEST_F(ImportFile, SkipsRecordsThatAreNotRowsAndCountsThem) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
-    EXPECT_EQ(ImportText("T", "Database Name=x\r\nNo,v\r\n0,zero\r\n-4,neg\r\nab,word\r\n"
-                              "12\r\n,3,x\r\n5,five\r\n"),
-              TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"12", "<null>"}, {"5", "five"}}));
-    EXPECT_EQ(m_report.nRowsWritten, 2);
-    EXPECT_EQ(Skipped(), "4: 3-3 4-4 5-5 7-7");
-}
-
 TEST_F(ImportFile, ColumnNamesAreSkippedOnlyAfterTheFirstLine) {
     ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
     // Without the export's first line, a line of names is an ordinary
@@ -190,79 +180,99 @@ TEST_F(ImportFile, ColumnNamesAreSkippedOnlyAfterTheFirstLine) {
     EXPECT_EQ(Skipped(), "2: 2-2 3-3");
 }
 
-TEST_F(ImportFile, StoresTheFieldsInTheirValueForms) {
-    ASSERT_EQ(
-        ExecSql(m_db, "create table T(No int, n real, a text);insert into T values(1,2.5,'x');"),
-        "");
-    // 3: "x" is no number; 4: fewer fields; 5: an empty field is NULL;
-    // 6: a negative number is a value; 7: more fields; 8: quoted.
-    EXPECT_EQ(ImportText("T", "1,3,p\r\n2, 12 ,q\r\n3,x,r\r\n4,1e3\r\n5,,7\r\n6,-1,-8\r\n"
-                              "7,8,a,b\r\n\"8\",\"-2.5e-3\",\"\"\r\n"),
-              TextImportResult::Done);
-    EXPECT_EQ(Table("select No, typeof(No), n, typeof(n), a, typeof(a) from T"),
-              (Rows{{"1", "integer", "3.0", "real", "p", "text"},
-                    {"2", "integer", "12.0", "real", "q", "text"},
-                    {"4", "integer", "1000.0", "real", "<null>", "null"},
-                    {"5", "integer", "<null>", "null", "7", "text"},
-                    {"6", "integer", "-1.0", "real", "-8", "text"},
-                    {"8", "integer", "-0.0025", "real", "", "text"}}));
-    EXPECT_EQ(Skipped(), "2: 3-3 7-7");
+// A file imported into a table: the rows stored, with their storage
+// classes, and the lines skipped.
+struct ImportCase {
+    const char* name;
+    std::string create; // table T and its rows before the import
+    std::string bytes;
+    std::vector<std::string> rows; // TypedRows of T
+    std::string skipped;           // as ImportFile::Skipped gives it
+};
+
+class ImportCases : public ImportFile, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ImportCases, StoresTheRowsAndCountsTheSkippedLines) {
+    ASSERT_EQ(ExecSql(m_db, GetParam().create), "");
+    EXPECT_EQ(ImportText("T", GetParam().bytes), TextImportResult::Done);
+    EXPECT_EQ(TypedRows(m_db, "select * from T"), GetParam().rows);
+    EXPECT_EQ(m_report.nRowsWritten, static_cast<int>(GetParam().rows.size()));
+    EXPECT_EQ(Skipped(), GetParam().skipped);
 }
 
-TEST_F(ImportFile, EmptyTextIsNoNumber) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int, n int);insert into T values(1, 10);"), "");
-    EXPECT_EQ(ImportText("T", "1,abc\n2,20\n3,\n4,\"\"\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"2", "20"}, {"3", "<null>"}}));
-    EXPECT_EQ(Skipped(), "2: 1-1 4-4");
+std::string LongLines() {
+    return "1," + std::string(5000, 'L') + "\r\n2,after\r\n";
 }
 
-TEST_F(ImportFile, BlobColumnKeepsBlobs) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int, b blob, t text);"
-                            "insert into T values(1, x'41', 'x');"),
-              "");
-    EXPECT_EQ(ImportText("T", "1,AB,AB\n2,\"\",\"\"\n3,,\n"), TextImportResult::Done);
-    EXPECT_EQ(TypedRows(m_db, "select * from T"),
-              (std::vector<std::string>{"i:1|b:4142|t:AB", "i:2|b:|t:", "i:3|n|n"}));
-}
-
-TEST_F(ImportFile, OneColumnTableTakesTheFirstField) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(v int);insert into T values(9);"), "");
-    // Lines of more than one field are skipped.
-    EXPECT_EQ(ImportText("T", "1\n2,x\n3\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"1"}, {"3"}}));
-    EXPECT_EQ(Skipped(), "1: 2-2");
-}
-
-TEST_F(ImportFile, ReadsLongLinesWholeAndTheLinesAfterThem) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
-    const std::string sLong(5000, 'L');
-    EXPECT_EQ(ImportText("T", "1," + sLong + "\r\n2,after\r\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"1", sLong}, {"2", "after"}}));
-}
-
-TEST_F(ImportFile, EmptyLinesArePassedOver) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
-    EXPECT_EQ(ImportText("T", "\r\n1,a\r\n\r\n\n2,b\r\n\r\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"1", "a"}, {"2", "b"}}));
-    EXPECT_EQ(Skipped(), "0:");
-}
-
-TEST_F(ImportFile, RecordOpenAtTheEndIsSkippedWithItsLines) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
-    EXPECT_EQ(ImportText("T", "1,a\r\n2,\"b\r\n3,c\r\n4,d\r\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"1", "a"}}));
-    EXPECT_EQ(Skipped(), "3: 2-4");
-}
-
-TEST_F(ImportFile, ReportListsTheFirstSkippedLines) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
+std::string TenSkipped() {
     std::string text = "1,\"two\nlines\",x\n";
     for (int i = 0; i < 8; ++i)
         text += "0,zero\n";
-    EXPECT_EQ(ImportText("T", text + "5,five\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"5", "five"}}));
-    EXPECT_EQ(Skipped(), "10: 1-2 3-3 4-4 5-5 6-6");
+    return text + "5,five\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportCases,
+    ::testing::Values(
+        // 3 to 5 and 7 are no rows; "12" is a row of fewer fields.
+        ImportCase{"RecordsThatAreNoRows",
+                   "create table T(No int, v text);insert into T values(1,'old');",
+                   "Database Name=x\r\nNo,v\r\n0,zero\r\n-4,neg\r\nab,word\r\n12\r\n,3,x\r\n"
+                   "5,five\r\n",
+                   {"i:12|n", "i:5|t:five"},
+                   "4: 3-3 4-4 5-5 7-7"},
+        // 3: "x" is no number; 4: fewer fields; 5: an empty field is NULL;
+        // 6: a negative number is a value; 7: more fields; 8: quoted.
+        ImportCase{"ValueForms",
+                   "create table T(No int, n real, a text);insert into T values(1,2.5,'x');",
+                   "1,3,p\r\n2, 12 ,q\r\n3,x,r\r\n4,1e3\r\n5,,7\r\n6,-1,-8\r\n7,8,a,b\r\n"
+                   "\"8\",\"-2.5e-3\",\"\"\r\n",
+                   {"i:1|r:3|t:p", "i:2|r:12|t:q", "i:4|r:1000|n", "i:5|n|t:7", "i:6|r:-1|t:-8",
+                    "i:8|r:-0.0025000000000000001|t:"},
+                   "2: 3-3 7-7"},
+        ImportCase{"EmptyTextIsNoNumber",
+                   "create table T(No int, n int);insert into T values(1, 10);",
+                   "1,abc\n2,20\n3,\n4,\"\"\n",
+                   {"i:2|i:20", "i:3|n"},
+                   "2: 1-1 4-4"},
+        ImportCase{"BlobColumnKeepsBlobs",
+                   "create table T(No int, b blob, t text);insert into T values(1, x'41', 'x');",
+                   "1,AB,AB\n2,\"\",\"\"\n3,,\n",
+                   {"i:1|b:4142|t:AB", "i:2|b:|t:", "i:3|n|n"},
+                   "0:"},
+        // Lines of more than one field are skipped.
+        ImportCase{"OneColumnTakesTheFirstField",
+                   "create table T(v int);insert into T values(9);",
+                   "1\n2,x\n3\n",
+                   {"i:1", "i:3"},
+                   "1: 2-2"},
+        ImportCase{"LongLinesAndTheLinesAfterThem",
+                   "create table T(No int, v text);",
+                   LongLines(),
+                   {"i:1|t:" + std::string(5000, 'L'), "i:2|t:after"},
+                   "0:"},
+        ImportCase{"EmptyLinesArePassedOver",
+                   "create table T(No int, v text);",
+                   "\r\n1,a\r\n\r\n\n2,b\r\n\r\n",
+                   {"i:1|t:a", "i:2|t:b"},
+                   "0:"},
+        ImportCase{"RecordOpenAtTheEnd",
+                   "create table T(No int, v text);",
+                   "1,a\r\n2,\"b\r\n3,c\r\n4,d\r\n",
+                   {"i:1|t:a"},
+                   "3: 2-4"},
+        ImportCase{"FirstSkippedLinesListed",
+                   "create table T(No int, v text);",
+                   TenSkipped(),
+                   {"i:5|t:five"},
+                   "10: 1-2 3-3 4-4 5-5 6-6"},
+        // "2x" is no number for No; the second 4 is a duplicate; 6 has no v.
+        ImportCase{"FailingInsertSkipsItsLineOnly",
+                   "create table T(No int unique, v text not null);insert into T values(1,'old');",
+                   "1,a\n2x,b\n4,c\n4,dup\n5,e\n6\n",
+                   {"i:1|t:a", "i:4|t:c", "i:5|t:e"},
+                   "3: 2-2 4-4 6-6"}),
+    [](const ::testing::TestParamInfo<ImportCase>& tp) { return std::string(tp.param.name); });
 
 TEST_F(ImportFile, FileWithoutRowsLeavesTheTable) {
     ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
@@ -291,17 +301,6 @@ TEST_F(ImportFile, FileThatCannotBeReadLeavesTheTable) {
     EXPECT_EQ(Import("T", m_dir.Path()), TextImportResult::Failed);
     EXPECT_FALSE(m_error.empty());
     EXPECT_EQ(Table(), (Rows{{"1", "old"}}));
-}
-
-TEST_F(ImportFile, FailingInsertSkipsItsLineOnly) {
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int unique, v text not null);"
-                            "insert into T values(1,'old');"),
-              "");
-    // "2x" is no number for No; the second 4 is a duplicate; 6 has no v;
-    // the others are stored.
-    EXPECT_EQ(ImportText("T", "1,a\n2x,b\n4,c\n4,dup\n5,e\n6\n"), TextImportResult::Done);
-    EXPECT_EQ(Table(), (Rows{{"1", "a"}, {"4", "c"}, {"5", "e"}}));
-    EXPECT_EQ(Skipped(), "3: 2-2 4-4 6-6");
 }
 
 TEST_F(ImportFile, FailureInTheMiddleKeepsTheOldRows) {
