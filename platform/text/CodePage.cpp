@@ -269,7 +269,7 @@ std::u32string Cp932ToUnicode(const char* pch, int nLength) {
             continue;
         }
         const Cp932Table::Char ch = table.Decode(p + i, n - i);
-        if (ch.nLength > 0 && ch.bExact) {
+        if (ch.nLength > 0 && ch.nVariant == 0) {
             out += ch.cp;
             i += static_cast<size_t>(ch.nLength);
         } else {
