@@ -3,11 +3,12 @@
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,11 +20,35 @@ void PutText(std::FILE* f, const char* psz) {
 
 const char kLineEnd[] = "\r\n";
 
+// Writes a text of the program in the file's encoding, which can hold it:
+// it was read from the database.
+void PutEncoded(std::FILE* f, const CString& s, TextEncoding enc, std::string& bytes) {
+    EncodeText(s.GetString(), s.GetLength(), enc, bytes);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+}
+
+// A text in the encoding, each character that it cannot hold as '?'.
+std::string TextOrQuestionMarks(const CString& s, TextEncoding enc) {
+    std::string out;
+    std::string part;
+    const char* p = s.GetString();
+    int n = s.GetLength();
+    int nBad = 0;
+    while (!EncodeText(p, n, enc, part, &nBad)) {
+        out += part + '?';
+        int nChar = 1;
+        ReadUtf8Char(p + nBad, n - nBad, &nChar);
+        p += nBad + nChar;
+        n -= nBad + nChar;
+    }
+    return out + part;
+}
+
 // Streams the rows of the query straight from SQLite into the file: the
 // header line first, then one line per row. Returns false when the query
 // cannot be run through to its end.
-bool WriteRows(std::FILE* f, const CString& strDbPath, const CString& strSql) {
-    SqliteDb db(OpenDatabase(strDbPath));
+bool WriteRows(std::FILE* f, CSqliteAccess& access, const CString& strSql) {
+    SqliteDb db(access.Open());
     if (!db)
         return false;
     SqliteStmt stmt = SqlitePrepare(db.get(), strSql);
@@ -55,15 +80,16 @@ bool WriteRows(std::FILE* f, const CString& strDbPath, const CString& strSql) {
     return rc == SQLITE_DONE;
 }
 
-// Writes rows 0 (the column names) to nRows of the result table.
-void WriteResultTable(std::FILE* f, const CSqliteAccess& access, int nRows) {
+// Writes rows 0 (the column names) to nRows of the result table, as the
+// database holds them.
+void WriteResultTable(std::FILE* f, const CSqliteAccess& access, int nRows, TextEncoding enc) {
     const int nCols = access.m_nColCount;
+    std::string bytes;
     for (int r = 0; r <= nRows; ++r) {
         for (int c = 0; c < nCols; ++c) {
             if (c > 0)
                 std::fputc(',', f);
-            const CString& cell = access.m_strCell[c][r];
-            std::fwrite(cell.GetString(), 1, static_cast<size_t>(cell.GetLength()), f);
+            PutEncoded(f, access.m_strCell[c][r], enc, bytes);
         }
         std::fwrite(kLineEnd, 1, 2, f);
     }
@@ -72,12 +98,12 @@ void WriteResultTable(std::FILE* f, const CSqliteAccess& access, int nRows) {
 // True when the result table holds the whole result of the query, false
 // when the query gives more rows or columns than it can hold (or cannot be
 // checked).
-bool ResultTableIsWhole(const CSqliteAccess& access, const CString& strSql) {
+bool ResultTableIsWhole(CSqliteAccess& access, const CString& strSql) {
     const bool bRowsFull = access.m_nRowCount >= CSqliteAccess::kCellRows - 1;
     const bool bColsFull = access.m_nColCount >= CSqliteAccess::kCellCols;
     if (!bRowsFull && !bColsFull)
         return true;
-    SqliteDb db(OpenDatabase(access.m_strDbPath));
+    SqliteDb db(access.Open());
     if (!db)
         return false;
     const CString strCount = "select count(*) from (" + strSql + ")";
@@ -104,11 +130,6 @@ CString FileNamePartOf(const CString& strName) {
     bool bDotsOnly = n > 0;
     for (int i = 0; i < n; ++i) {
         const unsigned char b = static_cast<unsigned char>(s[i]);
-        if (CString::IsLeadByte(b) && i + 1 < n) {
-            bDotsOnly = false;
-            ++i;
-            continue;
-        }
         if (b != '.')
             bDotsOnly = false;
         if (b == '/' || b == '\\' || b < 0x20 || b == 0x7F)
@@ -132,14 +153,16 @@ CString ExportFilePath(const CString& strDir, const CString& strTable, std::time
 bool ExportTableToText(CSqliteAccess& access, const CString& strTable, const CString& strDbName,
                        const CString& strPath) {
     std::vector<char> buffer(1 << 16); // outlives the file
-    CFilePtr file(std::fopen(Cp932ToUtf8(strPath).c_str(), "wb"));
+    CFilePtr file(std::fopen(strPath.GetString(), "wb"));
     if (!file)
         return false;
     std::FILE* f = file.get();
     std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
 
+    const TextEncoding enc = access.Encoding();
     PutText(f, "Database Name=");
-    PutText(f, strDbName);
+    const std::string strName = TextOrQuestionMarks(strDbName, enc);
+    std::fwrite(strName.data(), 1, strName.size(), f);
     std::fwrite(kLineEnd, 1, 2, f);
 
     const CString strSql = "select * from " + QuoteIdent(strTable);
@@ -149,9 +172,9 @@ bool ExportTableToText(CSqliteAccess& access, const CString& strTable, const CSt
         // Straight from the result table when it holds the whole table;
         // a table too large for it is written row by row from SQLite.
         if (ResultTableIsWhole(access, strSql))
-            WriteResultTable(f, access, nRows);
+            WriteResultTable(f, access, nRows, enc);
         else
-            bOk = WriteRows(f, access.m_strDbPath, strSql);
+            bOk = WriteRows(f, access, strSql);
     }
 
     const bool bWritten = std::ferror(f) == 0;

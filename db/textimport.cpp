@@ -4,7 +4,6 @@
 #include "db/sqlitetransaction.h"
 #include "db/sqlvalue.h"
 #include "db/textlinereader.h"
-#include "platform/text/CodePage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -91,7 +90,7 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
                                 const int* pnColType, const CString& strFilePath,
                                 CString& strError) {
     strError.Empty();
-    CFilePtr file(std::fopen(Cp932ToUtf8(strFilePath).c_str(), "rb"));
+    CFilePtr file(std::fopen(strFilePath.GetString(), "rb"));
     if (!file)
         return TextImportResult::FileNotOpened;
     if (nCols <= 0)
@@ -141,7 +140,7 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
         const int rc = sqlite3_step(stmt.get());
         sqlite3_reset(stmt.get());
         if (rc != SQLITE_DONE && !IsLineFailure(db.get(), rc)) {
-            strError = sqlite3_errmsg(db.get());
+            strError = ConnectionError(db.get());
             return TextImportResult::Failed;
         }
     }

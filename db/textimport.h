@@ -34,7 +34,7 @@ enum class TextImportResult {
 };
 
 // Replaces every row of strTable in the database strDbPath with the rows of
-// the text file strFilePath (paths in CP932), in one transaction: the old
+// the text file strFilePath, in one transaction: the old
 // rows are deleted and every accepted line that splits into nCols values
 // becomes one row, each value in the value form of its column's storage
 // class (pnColType, nCols entries). A line whose insert fails (no number

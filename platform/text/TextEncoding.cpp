@@ -32,6 +32,13 @@ size_t AsciiRun(const unsigned char* p, size_t n) {
     return i;
 }
 
+// Appends the ASCII bytes at the start of pch; their number.
+size_t AppendAscii(const char* pch, size_t n, std::string& out) {
+    const size_t nAscii = AsciiRun(reinterpret_cast<const unsigned char*>(pch), n);
+    out.append(pch, nAscii);
+    return nAscii;
+}
+
 // The length of the well-formed UTF-8 sequence at p (n > 0 bytes), 0 when
 // p starts none (overlong forms, surrogates and cut sequences included).
 size_t SequenceLength(const unsigned char* p, size_t n) {
@@ -107,9 +114,7 @@ CString DecodeUtf8(const char* pch, size_t n) {
     std::string& out = Scratch();
     out.assign(pch, i);
     while (i < n) {
-        const size_t nAscii = AsciiRun(p + i, n - i);
-        out.append(pch + i, nAscii);
-        i += nAscii;
+        i += AppendAscii(pch + i, n - i, out);
         if (i == n)
             break;
         const size_t nLength = SequenceLength(p + i, n - i);
@@ -135,9 +140,7 @@ CString DecodeCp932(const char* pch, size_t n) {
     out.assign(pch, i);
     while (i < n) {
         if (p[i] < 0x80) {
-            const size_t nAscii = AsciiRun(p + i, n - i);
-            out.append(pch + i, nAscii);
-            i += nAscii;
+            i += AppendAscii(pch + i, n - i, out);
             continue;
         }
         const Cp932Table::Char ch = table.Decode(p + i, n - i);
@@ -185,9 +188,7 @@ bool EncodeCp932(const char* pch, size_t n, std::string& out, int* pBadOffset) {
     const Cp932Table& table = Cp932Table::Get();
     while (i < n) {
         if (p[i] < 0x80) {
-            const size_t nAscii = AsciiRun(p + i, n - i);
-            out.append(pch + i, nAscii);
-            i += nAscii;
+            i += AppendAscii(pch + i, n - i, out);
             continue;
         }
         int nLength = 0;

@@ -33,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"DotDot", "..", "__"}, NameCase{"DotsInside", "a..b", "a..b"},
                       NameCase{"ControlBytes", "a\tb\x7f", "a_b_"},
                       NameCase{"QuotesKept", "\"q\"", "\"q\""},
-                      // CP932 "ソ" ends in the byte 0x5C: a character, not a separator.
-                      NameCase{"TrailByte5C", "\x83\x5C/", "\x83\x5C_"}),
+                      NameCase{"Japanese", "ソ表/ﾃﾞｰﾀ\\", "ソ表_ﾃﾞｰﾀ_"}),
     [](const ::testing::TestParamInfo<NameCase>& tp) { return std::string(tp.param.name); });
 
 TEST(ExportFilePath, NamesTheTableAndTheMoment) {
@@ -81,6 +80,29 @@ TEST_F(ExportTable, WritesTheExampleTable) {
     EXPECT_STREQ(theSqlite.m_strCell[1][0], "N1");
     EXPECT_STREQ(theSqlite.m_strCell[1][1], "a");
     EXPECT_STREQ(theSqlite.m_strCell[1][2], "");
+}
+
+// The file is in the database's encoding, its first line too: a CP932
+// database gives CP932 bytes (a character CP932 lacks as '?'), a UTF-8 one
+// UTF-8.
+TEST_F(ExportTable, WritesTheDatabasesEncoding) {
+    ASSERT_EQ(ExecSql(m_db, "create table \"\x95\x5C\"(No int, \"\x96\xBC\" text);"
+                            "insert into \"\x95\x5C\" values(1, CAST(X'C3DEB0C0' AS TEXT));"),
+              "");
+    EXPECT_EQ(Export("表", "café 表.db"),
+              "Database Name=caf? \x95\x5C.db\r\nNo,\x96\xBC\r\n1,\xC3\xDE\xB0\xC0\r\n");
+}
+
+TEST(ExportTableUtf8, WritesTheDatabasesEncoding) {
+    TestTempDir dir;
+    const std::string strDb = dir.File("u.db");
+    ASSERT_EQ(ExecSql(strDb, "create table 表(No int, 名 text);"
+                             "insert into 表 values(1, 'ﾃﾞｰﾀ 😀'), (2, CAST(X'61FF' AS TEXT));"),
+              "");
+    theSqlite.m_strDbPath = strDb.c_str();
+    const std::string out = dir.File("out.txt");
+    ASSERT_TRUE(ExportTableToText(theSqlite, "表", "café 😀.db", out.c_str()));
+    EXPECT_EQ(ReadFile(out), "Database Name=café 😀.db\r\nNo,名\r\n1,ﾃﾞｰﾀ 😀\r\n2,a\xFF\r\n");
 }
 
 TEST_F(ExportTable, TableWithoutRowsGivesTheFirstLineAlone) {

@@ -7,7 +7,6 @@
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
 #include "platform/mfc/TestSeams.h"
-#include "platform/text/CodePage.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"
 #include "support/gui/ExpectMessageBox.h"
@@ -58,17 +57,17 @@ protected:
     }
 
     // The start directory, in UTF-8.
-    std::string Dir() { return Cp932ToUtf8(View()->m_strCurDir); }
+    std::string Dir() { return std::string(View()->m_strCurDir); }
 
     // Runs SQL on a connection of the test's own.
     void Exec(const std::string& sql) {
-        ASSERT_EQ(testdb::ExecSql(Cp932ToUtf8(theSqlite.m_strDbPath), sql), "") << sql;
+        ASSERT_EQ(testdb::ExecSql(std::string(theSqlite.m_strDbPath), sql), "") << sql;
     }
 
     // The rows of a table in the file, in rowid order: the values joined by
     // '|', NULL as <null>.
     std::vector<std::string> Rows(const std::string& table) {
-        return testdb::TableRows(Cp932ToUtf8(theSqlite.m_strDbPath), table);
+        return testdb::TableRows(std::string(theSqlite.m_strDbPath), table);
     }
 
     // Makes a table the current one, as selecting it in the tree does.
@@ -170,7 +169,7 @@ TEST_F(TextFile, ExportThatCannotBeCreatedNamesThePath) {
     Show("OTHER");
     View()->m_strTableName = "DATA1";
     const std::string missing = Dir() + "/missing";
-    View()->m_strCurDir = Utf8ToCp932(missing);
+    View()->m_strCurDir = CString(missing.c_str());
     MessageBoxSeen seen;
     wxTEST_DIALOG(Press(IDC_FILE_OUTPUT), ExpectMessageBox(wxID_OK, &seen));
     const std::string text = seen.message.utf8_string();
@@ -256,7 +255,7 @@ TEST_F(TextFile, ImportThatTheDatabaseRefusesKeepsTheOldRows) {
 
 TEST_F(TextFile, ImportThatCanInsertNoRowFailsAndKeepsTheTable) {
     // Written by another tool: a generated column, which takes no value.
-    const std::string strDb = Cp932ToUtf8(theSqlite.m_strDbPath);
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
     ASSERT_EQ(testdb::ShellSql(strDb, "CREATE TABLE T(No int, v text, w AS (No * 2));"
                                       "INSERT INTO T (No, v) VALUES (1, 'old');"),
               "");
