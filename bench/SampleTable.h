@@ -11,8 +11,15 @@ namespace bench {
 constexpr int kSampleRows = 34999;
 constexpr int kSampleCols = 10;
 
-// Writes table t into the database file at path; false on any error.
-inline bool MakeSampleTable(const std::string& path) {
+// The text of column c (1 to 9) of row r: short ASCII texts.
+inline std::string AsciiText(int r, int c) {
+    return "value " + std::to_string(r * 7 % 1000) + "-" + std::to_string(c);
+}
+
+// Writes table t into the database file at path, its texts as text(r, c)
+// gives their bytes; false on any error.
+inline bool MakeSampleTable(const std::string& path,
+                            std::string (*text)(int r, int c) = AsciiText) {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK;
     std::string create = "CREATE TABLE t (No INTEGER";
@@ -27,8 +34,8 @@ inline bool MakeSampleTable(const std::string& path) {
     for (int r = 1; ok && r <= kSampleRows; ++r) {
         sqlite3_bind_int(st, 1, r);
         for (int c = 1; c < kSampleCols; ++c) {
-            std::string v = "value " + std::to_string(r * 7 % 1000) + "-" + std::to_string(c);
-            sqlite3_bind_text(st, c + 1, v.c_str(), -1, SQLITE_TRANSIENT);
+            const std::string v = text(r, c);
+            sqlite3_bind_text(st, c + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         }
         ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);

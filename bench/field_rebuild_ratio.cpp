@@ -9,7 +9,6 @@
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "db/tablerebuild.h"
-#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -85,7 +84,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 
 int main() {
     std::filesystem::path dir = bench::MakeTempDir("tf_rebuild_bench");
-    CString path = Utf8ToCp932((dir / "rebuild.db").string());
+    CString path((dir / "rebuild.db").c_str());
 
     sqlite3* db = OpenDatabase(path).release();
     int status = 2;

@@ -1,7 +1,5 @@
 #include "db/accessnames.h"
 
-#include "platform/text/CodePage.h"
-
 #include <filesystem>
 #include <system_error>
 
@@ -9,8 +7,8 @@ namespace {
 
 bool SameFile(const CString& a, const CString& b) {
     std::error_code ec;
-    return std::filesystem::equivalent(std::filesystem::path(Cp932ToUtf8(a)),
-                                       std::filesystem::path(Cp932ToUtf8(b)), ec) &&
+    return std::filesystem::equivalent(std::filesystem::path(a.GetString()),
+                                       std::filesystem::path(b.GetString()), ec) &&
            !ec;
 }
 

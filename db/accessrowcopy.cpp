@@ -8,7 +8,8 @@
 #include <cstring>
 
 CString CAccessRowCopy::Begin(const CString& strDbPath) {
-    m_db = OpenDatabase(strDbPath);
+    // The new database holds UTF-8, the texts of the Access file as they are.
+    m_db = OpenDatabase(strDbPath, TextEncoding::kUtf8);
     if (!m_db)
         return sqlite3_errstr(SQLITE_NOMEM);
     if (sqlite3_errcode(m_db.get()) != SQLITE_OK)
@@ -28,6 +29,7 @@ CString CAccessRowCopy::Prepare(const CString& strTable, int nFields) {
 }
 
 void CAccessRowCopy::BindText(int k, const CString& s) {
+    // UTF-8 from UTF-16: every character is itself, none a stand-in.
     sqlite3_bind_text(m_stmt.get(), k + 1, s.GetString(), s.GetLength(), SQLITE_STATIC);
 }
 

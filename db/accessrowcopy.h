@@ -17,7 +17,7 @@ public:
     CAccessRowCopy(const CAccessRowCopy&) = delete;
     CAccessRowCopy& operator=(const CAccessRowCopy&) = delete;
 
-    // Opens the database file (CP932 path) and begins the transaction.
+    // Opens the database file (in UTF-8) and begins the transaction.
     CString Begin(const CString& strDbPath);
     // The INSERT of nFields values into the table.
     CString Prepare(const CString& strTable, int nFields);

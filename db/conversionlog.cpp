@@ -1,14 +1,12 @@
 #include "db/conversionlog.h"
 
-#include "platform/text/CodePage.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 CConversionLog::CConversionLog(const CString& strPath)
-    : m_strPath(strPath), m_pFile(std::fopen(Cp932ToUtf8(strPath).c_str(), "wb")) {
+    : m_strPath(strPath), m_pFile(std::fopen(strPath.GetString(), "wb")) {
     // Records come one line at a time; a large buffer keeps that cheap.
     if (m_pFile)
         std::setvbuf(m_pFile.get(), nullptr, _IOFBF, 1 << 16);
@@ -28,7 +26,7 @@ void CConversionLog::Close() {
 }
 
 bool CanCreateFileIn(const CString& strFolder) {
-    std::string strTemplate = Cp932ToUtf8(strFolder) + "/.tabforge-XXXXXX";
+    std::string strTemplate = std::string(strFolder.GetString()) + "/.tabforge-XXXXXX";
     const int fd = mkstemp(strTemplate.data());
     if (fd < 0)
         return false;

@@ -1,5 +1,5 @@
 // The log of an Access conversion: a text file of CR LF lines, written as
-// the program holds its texts (CP932). A log that cannot be created or
+// the program holds its texts (UTF-8, as the new database). A log that cannot be created or
 // written is not an error of the conversion: the lines then go nowhere.
 // No window code here.
 #pragma once
@@ -11,7 +11,7 @@
 
 class CConversionLog {
 public:
-    // Creates the file at a CP932 path, or empties it when it exists.
+    // Creates the file at the path, or empties it when it exists.
     explicit CConversionLog(const CString& strPath);
     CConversionLog(const CConversionLog&) = delete;
     CConversionLog& operator=(const CConversionLog&) = delete;
@@ -32,6 +32,6 @@ private:
     bool m_bFailed = false;
 };
 
-// Whether a new file can be made in the folder (CP932 path): tried with a
+// Whether a new file can be made in the folder: tried with a
 // temporary file that is removed again.
 bool CanCreateFileIn(const CString& strFolder);

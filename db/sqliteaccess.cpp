@@ -10,13 +10,15 @@
 #include <malloc.h>
 #include <new>
 #include <sqlite3.h>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 
 CSqliteAccess theSqlite;
 
 CSqliteAccess::CSqliteAccess()
-    : m_nColCount(0), m_nRowCount(0), m_nColType{}, m_nFilledRows(1), m_nFilledCols(0) {
+    : m_nColCount(0), m_nRowCount(0), m_nColType{}, m_encoding(TextEncoding::kUtf8),
+      m_bEncodingKnown(false), m_nFilledRows(1), m_nFilledCols(0) {
     // A query allocates a text for each of up to 2,450,000 cells and the
     // next query frees them again. Freed heap is kept for the next query
     // rather than handed back to the system and faulted in again, which
@@ -56,18 +58,44 @@ void CSqliteAccess::operator delete(void* p, std::size_t nSize) noexcept {
         munmap(p, nSize);
 }
 
+TextEncoding CSqliteAccess::Encoding() {
+    if (!m_bEncodingKnown || m_strEncodingPath != m_strDbPath) {
+        m_encoding = DetectEncoding(m_strDbPath);
+        m_strEncodingPath = m_strDbPath;
+        m_bEncodingKnown = true;
+    }
+    return m_encoding;
+}
+
+void CSqliteAccess::SetEncoding(TextEncoding enc) {
+    m_encoding = enc;
+    m_strEncodingPath = m_strDbPath;
+    m_bEncodingKnown = true;
+}
+
+void CSqliteAccess::ForgetEncoding() {
+    m_bEncodingKnown = false;
+}
+
+SqliteDb CSqliteAccess::Open() {
+    return OpenDatabase(m_strDbPath, Encoding());
+}
+
+CString CSqliteAccess::UnwritableChar(const CString& strText) {
+    return ::UnwritableChar(strText, Encoding());
+}
+
 CString CSqliteAccess::ExecSql(CString strSql) {
-    SqliteDb db(OpenDatabase(m_strDbPath));
+    SqliteDb db(Open());
     return SqliteExec(db.get(), strSql);
 }
 
 int CSqliteAccess::TableExists(CString strTable) {
-    SqliteDb db(OpenDatabase(m_strDbPath));
+    SqliteDb db(Open());
     SqliteStmt stmt =
         SqlitePrepare(db.get(), "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1");
     int nCount = 0;
-    if (stmt && sqlite3_bind_text(stmt.get(), 1, strTable.GetString(), strTable.GetLength(),
-                                  SQLITE_STATIC) == SQLITE_OK) {
+    if (stmt && BindText(stmt.get(), 1, strTable) == SQLITE_OK) {
         while (sqlite3_step(stmt.get()) == SQLITE_ROW)
             ++nCount;
     }
@@ -88,7 +116,8 @@ void CSqliteAccess::ClearPreviousResult(int nKeepRows, int nKeepCols) {
 }
 
 int CSqliteAccess::QueryTable(CString strSql) {
-    SqliteDb db(OpenDatabase(m_strDbPath));
+    const TextEncoding enc = Encoding();
+    SqliteDb db(OpenDatabase(m_strDbPath, enc));
     CSqliteTransaction reading(db.get(), false);
 
     // The previous result goes first; the rows are then read straight into
@@ -101,10 +130,11 @@ int CSqliteAccess::QueryTable(CString strSql) {
     int nCols = 0; // columns of the result, 0 until the first row
     int nStoredCols = 0;
     int nRows = 0;
-    bool bFailed = false;
+    std::string sql;
+    bool bFailed = !EncodeText(strSql.GetString(), strSql.GetLength(), enc, sql);
     bool bFull = false;
-    const char* pszTail = strSql.GetString();
-    const char* pszEnd = pszTail + strSql.GetLength();
+    const char* pszTail = sql.c_str();
+    const char* pszEnd = pszTail + sql.size();
     while (!bFailed && !bFull && pszTail < pszEnd) {
         sqlite3_stmt* pStmt = nullptr;
         if (sqlite3_prepare_v2(db.get(), pszTail, static_cast<int>(pszEnd - pszTail), &pStmt,
@@ -122,7 +152,7 @@ int CSqliteAccess::QueryTable(CString strSql) {
                 nCols = n;
                 nStoredCols = std::min(nCols, kCellCols);
                 for (int c = 0; c < nStoredCols; ++c)
-                    m_strCell[c][0] = sqlite3_column_name(pStmt, c);
+                    m_strCell[c][0] = ColumnName(pStmt, c);
             } else if (n != nCols) {
                 bFailed = true;
                 break;
@@ -132,10 +162,12 @@ int CSqliteAccess::QueryTable(CString strSql) {
                 break;
             }
             ++nRows;
+            // Each value's text up to its first zero byte, NULL as the
+            // empty text.
             for (int c = 0; c < nStoredCols; ++c) {
                 auto psz = reinterpret_cast<const char*>(sqlite3_column_text(pStmt, c));
                 if (psz && *psz)
-                    m_strCell[c][nRows] = psz;
+                    m_strCell[c][nRows] = DecodeText(psz, static_cast<int>(std::strlen(psz)), enc);
             }
         }
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -161,7 +193,7 @@ int CSqliteAccess::QueryTable(CString strSql) {
 
 int CSqliteAccess::ReadColumns(CString strTable) {
     CString strSql = "SELECT * FROM " + QuoteIdent(strTable);
-    SqliteDb db(OpenDatabase(m_strDbPath));
+    SqliteDb db(Open());
     SqliteStmt stmt = SqlitePrepare(db.get(), strSql); // none when the statement is refused
     sqlite3_stmt* pStmt = stmt.get();
     int nCols = stmt ? std::min(sqlite3_column_count(pStmt), kMaxColumns) : 0;
@@ -169,7 +201,7 @@ int CSqliteAccess::ReadColumns(CString strTable) {
     if (nCols > 0) {
         bool bRow = sqlite3_step(pStmt) == SQLITE_ROW;
         for (int i = 0; i < nCols; ++i) {
-            m_strColName[i] = sqlite3_column_name(pStmt, i);
+            m_strColName[i] = ColumnName(pStmt, i);
             m_nColType[i] = bRow ? sqlite3_column_type(pStmt, i) : SQLITE_NULL;
         }
     }

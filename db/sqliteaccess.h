@@ -1,11 +1,13 @@
 // The program's access to SQLite: one global object, theSqlite, that knows
-// the current database file and keeps the last query's result in a fixed
-// table of texts. Every operation opens the file, does its one job and
-// closes it again; no connection is kept between operations. Errors are
-// returned, never thrown.
+// the current database file and the encoding of its texts, and keeps the
+// last query's result in a fixed table of texts. Every operation opens the
+// file, does its one job and closes it again; no connection is kept between
+// operations. Errors are returned, never thrown.
 #pragma once
 
+#include "db/sqlitehandle.h"
 #include "platform/text/CString.h"
+#include "platform/text/TextEncoding.h"
 
 #include <cstddef>
 
@@ -41,7 +43,7 @@ public:
     int m_nColType[kMaxColumns];
     // Name of each column, set by ReadColumns.
     CString m_strColName[kMaxColumns];
-    // Full path of the current database file (CP932).
+    // Full path of the current database file (the system's bytes of it).
     CString m_strDbPath;
 
     CSqliteAccess();
@@ -56,6 +58,25 @@ public:
     static void operator delete(void* p, std::size_t nSize) noexcept;
     static void* operator new[](std::size_t) = delete;
     static void operator delete[](void*) = delete;
+
+    // The encoding of the current file's texts. Decided from the file's
+    // contents (DetectEncoding) when a connection on m_strDbPath is first
+    // opened after m_strDbPath named another file, unless SetEncoding chose
+    // it; every statement on the file is written, and every result read, in
+    // it.
+    TextEncoding Encoding();
+    // Reads and writes the current file in enc from now on (the user's
+    // choice, or a file the program makes): kept until m_strDbPath names
+    // another file.
+    void SetEncoding(TextEncoding enc);
+    // Forgets the encoding of the current file, so that the next connection
+    // on it decides it again from what the file holds then.
+    void ForgetEncoding();
+    // Opens a connection on the current file in its encoding.
+    SqliteDb Open();
+    // The first character of a text that the current file's encoding cannot
+    // hold, empty when it can hold every one.
+    CString UnwritableChar(const CString& strText);
 
     // Runs one or more statements; returns SQLite's error message, empty
     // when the text ran without error.
@@ -74,6 +95,11 @@ public:
     int ReadColumns(CString strTable);
 
 private:
+    // The encoding of m_strEncodingPath's texts, when that is m_strDbPath.
+    TextEncoding m_encoding;
+    CString m_strEncodingPath;
+    bool m_bEncodingKnown;
+
     // Extent of the last QueryTable result: rows 0 to m_nFilledRows - 1
     // (the header row at least) of columns 0 to m_nFilledCols - 1.
     int m_nFilledRows;

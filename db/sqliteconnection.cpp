@@ -1,31 +1,260 @@
 #include "db/sqliteconnection.h"
 
-#include "platform/text/CodePage.h"
+#include "db/sqliteaccess.h"
 
-SqliteDb OpenDatabase(const CString& path) {
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The connections opened in another encoding than UTF-8, with theirs. The
+// access conversion may open connections on a thread of its own.
+std::mutex g_mutex;
+std::unordered_map<sqlite3*, TextEncoding> g_encodings;
+std::atomic<int> g_nEncodings{0};
+
+void Remember(sqlite3* db, TextEncoding enc) {
+    if (!db || (enc == TextEncoding::kUtf8 && g_nEncodings == 0))
+        return;
+    // A new connection may take the place of one closed without its
+    // SqliteDb: it forgets what that one was.
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (enc == TextEncoding::kUtf8)
+        g_encodings.erase(db);
+    else
+        g_encodings[db] = enc;
+    g_nEncodings = static_cast<int>(g_encodings.size());
+}
+
+void Forget(sqlite3* db) {
+    if (g_nEncodings == 0)
+        return;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_encodings.erase(db);
+    g_nEncodings = static_cast<int>(g_encodings.size());
+}
+
+const char kUnwritable[] = "the database's encoding cannot hold the character ";
+
+CString Decode(sqlite3* db, const char* psz, int nLength) {
+    return DecodeText(psz, nLength, ConnectionEncoding(db));
+}
+
+CString Decode(sqlite3* db, const char* psz) {
+    return psz ? Decode(db, psz, static_cast<int>(std::strlen(psz))) : CString();
+}
+
+// The SQL text of a statement in the connection's encoding; false, with
+// the error text, when a character cannot be written in it.
+bool EncodeSql(sqlite3* db, const CString& strSql, std::string& sql, CString* pError) {
+    const TextEncoding enc = ConnectionEncoding(db);
+    if (EncodeText(strSql.GetString(), strSql.GetLength(), enc, sql))
+        return true;
+    if (pError)
+        *pError = kUnwritable + UnwritableChar(strSql, enc);
+    return false;
+}
+
+// Votes of the texts of a database for its encoding.
+class EncodingVotes {
+public:
+    // Texts beyond ASCII enough to be sure.
+    static constexpr int kEnough = 256;
+    // The bytes of one text that are looked at.
+    static constexpr int kTextBytes = 4096;
+
+    void Add(const void* p, int nLength) {
+        if (!p)
+            return;
+        const char* pch = static_cast<const char*>(p);
+        if (nLength > kTextBytes) {
+            // Cut after a byte that ends a character in both encodings
+            // (below 0x40: no CP932 trail byte, no UTF-8 continuation).
+            int nCut = kTextBytes;
+            while (nCut > 0 && static_cast<unsigned char>(pch[nCut - 1]) >= 0x40)
+                --nCut;
+            nLength = nCut > 0 ? nCut : kTextBytes;
+        }
+        switch (ClassifyText(pch, nLength)) {
+        case TextBytes::kUtf8:
+            ++m_nUtf8;
+            break;
+        case TextBytes::kCp932:
+            ++m_nCp932;
+            break;
+        default:
+            break;
+        }
+    }
+    bool Enough() const { return m_nUtf8 + m_nCp932 >= kEnough; }
+    TextEncoding Winner() const {
+        return m_nCp932 > m_nUtf8 ? TextEncoding::kCp932 : TextEncoding::kUtf8;
+    }
+
+private:
+    int m_nUtf8 = 0;
+    int m_nCp932 = 0;
+};
+
+// Rows of each table that are looked at.
+constexpr int kSampleRows = 32;
+
+// Adds the texts of the rows of a statement (given as its bytes).
+void VoteRows(sqlite3* db, const std::string& sql, EncodingVotes& votes) {
+    sqlite3_stmt* pStmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &pStmt, nullptr) !=
+        SQLITE_OK)
+        return;
+    SqliteStmt stmt(pStmt);
+    const int nCols = sqlite3_column_count(pStmt);
+    while (!votes.Enough() && sqlite3_step(pStmt) == SQLITE_ROW) {
+        for (int c = 0; c < nCols; ++c) {
+            if (sqlite3_column_type(pStmt, c) == SQLITE_TEXT)
+                votes.Add(sqlite3_column_text(pStmt, c), sqlite3_column_bytes(pStmt, c));
+        }
+    }
+}
+
+// The names of the tables, as their bytes.
+std::vector<std::string> TableNames(sqlite3* db) {
+    std::vector<std::string> names;
+    sqlite3_stmt* pStmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &pStmt,
+                           nullptr) != SQLITE_OK)
+        return names;
+    SqliteStmt stmt(pStmt);
+    while (sqlite3_step(pStmt) == SQLITE_ROW) {
+        const auto* psz = reinterpret_cast<const char*>(sqlite3_column_text(pStmt, 0));
+        if (psz)
+            names.emplace_back(psz, static_cast<size_t>(sqlite3_column_bytes(pStmt, 0)));
+    }
+    return names;
+}
+
+} // namespace
+
+void SqliteDbCloser::operator()(sqlite3* db) const {
+    Forget(db);
+    sqlite3_close(db);
+}
+
+SqliteDb OpenDatabase(const CString& path, TextEncoding enc) {
     sqlite3* db = nullptr;
-    sqlite3_open(Cp932ToUtf8(path).c_str(), &db);
+    sqlite3_open(path.GetString(), &db);
+    Remember(db, enc);
     return SqliteDb(db);
 }
 
+SqliteDb OpenDatabase(const CString& path) {
+    if (path == theSqlite.m_strDbPath)
+        return theSqlite.Open();
+    return OpenDatabase(path, DetectEncoding(path));
+}
+
+TextEncoding ConnectionEncoding(sqlite3* db) {
+    if (g_nEncodings == 0)
+        return TextEncoding::kUtf8;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_encodings.find(db);
+    return it == g_encodings.end() ? TextEncoding::kUtf8 : it->second;
+}
+
+TextEncoding DetectEncoding(sqlite3* db) {
+    // The schema (names and create statements) first, then a few rows of
+    // each table.
+    EncodingVotes votes;
+    VoteRows(db, "SELECT name, sql FROM sqlite_master", votes);
+    for (const std::string& name : TableNames(db)) {
+        if (votes.Enough())
+            break;
+        // The name as its bytes: no 0x22 byte is part of a CP932 character.
+        std::string sql = "SELECT * FROM \"";
+        for (char ch : name) {
+            sql += ch;
+            if (ch == '"')
+                sql += '"';
+        }
+        sql += "\" LIMIT " + std::to_string(kSampleRows);
+        VoteRows(db, sql, votes);
+    }
+    return votes.Winner();
+}
+
+TextEncoding DetectEncoding(const CString& path) {
+    sqlite3* pDb = nullptr;
+    sqlite3_open_v2(path.GetString(), &pDb, SQLITE_OPEN_READONLY, nullptr);
+    SqliteDb db(pDb);
+    if (!db || sqlite3_errcode(pDb) != SQLITE_OK)
+        return TextEncoding::kUtf8; // no such file yet: it will be made in UTF-8
+    return DetectEncoding(pDb);
+}
+
 CString SqliteExec(sqlite3* db, const char* pszSql) {
-    char* pszError = nullptr;
-    const int rc = sqlite3_exec(db, pszSql, nullptr, nullptr, &pszError);
+    std::string sql;
     CString strError;
+    if (!EncodeSql(db, CString(pszSql), sql, &strError))
+        return strError;
+    char* pszError = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &pszError);
     if (rc != SQLITE_OK)
-        strError = pszError ? pszError : sqlite3_errstr(rc);
+        strError = pszError ? Decode(db, pszError) : CString(sqlite3_errstr(rc));
     sqlite3_free(pszError);
     return strError;
 }
 
 SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, CString* pError) {
+    std::string sql;
+    if (!EncodeSql(db, strSql, sql, pError))
+        return SqliteStmt();
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db, strSql.GetString(), strSql.GetLength(), &stmt, nullptr);
+    const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK || !stmt) {
         sqlite3_finalize(stmt);
         if (pError)
-            *pError = rc != SQLITE_OK ? CString(sqlite3_errmsg(db)) : CString("no statement");
+            *pError = rc != SQLITE_OK ? ConnectionError(db) : CString("no statement");
         return SqliteStmt();
     }
     return SqliteStmt(stmt);
+}
+
+int BindText(sqlite3_stmt* stmt, int nIndex, const CString& text) {
+    sqlite3* db = sqlite3_db_handle(stmt);
+    std::string bytes;
+    if (!EncodeText(text.GetString(), text.GetLength(), ConnectionEncoding(db), bytes))
+        return SQLITE_MISMATCH;
+    return sqlite3_bind_text(stmt, nIndex, bytes.data(), static_cast<int>(bytes.size()),
+                             SQLITE_TRANSIENT);
+}
+
+CString ColumnText(sqlite3_stmt* stmt, int i) {
+    const unsigned char* p = sqlite3_column_text(stmt, i);
+    return p ? Decode(sqlite3_db_handle(stmt), reinterpret_cast<const char*>(p),
+                      sqlite3_column_bytes(stmt, i))
+             : CString();
+}
+
+CString ColumnName(sqlite3_stmt* stmt, int i) {
+    return Decode(sqlite3_db_handle(stmt), sqlite3_column_name(stmt, i));
+}
+
+CString ColumnDecltype(sqlite3_stmt* stmt, int i) {
+    return Decode(sqlite3_db_handle(stmt), sqlite3_column_decltype(stmt, i));
+}
+
+CString ConnectionError(sqlite3* db) {
+    return Decode(db, sqlite3_errmsg(db));
+}
+
+CString UnwritableChar(const CString& text, TextEncoding enc) {
+    std::string bytes;
+    int nBad = 0;
+    if (EncodeText(text.GetString(), text.GetLength(), enc, bytes, &nBad))
+        return CString();
+    int nLength = 1;
+    ReadUtf8Char(text.GetString() + nBad, text.GetLength() - nBad, &nLength);
+    return text.Mid(nBad, nLength);
 }

@@ -7,8 +7,10 @@
 #include <memory>
 #include <sqlite3.h>
 
+// Closes the connection and forgets the encoding it was opened with
+// (db/sqliteconnection.cpp).
 struct SqliteDbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
+    void operator()(sqlite3* db) const;
 };
 
 struct SqliteStmtFinalizer {

@@ -1,6 +1,6 @@
 #include "db/sqlvalue.h"
 
-#include "platform/text/CodePage.h"
+#include "db/sqliteconnection.h"
 
 #include <charconv>
 #include <climits>
@@ -61,8 +61,8 @@ const char* const kClassNames[] = {"INTEGER", "FLOAT", "TEXT", "BLOB", "NULL"};
 } // namespace
 
 CString QuoteIdent(const CString& name) {
-    // Byte by byte on purpose: SQLite's tokenizer ends the identifier at
-    // any 0x22 byte, also one that follows a (broken) CP932 lead byte.
+    // Byte by byte: in UTF-8 (and in the CP932 it may be written in) a 0x22
+    // byte is always the character '"'.
     const char* p = name.GetString();
     int n = name.GetLength();
     CString s;
@@ -231,7 +231,6 @@ int BindSqlValue(sqlite3_stmt* stmt, int nIndex, const SqlValue& v) {
     case SqlValue::Real:
         return sqlite3_bind_double(stmt, nIndex, v.dReal);
     default:
-        return sqlite3_bind_text(stmt, nIndex, v.strText.GetString(), v.strText.GetLength(),
-                                 SQLITE_TRANSIENT);
+        return BindText(stmt, nIndex, v.strText);
     }
 }

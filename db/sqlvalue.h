@@ -54,6 +54,7 @@ struct SqlValue {
 bool MakeSqlValue(const CString& text, int nStorageClass, SqlValue& out);
 
 // Binds a value to parameter nIndex (1-based) of a prepared statement; a
-// text is bound as its CP932 bytes (copied by SQLite). Returns the result
-// of the sqlite3_bind_* call.
+// text is bound in the connection's encoding (BindText). Returns the result
+// of the bind: SQLITE_MISMATCH, with nothing bound, for a text that the
+// encoding cannot write.
 int BindSqlValue(sqlite3_stmt* stmt, int nIndex, const SqlValue& v);

@@ -30,12 +30,11 @@ bool QueryTexts(sqlite3* db, const char* pszSql, const CString& strParam,
     SqliteStmt stmt = SqlitePrepare(db, pszSql);
     if (!stmt)
         return false;
-    sqlite3_bind_text(stmt.get(), 1, strParam.GetString(), strParam.GetLength(), SQLITE_STATIC);
+    if (BindText(stmt.get(), 1, strParam) != SQLITE_OK)
+        return false;
     int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        const unsigned char* p = sqlite3_column_text(stmt.get(), 0);
-        texts.emplace_back(p ? reinterpret_cast<const char*>(p) : "");
-    }
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        texts.push_back(ColumnText(stmt.get(), 0));
     return rc == SQLITE_DONE;
 }
 
@@ -71,10 +70,8 @@ bool ReadOldFields(sqlite3* db, const CString& strTable, std::vector<OldField>& 
     SqliteStmt stmt = SqlitePrepare(db, "SELECT * FROM " + QuoteIdent(strTable));
     if (!stmt)
         return false;
-    for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i) {
-        const char* pszType = sqlite3_column_decltype(stmt.get(), i);
-        old.push_back({sqlite3_column_name(stmt.get(), i), pszType ? pszType : ""});
-    }
+    for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i)
+        old.push_back({ColumnName(stmt.get(), i), ColumnDecltype(stmt.get(), i)});
     return true;
 }
 
@@ -291,16 +288,11 @@ std::vector<Dependent> ReadDependents(sqlite3* db, const CString& strTable) {
                                         "sql IS NOT NULL ORDER BY rowid");
     if (!stmt)
         return dependents;
-    sqlite3_bind_text(stmt.get(), 1, strTable.GetString(), strTable.GetLength(), SQLITE_STATIC);
-    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-        Dependent d;
-        for (int i = 0; i < 3; ++i) {
-            const unsigned char* p = sqlite3_column_text(stmt.get(), i);
-            CString str(p ? reinterpret_cast<const char*>(p) : "");
-            (i == 0 ? d.strType : i == 1 ? d.strName : d.strSql) = str;
-        }
-        dependents.push_back(d);
-    }
+    if (BindText(stmt.get(), 1, strTable) != SQLITE_OK)
+        return dependents;
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+        dependents.push_back(
+            {ColumnText(stmt.get(), 0), ColumnText(stmt.get(), 1), ColumnText(stmt.get(), 2)});
     return dependents;
 }
 

@@ -55,7 +55,7 @@ CString FieldDefinition(const RebuildField& field);
 // separated by a comma and a blank, with no separator after the last one.
 CString BuildCreateStatement(const CString& strTable, const std::vector<RebuildField>& fields);
 
-// Rebuilds table strTable of the database file strDbPath (CP932 path).
+// Rebuilds table strTable of the database file strDbPath.
 // With bReplaceOld the table exists and has nOldFields fields: the new table
 // receives every row of it with its rowid (each field the values of its
 // source field), and then replaces it. A renamed field carries its new name

@@ -3,7 +3,7 @@
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 
 #include <charconv>
 #include <cmath>
@@ -17,6 +17,7 @@
 namespace {
 
 const char kLineEnd[] = "\r\n";
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 void PutBytes(std::FILE* f, const char* p, size_t n) {
     std::fwrite(p, 1, n, f);
@@ -27,6 +28,23 @@ void PutBytes(std::FILE* f, const char* p, size_t n) {
 // which the empty field of NULL would not give back).
 bool NeedsQuotes(const char* p, size_t n) {
     return n == 0 || std::strcspn(p, ",\"\r\n") < n;
+}
+
+// A text in the encoding, each character that it cannot hold as '?'.
+std::string TextOrQuestionMarks(const CString& s, TextEncoding enc) {
+    std::string out;
+    std::string part;
+    const char* p = s.GetString();
+    int n = s.GetLength();
+    int nBad = 0;
+    while (!EncodeText(p, n, enc, part, &nBad)) {
+        out += part + '?';
+        int nChar = 1;
+        ReadUtf8Char(p + nBad, n - nBad, &nChar);
+        p += nBad + nChar;
+        n -= nBad + nChar;
+    }
+    return out + part;
 }
 
 // Writes a field between quotation marks, each one inside doubled.
@@ -102,8 +120,8 @@ void PutValue(std::FILE* f, sqlite3_stmt* pStmt, int c) {
 // Streams the rows of the query straight from SQLite into the file: the
 // header line first, then one line per row. Returns false when the query
 // cannot be run through to its end.
-bool WriteRows(std::FILE* f, const CString& strDbPath, const CString& strSql) {
-    SqliteDb db(OpenDatabase(strDbPath));
+bool WriteRows(std::FILE* f, CSqliteAccess& access, const CString& strSql) {
+    SqliteDb db(access.Open());
     if (!db)
         return false;
     SqliteStmt stmt = SqlitePrepare(db.get(), strSql);
@@ -142,11 +160,6 @@ CString FileNamePartOf(const CString& strName) {
     bool bDotsOnly = n > 0;
     for (int i = 0; i < n; ++i) {
         const unsigned char b = static_cast<unsigned char>(s[i]);
-        if (CString::IsLeadByte(b) && i + 1 < n) {
-            bDotsOnly = false;
-            ++i;
-            continue;
-        }
         if (b != '.')
             bDotsOnly = false;
         if (b == '/' || b == '\\' || b < 0x20 || b == 0x7F)
@@ -170,25 +183,31 @@ CString ExportFilePath(const CString& strDir, const CString& strTable, std::time
 bool ExportTableToText(CSqliteAccess& access, const CString& strTable, const CString& strDbName,
                        const CString& strPath) {
     std::vector<char> buffer(1 << 16); // outlives the file
-    CFilePtr file(std::fopen(Cp932ToUtf8(strPath).c_str(), "wb"));
+    CFilePtr file(std::fopen(strPath.GetString(), "wb"));
     if (!file)
         return false;
     std::FILE* f = file.get();
     std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
 
+    // The file is in the database's encoding, as SQLite gives its texts; a
+    // UTF-8 file begins with a byte-order mark, so that spreadsheet
+    // programs read it as UTF-8.
+    const TextEncoding enc = access.Encoding();
+    if (enc == TextEncoding::kUtf8)
+        PutBytes(f, kUtf8Bom, 3);
     // The first line stays one line whatever the name holds.
-    const CString strFirst = "Database Name=" + strDbName;
-    if (std::strpbrk(strFirst, "\r\n"))
-        PutQuoted(f, strFirst, static_cast<size_t>(strFirst.GetLength()));
+    const std::string strFirst = TextOrQuestionMarks("Database Name=" + strDbName, enc);
+    if (strFirst.find_first_of("\r\n") != std::string::npos)
+        PutQuoted(f, strFirst.data(), strFirst.size());
     else
-        PutBytes(f, strFirst, static_cast<size_t>(strFirst.GetLength()));
+        PutBytes(f, strFirst.data(), strFirst.size());
     PutBytes(f, kLineEnd, 2);
 
     // The query leaves the table in the result table, as any query does;
     // the file is written from SQLite itself, which knows each value's
     // storage class.
     const CString strSql = "select * from " + QuoteIdent(strTable);
-    const bool bOk = access.QueryTable(strSql) < 1 || WriteRows(f, access.m_strDbPath, strSql);
+    const bool bOk = access.QueryTable(strSql) < 1 || WriteRows(f, access, strSql);
 
     const bool bWritten = std::ferror(f) == 0;
     return std::fclose(file.release()) == 0 && bWritten && bOk;

@@ -11,8 +11,7 @@ class CSqliteAccess;
 // A table name made usable as a part of a file name in the start
 // directory: every path separator ('/', '\\') and every control byte is
 // replaced by '_', and a name made of dots alone ("." or "..") has each dot
-// replaced as well. Double-byte characters of CP932 are kept whole, so a
-// trail byte 0x5C is not taken for a separator.
+// replaced as well.
 CString FileNamePartOf(const CString& strName);
 
 // The export file of a table: the directory, '/', the table name made
@@ -20,17 +19,20 @@ CString FileNamePartOf(const CString& strName);
 // The path has no length limit.
 CString ExportFilePath(const CString& strDir, const CString& strTable, std::time_t t);
 
-// Writes the table to the text file strPath (CP932, handed to the system in
-// UTF-8), replacing a file of that name: the line "Database Name=" and
-// strDbName, then, when the table has at least one row, the line of column
-// names and one line per row, fields joined by ",", every line ending in
-// CR LF. A NULL is the empty field; an integer is SQLite's text of it; a
-// REAL is SQLite's text of 15 digits when that reads back as the same
-// number, else the shortest text of 16 or 17 digits that does; a text or
-// blob is its bytes up to the first zero byte, written between quotation
-// marks (each one inside doubled) when it holds a comma, a quotation mark,
-// CR or LF, or is empty. Column names follow the same rule. Every row and
-// column is written, however large the table. The query also runs through
+// Writes the table to the text file strPath, replacing a file of that name:
+// the line "Database Name=" and strDbName, then, when the table has at
+// least one row, the line of column names and one line per row, fields
+// joined by ",", every line ending in CR LF. The file is in the database's
+// encoding, names and values as SQLite holds them: a UTF-8 database's file
+// begins with a byte-order mark, a CP932 database's has none (and in its
+// first line, a character that CP932 cannot hold is '?').
+// A NULL is the empty field; an integer is SQLite's text of it; a REAL is
+// SQLite's text of 15 digits when that reads back as the same number, else
+// the shortest text of 16 or 17 digits that does; a text or blob is its
+// bytes up to the first zero byte, written between quotation marks (each
+// one inside doubled) when it holds a comma, a quotation mark, CR or LF,
+// or is empty. Column names follow the same rule. Every row and column is
+// written, however large the table. The query also runs through
 // access.QueryTable, so the result table and its counts are left as a
 // query of the table leaves them. Returns false when the file cannot be
 // created or written; the result table is then untouched when the file

@@ -3,13 +3,14 @@
 #include "db/sqliteconnection.h"
 #include "db/sqlitetransaction.h"
 #include "db/sqlvalue.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,37 +31,124 @@ bool IsLineFailure(sqlite3* db, int rc) {
     }
 }
 
-// Binds the fields of a row record, each in the value form of its column;
-// false when the record has more fields than the table has columns or a
-// value is no number where its column needs the number form.
-bool BindRecord(sqlite3_stmt* stmt, const TextRecord& record, int nCols, const int* pnColType) {
-    if (record.fields.size() > static_cast<size_t>(nCols))
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// The encoding of a text file, read from its start: UTF-8 when it begins
+// with a byte-order mark or its bytes are well-formed UTF-8, else CP932; a
+// file of ASCII alone is read as the database's own. Leaves the file at
+// its first byte after the mark.
+TextEncoding DetectFileEncoding(std::FILE* f, TextEncoding dbEnc) {
+    char bom[3];
+    if (std::fread(bom, 1, 3, f) == 3 && std::memcmp(bom, kUtf8Bom, 3) == 0)
+        return TextEncoding::kUtf8;
+    std::rewind(f);
+    // Classified a line at a time: a line feed is never part of a longer
+    // sequence in either encoding.
+    std::vector<char> block(1 << 16);
+    std::string pending;
+    bool bBeyondAscii = false;
+    bool bUtf8 = true;
+    size_t n;
+    while (bUtf8 && (n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        pending.append(block.data(), n);
+        const size_t nLf = pending.rfind('\n');
+        if (nLf == std::string::npos)
+            continue;
+        const TextBytes kind = ClassifyText(pending.data(), static_cast<int>(nLf + 1));
+        bUtf8 = kind == TextBytes::kAscii || kind == TextBytes::kUtf8;
+        bBeyondAscii = bBeyondAscii || kind != TextBytes::kAscii;
+        pending.erase(0, nLf + 1);
+    }
+    if (bUtf8) {
+        const TextBytes kind = ClassifyText(pending.data(), static_cast<int>(pending.size()));
+        bUtf8 = kind == TextBytes::kAscii || kind == TextBytes::kUtf8;
+        bBeyondAscii = bBeyondAscii || kind != TextBytes::kAscii;
+    }
+    std::rewind(f);
+    if (!bUtf8)
+        return TextEncoding::kCp932;
+    return bBeyondAscii ? TextEncoding::kUtf8 : dbEnc;
+}
+
+// The encodings a text field is read in and written in.
+struct FieldEncodings {
+    TextEncoding file;
+    TextEncoding db;
+};
+
+enum class BindOutcome {
+    Bound,      // every value bound
+    Refused,    // more fields than columns, or no number where one is needed
+    Unwritable, // a character that the database's encoding cannot hold
+};
+
+// Number of line feeds in the first n bytes at p.
+int LineFeeds(const char* p, size_t n) {
+    int nCount = 0;
+    for (const char* pEnd = p + n; (p = static_cast<const char*>(std::memchr(p, '\n', pEnd - p)));
+         ++p)
+        ++nCount;
+    return nCount;
+}
+
+// Binds a text field in the database's encoding. When the file's encoding
+// is another, the text is converted into `converted`, which the binding
+// copies. False, with the line and the character in the report, when the
+// database's encoding cannot hold a character.
+bool BindTextField(sqlite3_stmt* stmt, int nIndex, const TextRecord& record, size_t i,
+                   const FieldEncodings& enc, std::string& converted, TextImportReport& report) {
+    const char* p = record.Field(i);
+    const int nLength = record.fields[i].nLength;
+    if (enc.file == enc.db) {
+        // The text unchanged. The record outlives the step.
+        sqlite3_bind_text(stmt, nIndex, p, nLength, SQLITE_STATIC);
+        return true;
+    }
+    const CString strText = DecodeText(p, nLength, enc.file);
+    int nBad = 0;
+    if (!EncodeText(strText.GetString(), strText.GetLength(), enc.db, converted, &nBad)) {
+        const size_t nStart = static_cast<size_t>(record.fields[i].nStart);
+        report.nUnwritableLine = record.nFirstLine + LineFeeds(record.strBytes.data(), nStart) +
+                                 LineFeeds(strText.GetString(), static_cast<size_t>(nBad));
+        report.strUnwritable = UnwritableChar(strText, enc.db);
         return false;
+    }
+    sqlite3_bind_text(stmt, nIndex, converted.data(), static_cast<int>(converted.size()),
+                      SQLITE_TRANSIENT);
+    return true;
+}
+
+// Binds the fields of a row record, each in the value form of its column.
+BindOutcome BindRecord(sqlite3_stmt* stmt, const TextRecord& record, int nCols,
+                       const int* pnColType, const FieldEncodings& enc, std::string& converted,
+                       TextImportReport& report) {
+    if (record.fields.size() > static_cast<size_t>(nCols))
+        return BindOutcome::Refused;
     for (int i = 0; i < nCols; ++i) {
         const int nIndex = i + 1;
-        if (static_cast<size_t>(i) >= record.fields.size()) {
+        const size_t nField = static_cast<size_t>(i);
+        if (nField >= record.fields.size()) {
             sqlite3_bind_null(stmt, nIndex);
             continue;
         }
-        const TextField& field = record.fields[static_cast<size_t>(i)];
-        const char* p = record.Field(static_cast<size_t>(i));
+        const TextField& field = record.fields[nField];
+        const char* p = record.Field(nField);
         const int nType = pnColType[i];
         if (field.nLength == 0 && !field.bQuoted) {
             sqlite3_bind_null(stmt, nIndex);
         } else if (nType == 1 || nType == 2) {
             SqlValue value;
             if (!MakeSqlValue(CString(p, field.nLength), nType, value))
-                return false;
+                return BindOutcome::Refused;
             BindSqlValue(stmt, nIndex, value);
         } else if (nType == 4) {
             // The bytes as they stand, kept a blob. The record outlives the step.
             sqlite3_bind_blob(stmt, nIndex, p, field.nLength, SQLITE_STATIC);
-        } else {
-            // The text form: the text unchanged.
-            sqlite3_bind_text(stmt, nIndex, p, field.nLength, SQLITE_STATIC);
+        } else if (!BindTextField(stmt, nIndex, record, nField, enc, converted, report)) {
+            return BindOutcome::Unwritable;
         }
     }
-    return true;
+    return BindOutcome::Bound;
 }
 
 // True for the first line of an export file.
@@ -157,7 +245,7 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
                                 TextImportReport& report, CString& strError) {
     report = TextImportReport();
     strError.Empty();
-    CFilePtr file(std::fopen(Cp932ToUtf8(strFilePath).c_str(), "rb"));
+    CFilePtr file(std::fopen(strFilePath.GetString(), "rb"));
     if (!file)
         return TextImportResult::FileNotOpened;
     if (nCols <= 0)
@@ -190,15 +278,24 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
     if (!stmt)
         return TextImportResult::Failed;
 
+    const FieldEncodings enc{DetectFileEncoding(file.get(), ConnectionEncoding(db.get())),
+                             ConnectionEncoding(db.get())};
     CTextRecordReader reader(file.get());
     TextRecord record;
+    std::string converted;
     bool bColumnNamesNext = false; // the line after an export file's first line
     while (reader.Read(record)) {
         const bool bExportHeading = IsDatabaseNameLine(record) || bColumnNamesNext;
         bColumnNamesNext = IsDatabaseNameLine(record);
         if (record.IsEmptyLine())
             continue;
-        if (!IsRowRecord(record) || !BindRecord(stmt.get(), record, nCols, pnColType)) {
+        const BindOutcome outcome =
+            IsRowRecord(record)
+                ? BindRecord(stmt.get(), record, nCols, pnColType, enc, converted, report)
+                : BindOutcome::Refused;
+        if (outcome == BindOutcome::Unwritable)
+            return TextImportResult::Unwritable; // the transaction rolls back
+        if (outcome == BindOutcome::Refused) {
             if (!bExportHeading)
                 CountSkipped(record, report);
             continue;
@@ -210,7 +307,7 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
         } else if (IsLineFailure(db.get(), rc)) {
             CountSkipped(record, report);
         } else {
-            strError = sqlite3_errmsg(db.get());
+            strError = ConnectionError(db.get());
             return TextImportResult::Failed;
         }
     }

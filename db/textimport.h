@@ -65,6 +65,8 @@ bool IsRowRecord(const TextRecord& record);
 enum class TextImportResult {
     Done,            // rows were written
     NothingImported, // no record could be stored; the table is as it was
+    Unwritable,      // a character that the database's encoding cannot hold
+                     // stopped the import; the table is as it was
     FileNotOpened,   // the file could not be opened; nothing changed
     Failed,          // the database refused the import; the old rows stay
 };
@@ -79,10 +81,18 @@ struct TextImportReport {
     // The first kListedSkips skipped records, each as the first and last
     // line it spans.
     std::vector<std::pair<int, int>> skipped;
+    // On Unwritable: the line of the character and the character.
+    int nUnwritableLine = 0;
+    CString strUnwritable;
 };
 
 // Replaces every row of strTable in the database strDbPath with the rows of
-// the text file strFilePath (paths in CP932), in one transaction. Each row
+// the text file strFilePath, in one transaction. The file may be UTF-8 (with
+// or without a byte-order mark) or CP932, decided for the whole file: UTF-8
+// when it begins with the mark or all its bytes are well-formed UTF-8.
+// Texts are written in the database's encoding; when it cannot hold a
+// character of the file, the import stops there (Unwritable) and the table
+// is left as it was. Each row
 // record (IsRowRecord) becomes one row, its fields going to the columns in
 // order, each in the value form of its column's storage class (pnColType,
 // nCols entries): a field that is empty and not quoted is NULL, a number

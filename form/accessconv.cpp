@@ -13,7 +13,6 @@
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoException.h"
 #include "platform/dao/CDaoRecordset.h"
-#include "platform/text/CodePage.h"
 
 #include <filesystem>
 #include <string>
@@ -47,11 +46,11 @@ struct ConversionFailure {
 
 // Deletes a file (never a folder); a failure is ignored.
 void DeleteFileQuietly(const CString& strPath) {
-    ::unlink(Cp932ToUtf8(strPath).c_str());
+    ::unlink(strPath.GetString());
 }
 
 std::filesystem::path ToPath(const CString& s) {
-    return std::filesystem::path(Cp932ToUtf8(s));
+    return std::filesystem::path(s.GetString());
 }
 
 // Keeps a record set closed on every way out.
@@ -161,6 +160,7 @@ void CTABFORGEView::PrepareNewDatabase(CConversionLog& log) {
     DeleteFileQuietly(strNewPath + "-journal");
     DeleteFileQuietly(strNewPath + "-wal");
     DeleteFileQuietly(strNewPath + "-shm");
+    theSqlite.SetEncoding(TextEncoding::kUtf8);
     log.Line("DataBase=" + m_strMdbName);
     log.Line(CString());
 }

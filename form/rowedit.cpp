@@ -4,14 +4,16 @@
 // bound to prepared statements in the form that the column's storage class
 // asks for; names enter the SQL as quoted identifiers. A change writes only
 // the columns whose text the user changed. None of these commands shows a
-// message: a statement that fails stores nothing and the display is
-// refreshed all the same.
+// message, but for a character that the database's encoding cannot hold: a
+// statement that fails stores nothing and the display is refreshed all the
+// same.
 #include "form/tabforgeview.h"
 
 #include "db/rowstatements.h"
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
+#include "form/writablecheck.h"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -25,9 +27,17 @@ int CellColumns(int nColCount) {
 }
 
 // Runs one statement with its values bound in order. Nothing is run when a
-// value has no form for its column (no number where a number is needed).
-void RunBound(const CString& strSql, const std::vector<SqlValue>& values) {
-    SqliteDb db(OpenDatabase(theSqlite.m_strDbPath));
+// value has no form for its column (no number where a number is needed) or
+// holds a character that the database cannot (the user is told).
+void RunBound(CWnd& wnd, const CString& strSql, const std::vector<SqlValue>& values) {
+    std::vector<CString> texts;
+    for (const SqlValue& v : values) {
+        if (v.kind == SqlValue::Text)
+            texts.push_back(v.strText);
+    }
+    if (!CheckWritable(wnd, texts))
+        return;
+    SqliteDb db(theSqlite.Open());
     SqliteStmt stmt = SqlitePrepare(db.get(), strSql); // none when the statement is refused
     if (!stmt)
         return;
@@ -173,7 +183,8 @@ void CTABFORGEView::OnRowAdd() {
             bValues = MakeSqlValue(cell[i][s], theSqlite.m_nColType[i], values[i]);
         // Columns beyond the result table take their default.
         if (bValues)
-            RunBound(BuildRowInsert(m_strTableName, theSqlite.m_strColName, nCells, c), values);
+            RunBound(*this, BuildRowInsert(m_strTableName, theSqlite.m_strColName, nCells, c),
+                     values);
     }
 
     ShowTableFields();
@@ -199,7 +210,8 @@ void CTABFORGEView::OnRowChange() {
         }
         if (bValues && !values.empty()) {
             values.push_back(no);
-            RunBound(BuildRowUpdate(m_strTableName, names, theSqlite.m_strColName[0]), values);
+            RunBound(*this, BuildRowUpdate(m_strTableName, names, theSqlite.m_strColName[0]),
+                     values);
         }
     }
 
@@ -211,7 +223,7 @@ void CTABFORGEView::OnRowDelete() {
     UpdateData(TRUE);
     SqlValue no;
     if (MakeSqlValue(m_strItem[3], 1, no)) {
-        RunBound(BuildRowDelete(m_strTableName, theSqlite.m_strCell[0][0]), {no});
+        RunBound(*this, BuildRowDelete(m_strTableName, theSqlite.m_strCell[0][0]), {no});
     }
 
     ShowTableFields();

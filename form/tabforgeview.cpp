@@ -4,7 +4,6 @@
 #include "db/sqliteaccess.h"
 #include "db/sqlvalue.h"
 #include "platform/htmlhelp/HtmlHelp.h"
-#include "platform/text/CodePage.h"
 #include "res/resource.h"
 
 #include <filesystem>
@@ -119,11 +118,11 @@ void CTABFORGEView::OnInitialUpdate() {
     GetParentFrame()->RecalcLayout();
     ResizeParentToFit(TRUE);
 
-    // The start directory is taken whole, however long it is, with every
-    // character that CP932 lacks carried along.
+    // The start directory is taken whole, however long it is, as the
+    // system's bytes of its name.
     std::error_code ec;
     std::filesystem::path cwd = std::filesystem::current_path(ec);
-    m_strCurDir = ec ? CString(".") : Utf8ToCp932(cwd.string(), Cp932Fallback::kEscape);
+    m_strCurDir = ec ? CString(".") : CString(cwd.c_str());
 
     g_pFrameWnd->SetWindowText("TableForge");
     g_pFrameWnd->ShowWindow(SW_SHOWNORMAL);

@@ -9,6 +9,7 @@
 #include "db/tablerebuild.h"
 #include "form/fielddlg.h"
 #include "form/tabforgeview.h"
+#include "form/writablecheck.h"
 
 #include <sqlite3.h>
 #include <vector>
@@ -30,13 +31,12 @@ enum class FieldCommand { Add, Change, Delete };
 // True when the database has a table, index, view or trigger of that name,
 // compared as SQLite compares names (ASCII letters without regard to case).
 bool NameInUseAnyCase(const CString& strName) {
-    SqliteDb db(OpenDatabase(theSqlite.m_strDbPath));
+    SqliteDb db(theSqlite.Open());
     SqliteStmt stmt =
         SqlitePrepare(db.get(), "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE");
     if (!stmt)
         return false;
-    sqlite3_bind_text(stmt.get(), 1, strName.GetString(), strName.GetLength(), SQLITE_TRANSIENT);
-    return sqlite3_step(stmt.get()) == SQLITE_ROW;
+    return BindText(stmt.get(), 1, strName) == SQLITE_OK && sqlite3_step(stmt.get()) == SQLITE_ROW;
 }
 
 // Names in a message, separated by "、".
@@ -141,7 +141,9 @@ std::vector<RebuildField> NewFieldList(const CTABFORGEView& view, FieldCommand c
 void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
     view.UpdateData(TRUE);
     CString strType;
-    if (cmd != FieldCommand::Delete && !SettleNewType(view, strType))
+    if (cmd != FieldCommand::Delete &&
+        (!SettleNewType(view, strType) ||
+         !CheckWritable(view, {view.m_strItem[0], view.m_strTableName})))
         return;
     // Without a current table an added field would make a table without a
     // name.
@@ -178,6 +180,8 @@ void CTABFORGEView::OnTableNew() {
         MessageBox(kNameEmpty);
         return;
     }
+    if (!CheckWritable(*this, {m_strTableName}))
+        return;
 
     RebuildField id;
     id.strName = "ID";

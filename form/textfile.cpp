@@ -49,6 +49,12 @@ CString ImportMessage(TextImportResult result, const TextImportReport& report,
             "ファイル %s には取り込める行がありませんでした。テーブルは元のままです。",
             strFile.GetString());
         break;
+    case TextImportResult::Unwritable:
+        strMessage.Format(
+            "ファイル %s の %d 行目の「%s」はこのデータベースの文字コード（シフトJIS）"
+            "では書けない文字です。テーブルは元のままです。",
+            strFile.GetString(), report.nUnwritableLine, report.strUnwritable.GetString());
+        return strMessage;
     case TextImportResult::FileNotOpened:
         strMessage.Format("ファイル %s を開けませんでした。", strFile.GetString());
         return strMessage;

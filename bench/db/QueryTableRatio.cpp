@@ -5,7 +5,6 @@
 #include "BenchCommon.h"
 #include "db/sqliteaccess.h"
 #include "db/sqlvalue.h"
-#include "platform/text/CodePage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +35,7 @@ int BareGetTable(const std::string& pathUtf8) {
 int main() {
     const std::string tmpl = bench::MakeTempDir("tf_query_bench");
     std::string pathUtf8 = tmpl + "/bench.db";
-    theSqlite.m_strDbPath = Utf8ToCp932(pathUtf8);
+    theSqlite.m_strDbPath = pathUtf8.c_str();
 
     // Ten columns of integers, reals and texts (some of them Japanese).
     CString sql;

@@ -2,18 +2,10 @@
 // tree (everything the selection handler does, through the grid's
 // auto-size) against a bare sqlite3_get_table of the same rows, in the same
 // run.
-#include "BenchCommon.h"
+#include "FormBench.h"
 #include "SampleTable.h"
 
-#include "app/tabforge.h"
-#include "db/sqliteaccess.h"
-#include "form/tabforgeview.h"
-#include "platform/mfc/Mfc.h"
-#include "platform/mfc/TestSeams.h"
-
 #include <sqlite3.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include <filesystem>
 #include <string>
@@ -42,30 +34,14 @@ int main(int argc, char** argv) {
     if (!bench::MakeSampleTable(path))
         return 1;
 
-    // The application object lives in the shell's library: use it so it links.
-    if (AfxGetApp() != &theApp || !wxEntryStart(argc, argv))
-        return 1;
-    if (!AfxTestStartApp(argc, argv))
-        return 1;
-    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    auto* view = frame ? dynamic_cast<CTABFORGEView*>(frame->GetActiveView()) : nullptr;
+    CTABFORGEView* view = bench::StartForm(argc, argv);
     if (!view)
         return 1;
-    theSqlite.m_strDbPath = path.c_str();
-    view->m_strDbName = "big.db";
-    view->RefreshTableTree();
-    HTREEITEM hRoot = view->m_TableTree.GetRootItem();
-    HTREEITEM hTable = view->m_TableTree.GetChildItem(hRoot);
-
-    double select = bench::BestOf(3, [&] {
-        view->m_TableTree.SelectItem(hRoot);
-        view->m_TableTree.SelectItem(hTable);
-    });
+    double select = bench::SelectFirstTable(view, path);
     int nGridRows = view->m_Grid.GetRowCount();
     double bare = BareQuery(path);
 
-    AfxTestEndApp();
-    wxEntryCleanup();
+    bench::EndForm();
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(dir);
     if (nGridRows != bench::kSampleRows + 1)

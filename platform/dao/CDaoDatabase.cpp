@@ -4,7 +4,7 @@
 #include "platform/dao/DaoTexts.h"
 #include "platform/dao/JetFile.h"
 #include "platform/dao/JetTableReader.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 
 // glib first: mdbtools.h includes it inside its C linkage block.
 #include <glib.h>
@@ -91,13 +91,20 @@ void CDaoDatabase::Open(LPCTSTR lpszPathName, BOOL bExclusive, BOOL /*bReadOnly*
         CDaoException::Throw(AFX_DAO_ERR_ALREADY_OPEN, DAO_TEXT_ALREADY_OPEN);
     const CString strPath(lpszPathName != nullptr ? lpszPathName : "");
     const CString strPassword = DaoPasswordFromConnect(lpszConnect);
-    const std::string strUtf8Path = Cp932ToUtf8(strPath);
+    const std::string strUtf8Path(strPath.GetString(), static_cast<size_t>(strPath.GetLength()));
     if (strPath.IsEmpty())
         CDaoException::Throw(AFX_DAO_ERR_FILE_NOT_FOUND, DAO_TEXT_FILE_NOT_FOUND, strPath);
 
-    const CJetFile::Status status = m_pFile->Open(
-        strUtf8Path, bExclusive != FALSE, Cp932ToUtf16(strPassword),
-        std::string(strPassword.GetString(), static_cast<size_t>(strPassword.GetLength())));
+    // Jet 4 compares the password's UTF-16 text, Jet 3 its bytes in the
+    // Japanese code page (a password that code page cannot hold as typed).
+    const std::string strPasswordUtf8(strPassword.GetString(),
+                                      static_cast<size_t>(strPassword.GetLength()));
+    std::string strPasswordBytes;
+    if (!EncodeText(strPassword.GetString(), strPassword.GetLength(), TextEncoding::kCp932,
+                    strPasswordBytes))
+        strPasswordBytes = strPasswordUtf8;
+    const CJetFile::Status status = m_pFile->Open(strUtf8Path, bExclusive != FALSE,
+                                                  Utf8ToUtf16(strPasswordUtf8), strPasswordBytes);
     switch (status) {
     case CJetFile::OK:
         break;

@@ -23,7 +23,7 @@ public:
     CDaoDatabase(const CDaoDatabase&) = delete;
     CDaoDatabase& operator=(const CDaoDatabase&) = delete;
 
-    // lpszPathName: the file (CP932). bExclusive: hold the file for this
+    // lpszPathName: the file (the system's bytes of its name). bExclusive: hold the file for this
     // open alone (an advisory lock; an open of a file held so, or an
     // exclusive open of a file open elsewhere, fails). bReadOnly: the file
     // is only ever read here, whatever the flag. lpszConnect: ";PWD="
@@ -44,7 +44,7 @@ public:
 
     // Used by CDaoRecordset.
     struct TableEntry {
-        CString strName; // CP932
+        CString strName;
         std::uint32_t nTdefPage;
         long lFlags;
         long lLinked = 0; // dbAttachedTable, dbAttachedODBC or 0

@@ -32,15 +32,9 @@ BOOL CDaoException::GetErrorMessage(char* lpszError, UINT nMaxError, UINT* pnHel
     UINT n = static_cast<UINT>(s.GetLength());
     if (n > nMaxError - 1) {
         n = nMaxError - 1;
-        // Do not cut a double-byte character in two.
-        UINT k = 0;
-        while (k < n) {
-            const UINT step = CString::IsLeadByte(static_cast<unsigned char>(s[k])) ? 2 : 1;
-            if (k + step > n)
-                break;
-            k += step;
-        }
-        n = k;
+        // Do not cut a character in two: back up over its continuation bytes.
+        while (n > 0 && (static_cast<unsigned char>(s[static_cast<int>(n)]) & 0xC0) == 0x80)
+            --n;
     }
     std::memcpy(lpszError, s.GetString(), n);
     lpszError[n] = '\0';

@@ -4,7 +4,7 @@
 //     try { db.Open(path); }
 //     catch (CDaoException* e) { Show(e->GetDescription()); e->Delete(); }
 //
-// The description is a short Japanese text (CP932).
+// The description is a short Japanese text.
 #pragma once
 
 #include "platform/dao/DaoInfo.h"

@@ -34,22 +34,16 @@ bool TakeKeyword(const char*& p, const char* pszKeyword, bool bNeedBlank) {
 bool TakeTableName(const char* p, CString& strName) {
     if (*p == '[') {
         const char* pStart = ++p;
-        while (*p != '\0' && *p != ']') {
-            if (CString::IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0')
-                ++p;
+        while (*p != '\0' && *p != ']')
             ++p;
-        }
         if (*p != ']' || p == pStart)
             return false;
         strName = CString(pStart, static_cast<int>(p - pStart));
         ++p;
     } else {
         const char* pStart = p;
-        while (*p != '\0' && !IsBlank(*p) && *p != ';') {
-            if (CString::IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0')
-                ++p;
+        while (*p != '\0' && !IsBlank(*p) && *p != ';')
             ++p;
-        }
         if (p == pStart)
             return false;
         strName = CString(pStart, static_cast<int>(p - pStart));

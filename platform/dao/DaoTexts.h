@@ -1,5 +1,5 @@
-// The descriptions of the errors that the DAO classes raise (CP932 at run
-// time). Internal to the DAO classes.
+// The descriptions of the errors that the DAO classes raise. Internal to the
+// DAO classes.
 #pragma once
 
 #define DAO_TEXT_FILE_NOT_FOUND "ファイル '%s' が見つかりません。"

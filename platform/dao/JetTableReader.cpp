@@ -1,7 +1,6 @@
 #include "platform/dao/JetTableReader.h"
 
 #include "platform/dao/DaoTypes.h"
-#include "platform/text/CodePage.h"
 
 // glib first: mdbtools.h includes it inside its C linkage block.
 #include <glib.h>
@@ -115,9 +114,6 @@ long DaoSize(int nJetType, int nColSize, bool bJet3) {
 
 // A Jet 3 text, in the file's code page.
 COleVariant Jet3Text(const unsigned char* p, size_t nLength, int nCodePage) {
-    if (nCodePage == 932)
-        return COleVariant::FromCp932(
-            CString(reinterpret_cast<const char*>(p), static_cast<int>(nLength)));
     return COleVariant::FromBstr(DecodeCodePage(p, nLength, nCodePage));
 }
 
@@ -162,14 +158,8 @@ std::u16string DecodeCodePage(const unsigned char* p, size_t nLength, int nCodeP
 bool DaoNamesEqual(const char* pszA, const char* pszB) {
     const unsigned char* a = reinterpret_cast<const unsigned char*>(pszA);
     const unsigned char* b = reinterpret_cast<const unsigned char*>(pszB);
+    // In UTF-8 no byte of another character is an ASCII letter.
     while (*a != 0 && *b != 0) {
-        if (CString::IsLeadByte(*a)) {
-            if (a[0] != b[0] || a[1] != b[1] || a[1] == 0)
-                return a[0] == b[0] && a[1] == b[1];
-            a += 2;
-            b += 2;
-            continue;
-        }
         const unsigned char ca =
             (*a >= 'A' && *a <= 'Z') ? static_cast<unsigned char>(*a + 32) : *a;
         const unsigned char cb =
@@ -287,8 +277,7 @@ bool CJetTableReader::Open(void* pMdb, const CJetFile& file, std::uint32_t nTdef
         const MdbColumn* pCol = static_cast<MdbColumn*>(g_ptr_array_index(d.pTable->columns, i));
         Column c;
         const char* pszColName = pCol->name;
-        c.strName =
-            Utf8ToCp932(pszColName, static_cast<int>(strnlen(pszColName, MDB_MAX_OBJ_NAME)));
+        c.strName = CString(pszColName, static_cast<int>(strnlen(pszColName, MDB_MAX_OBJ_NAME)));
         c.nJetType = pCol->col_type;
         c.nDaoType = DaoType(pCol->col_type);
         c.lSize = DaoSize(pCol->col_type, pCol->col_size, file.IsJet3());

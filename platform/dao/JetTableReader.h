@@ -17,7 +17,7 @@
 class CJetTableReader {
 public:
     struct Column {
-        CString strName; // CP932
+        CString strName;
         int nJetType = 0;
         short nDaoType = 0;
         long lSize = 0;
@@ -52,8 +52,8 @@ private:
     std::unique_ptr<Impl> m_p;
 };
 
-// Whether two names (CP932) are the same for Jet: letter case of single-byte
-// characters does not count, double-byte characters must match exactly.
+// Whether two names are the same for Jet: letter case of ASCII letters does
+// not count, every other character must match exactly.
 bool DaoNamesEqual(const char* pszA, const char* pszB);
 
 // Decodes a text of a single- or double-byte Windows code page.

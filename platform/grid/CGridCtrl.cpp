@@ -651,7 +651,7 @@ BOOL CGridCtrl::PasteText(int nRow, int nCol, const wxString& text) {
             const int r = nRow + static_cast<int>(i);
             const int c = nCol + static_cast<int>(j);
             if (IsValid(r, c) && !m_pTable->IsFixed(r, c))
-                m_pTable->SetText(r, c, FromWxTyped(rows[i][j]));
+                m_pTable->SetText(r, c, FromWx(rows[i][j]));
         }
     }
     ScheduleRefresh();

@@ -148,7 +148,7 @@ wxString CGridTable::GetValue(int row, int col) {
 
 void CGridTable::SetValue(int row, int col, const wxString& value) {
     if (IsValid(row, col))
-        SetText(row, col, FromWxTyped(value));
+        SetText(row, col, FromWx(value));
 }
 
 bool CGridTable::IsEmptyCell(int row, int col) {

@@ -1,6 +1,6 @@
 // The cells of a grid control: a virtual table behind the wxGrid.
 //
-// Texts are kept as CString (CP932) and converted to wx strings only when
+// Texts are kept as CString (UTF-8) and converted to wx strings only when
 // the grid asks for one (drawing, the editor). Colours are kept as 16-bit
 // indices into a palette of the colours in use, and only once a cell has a
 // colour, so a large grid costs one pointer per cell beyond its texts.

@@ -1,6 +1,7 @@
 #include "platform/grid/CGridTextMeasure.h"
 
 #include "platform/mfc/WxText.h"
+#include "platform/text/TextEncoding.h"
 
 #include <wx/dc.h>
 
@@ -10,6 +11,15 @@
 namespace {
 // How far a text mixing Japanese and ASCII may be off, blanks aside.
 constexpr int kMixedSlack = 4;
+
+// Characters whose width depends on the characters beside them: combining
+// marks, zero-width spaces and joiners, variation selectors.
+bool JoinsNeighbours(char32_t cp) {
+    return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
+           (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0x3099 && cp <= 0x309A) ||
+           (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFE20 && cp <= 0xFE2F);
+}
 } // namespace
 
 void CGridTextMeasure::Prepare(wxDC& dc) {
@@ -19,13 +29,13 @@ void CGridTextMeasure::Prepare(wxDC& dc) {
         return;
     m_font = font;
     std::fill(std::begin(m_single), std::end(m_single), static_cast<std::int16_t>(-1));
-    m_double.clear();
+    m_wide.clear();
     m_pair.clear();
     m_nLineHeight = dc.GetMultiLineTextExtent(wxString("X")).y;
     // Japanese text may take another font: its line height and blank.
     m_nWideLineHeight = m_nLineHeight;
     m_nWideBlank = 0;
-    const char* const samples[] = {"\x82\xA0", "\x8A\xBF", "\xB1"}; // hiragana, kanji, kana
+    const char* const samples[] = {"あ", "漢", "ｱ"}; // hiragana, kanji, kana
     for (const char* psz : samples) {
         const wxString wide = ToWx(psz);
         const int nWide = dc.GetTextExtent(wide).x;
@@ -47,14 +57,12 @@ int CGridTextMeasure::Single(unsigned char ch) {
     return m_single[ch];
 }
 
-int CGridTextMeasure::Double(unsigned char chLead, unsigned char chTrail) {
-    if (m_double.empty())
-        m_double.assign(65536, -1);
-    std::int16_t& w = m_double[(static_cast<unsigned>(chLead) << 8) | chTrail];
-    if (w < 0) {
-        const char sz[2] = {static_cast<char>(chLead), static_cast<char>(chTrail)};
-        w = static_cast<std::int16_t>(Measure(sz, 2));
-    }
+int CGridTextMeasure::Wide(char32_t cp, const char* pch, int nLength) {
+    if (m_wide.empty())
+        m_wide.assign(65536, -1);
+    std::int16_t& w = m_wide[cp];
+    if (w < 0)
+        w = static_cast<std::int16_t>(Measure(pch, nLength));
     return w;
 }
 
@@ -133,15 +141,12 @@ CGridTextMeasure::Extent CGridTextMeasure::Estimate(const char* pch, int nLength
         bWide = true;
         bAfterWide = true;
         nPrevAscii = -1;
-        int nAdvance;
-        if (CString::IsLeadByte(ch) && i + 1 < nLength && p[i + 1] >= 0x40) {
-            nAdvance = Double(ch, p[i + 1]);
-            ++i;
-        } else {
-            if (CString::IsLeadByte(ch))
-                extent.nSlack = -1; // broken sequence
-            nAdvance = Single(ch);
-        }
+        int nChar = 1;
+        const char32_t cp = ReadUtf8Char(pch + i, nLength - i, &nChar);
+        if (nChar == 1 || cp >= 0x10000 || JoinsNeighbours(cp))
+            extent.nSlack = -1; // measured exactly
+        const int nAdvance = cp < 0x10000 ? Wide(cp, pch + i, nChar) : Measure(pch + i, nChar);
+        i += nChar - 1;
         addShape(nAdvance, 2);
         nWidth += nAdvance;
     }

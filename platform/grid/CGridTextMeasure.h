@@ -10,11 +10,12 @@
 // font of punctuation follows the neighbouring script); the estimate tells
 // how far, and the caller measures those texts exactly when they might be
 // the widest; texts of the same shape as one measured take its exact
-// width. Texts with control characters (tabs) or broken character
-// sequences are not estimated at all.
+// width. Texts with control characters (tabs), characters that join their
+// neighbours (combining marks, variation selectors, joiners), characters
+// beyond the BMP (emoji) or broken sequences are not estimated at all.
 //
-// Texts are CP932 bytes; the caches are keyed by CP932 character codes, so
-// nothing is converted except the characters measured for the first time.
+// Texts are UTF-8; the caches are keyed by code point, so nothing is
+// converted except the characters measured for the first time.
 #pragma once
 
 #include "platform/text/CString.h"
@@ -47,7 +48,7 @@ public:
 
 private:
     int Single(unsigned char ch);
-    int Double(unsigned char chLead, unsigned char chTrail);
+    int Wide(char32_t cp, const char* pch, int nLength);
     int Pair(unsigned char ch1, unsigned char ch2);
     int Measure(const char* pch, int nLength) const;
 
@@ -59,6 +60,6 @@ private:
     int m_nBlankSlack = 0;     // what else a blank may take
     // -1: not measured yet.
     std::int16_t m_single[256];
-    std::vector<std::int16_t> m_double; // 65536 entries once needed
-    std::vector<std::int16_t> m_pair;   // 128 x 128 entries once needed
+    std::vector<std::int16_t> m_wide; // by BMP code point: 65536 entries once needed
+    std::vector<std::int16_t> m_pair; // 128 x 128 entries once needed
 };

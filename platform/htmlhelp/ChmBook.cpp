@@ -445,7 +445,7 @@ std::string ChmBook::CharsetOfLanguage(std::uint32_t nLcid) {
     std::uint32_t nPrimary = nLcid & 0x3FF;
     switch (nPrimary) {
     case 0x00:
-        return "CP932"; // no language given: the program's own code page
+        return "CP932"; // no language given: the language of the program's own book
     case 0x11:
         return "CP932";
     case 0x04:

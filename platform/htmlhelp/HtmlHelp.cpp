@@ -2,11 +2,8 @@
 
 #include "platform/htmlhelp/HtmlHelpViewer.h"
 #include "platform/mfc/CMfcWxApp.h"
-#include "platform/text/CodePage.h"
 
 #include <wx/frame.h>
-
-#include <cstring>
 
 namespace {
 // Handed out by HH_INITIALIZE; nothing is ever looked up by it.
@@ -23,7 +20,7 @@ HWND HtmlHelp(HWND hwndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwData) 
         AfxLoadToolkitTexts();
         std::string strPath;
         if (pszFile != nullptr)
-            strPath = Cp932ToUtf8(pszFile, static_cast<int>(std::strlen(pszFile)));
+            strPath = pszFile;
         return HtmlHelpViewer::Get().ShowContents(hwndCaller, strPath);
     }
     default:

@@ -13,7 +13,7 @@
 
 // HH_INITIALIZE: dwData is a DWORD* that receives a cookie; nothing else to
 // do, returns nullptr.
-// HH_DISPLAY_TOC: pszFile is the path of the book in CP932; shows its table
+// HH_DISPLAY_TOC: pszFile is the path of the book; shows its table
 // of contents in the one help viewer of the program, owned by
 // hwndCaller's top-level window; returns the viewer window, or nullptr when
 // no book could be shown.

@@ -13,7 +13,7 @@ public:
     ~CCommandLineInfo() override;
 
     // One argument (flags start with '-' or '/'); the first plain one is
-    // the file to open. The text is the argument converted to CP932.
+    // the file to open. The text is the argument as the system gave it.
     virtual void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast);
 
     int m_nShellCommand;

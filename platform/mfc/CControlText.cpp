@@ -56,5 +56,5 @@ CString CControlText::Get(wxWindow* pCtrl) {
     const auto it = SetTexts().find(pCtrl);
     if (it != SetTexts().end() && it->second.shown == shown)
         return it->second.strBytes;
-    return FromWxTyped(shown);
+    return FromWx(shown);
 }

@@ -15,7 +15,7 @@ public:
     CWnd* m_pDlgWnd;         // the window whose controls are exchanged
 };
 
-// Text of edit control nIDC <-> value (CP932 in the member); a text the
+// Text of edit control nIDC <-> value (UTF-8 in the member); a text the
 // user left as it was shown comes back byte for byte (CControlText).
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // Binds rControl to control nIDC the first time; later calls do nothing.

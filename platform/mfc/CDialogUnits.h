@@ -16,7 +16,7 @@ public:
     // The metrics of the template's font, measured on pWindow's screen.
     CDialogUnits(const DlgTemplate& tmpl, const wxWindow* pWindow);
 
-    // The wx face name for a template face name (CP932).
+    // The wx face name for a template face name.
     static wxString MapFaceName(const char* pszFace);
     // The wx font of the template (face mapped, point size kept).
     static wxFont MakeFont(const DlgTemplate& tmpl);

@@ -7,7 +7,6 @@
 #include "platform/mfc/CView.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/WxText.h"
-#include "platform/text/CodePage.h"
 
 #include <wx/filename.h>
 
@@ -41,9 +40,9 @@ BOOL CDocument::OnNewDocument() {
 }
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
-    const std::string path = Cp932ToUtf8(CString(lpszPathName ? lpszPathName : ""));
+    const std::string path = lpszPathName ? lpszPathName : "";
     std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in || wxFileName::DirExists(wxString::FromUTF8(path))) {
+    if (path.empty() || !in || wxFileName::DirExists(PathToWx(path.c_str()))) {
         AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
@@ -65,7 +64,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
         SetModifiedFlag(FALSE);
         return TRUE;
     }
-    const std::string path = Cp932ToUtf8(CString(lpszPathName ? lpszPathName : ""));
+    const std::string path = lpszPathName ? lpszPathName : "";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out)
         out.write(ar.m_strBuffer.data(), static_cast<std::streamsize>(ar.m_strBuffer.size()));
@@ -100,9 +99,9 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) {
 }
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
-    wxFileName name(ToWx(lpszPathName));
+    wxFileName name(PathToWx(lpszPathName));
     name.MakeAbsolute();
-    m_strPathName = FromWx(name.GetFullPath());
+    m_strPathName = PathFromWx(name.GetFullPath());
     SetTitle(FromWx(name.GetFullName()));
     if (bAddToMRU) {
         if (CWinApp* pApp = AfxGetApp())

@@ -4,7 +4,6 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWxFileDialog.h"
 #include "platform/mfc/WxText.h"
-#include "platform/text/CodePage.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -15,25 +14,13 @@
 
 namespace {
 
-// The parts of a "name|pattern|...||" filter; a '|' that is the second
-// byte of a double-byte character does not split.
+// The parts of a "name|pattern|...||" filter.
 std::vector<CString> SplitFilter(const CString& strFilter) {
     std::vector<CString> parts;
-    CString part;
-    const int n = strFilter.GetLength();
-    for (int i = 0; i < n; ++i) {
-        const char ch = strFilter[i];
-        if (CString::IsLeadByte(static_cast<unsigned char>(ch)) && i + 1 < n) {
-            part += ch;
-            part += strFilter[++i];
-        } else if (ch == '|') {
-            parts.push_back(part);
-            part.Empty();
-        } else {
-            part += ch;
-        }
-    }
-    parts.push_back(part);
+    int nStart = 0;
+    for (int nBar; (nBar = strFilter.Find('|', nStart)) >= 0; nStart = nBar + 1)
+        parts.push_back(strFilter.Mid(nStart, nBar - nStart));
+    parts.push_back(strFilter.Mid(nStart));
     return parts;
 }
 
@@ -79,7 +66,7 @@ CString CFileDialog::AddDefaultExt(const CString& strPath, LPCTSTR lpszDefExt) {
         return strPath;
     // An existing file without an extension is the file chosen.
     std::error_code ec;
-    if (std::filesystem::is_regular_file(Cp932ToUtf8(strPath), ec))
+    if (std::filesystem::is_regular_file(strPath.GetString(), ec))
         return strPath;
     return strPath + "." + strExt;
 }
@@ -108,10 +95,10 @@ INT_PTR CFileDialog::DoModal() {
         m_ofn.lpstrTitle
             ? CString(m_ofn.lpstrTitle)
             : AfxLoadStringResource(m_bOpenFileDialog ? AFX_IDS_OPENFILE : AFX_IDS_SAVEFILE);
-    wxString dir = m_ofn.lpstrInitialDir ? ToWx(m_ofn.lpstrInitialDir) : wxString();
+    wxString dir = m_ofn.lpstrInitialDir ? PathToWx(m_ofn.lpstrInitialDir) : wxString();
     wxString file;
     if (!m_strFileName.IsEmpty()) {
-        wxFileName name(ToWx(m_strFileName));
+        wxFileName name(PathToWx(m_strFileName));
         if (name.GetPath().IsEmpty())
             file = name.GetFullName();
         else {

@@ -3,8 +3,9 @@
 // The filter "name|pattern|name|pattern||" becomes wx's wildcard
 // "name|pattern|name|pattern". A default extension is appended to a chosen
 // name without one, unless a file of that very name exists. The chosen
-// path is carried whole, characters that CP932 lacks included. Open dialogs insist on an existing
-// file only with OFN_FILEMUSTEXIST; save dialogs ask before replacing a file with
+// path is carried whole, as the system's bytes of its name (wx's own
+// conversion of file names). Open dialogs insist on an existing file only
+// with OFN_FILEMUSTEXIST; save dialogs ask before replacing a file with
 // OFN_OVERWRITEPROMPT.
 #pragma once
 

@@ -44,8 +44,7 @@ void PrepareToolkitEnvironment() {
     // GTK's own texts in Japanese: LANGUAGE chooses the catalogue, which the
     // C library reads only while the messages locale is not the plain C one
     // (the other categories stay as they are). The C library's own
-    // messages stay English: the program passes them on as CP932 texts,
-    // which Japanese ones, converted to the C character set, would not be.
+    // messages stay English, as the program has always passed them on.
     setenv("LANGUAGE", "ja", 1);
     std::setlocale(LC_MESSAGES, "C.UTF-8");
     bindtextdomain("libc", "/nonexistent");

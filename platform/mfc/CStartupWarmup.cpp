@@ -1,15 +1,10 @@
 #include "platform/mfc/CStartupWarmup.h"
 
-#include "platform/text/Cp932Table.h"
-
 #include <fontconfig/fontconfig.h>
 
 namespace {
 
 void Warm() {
-    // The code page first: the first text reaches a widget before the first
-    // font is looked up.
-    Cp932Table::Get();
     FcInit();
 }
 

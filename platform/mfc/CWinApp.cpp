@@ -8,7 +8,6 @@
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/TestSeams.h"
 #include "platform/mfc/WxText.h"
-#include "platform/text/CodePage.h"
 
 #include <wx/fileconf.h>
 #include <wx/filehistory.h>
@@ -148,7 +147,7 @@ void CWinApp::SaveStdProfileSettings() {
 
 void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
     if (m_pRecentFiles && lpszPathName && *lpszPathName)
-        m_pRecentFiles->AddFileToHistory(ToWx(lpszPathName));
+        m_pRecentFiles->AddFileToHistory(PathToWx(lpszPathName));
 }
 
 int CWinApp::GetRecentFileCount() const {
@@ -158,7 +157,7 @@ int CWinApp::GetRecentFileCount() const {
 CString CWinApp::GetRecentFile(int nIndex) const {
     if (nIndex < 0 || nIndex >= GetRecentFileCount())
         return CString();
-    return FromWx(m_pRecentFiles->GetHistoryFile(static_cast<size_t>(nIndex)));
+    return PathFromWx(m_pRecentFiles->GetHistoryFile(static_cast<size_t>(nIndex)));
 }
 
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
@@ -212,8 +211,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
         if (!pszArg)
             continue;
         const BOOL bFlag = pszArg[0] == '-' && pszArg[1] != '\0';
-        const CString strParam =
-            Utf8ToCp932(std::string(bFlag ? pszArg + 1 : pszArg), Cp932Fallback::kEscape);
+        const CString strParam(bFlag ? pszArg + 1 : pszArg);
         rCmdInfo.ParseParam(strParam, bFlag, i == m_argc - 1);
     }
 }

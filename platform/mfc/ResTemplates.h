@@ -1,7 +1,7 @@
 // The shapes of a program's resources as plain tables: dialog templates,
 // menus, accelerator tables, strings and icons. A program fills them and
 // hands them to the layer (CAppRegistry); the layer builds its windows from
-// them. Nothing here knows wx. Texts are CP932 like every narrow literal.
+// them. Nothing here knows wx. Texts are UTF-8 like every narrow literal.
 #pragma once
 
 #include "platform/text/WinTypes.h"

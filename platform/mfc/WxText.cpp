@@ -1,38 +1,35 @@
 #include "platform/mfc/WxText.h"
 
-#include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 
-namespace {
-
-std::u32string ToUnicode(const wxString& s) {
-    std::u32string out;
-    out.reserve(s.length());
-    for (const wxUniChar ch : s)
-        out += static_cast<char32_t>(ch.GetValue());
-    return out;
-}
-
-} // namespace
+#include <wx/strconv.h>
 
 wxString ToWx(const CString& s) {
-    static_assert(sizeof(wchar_t) == sizeof(char32_t), "wxString holds UTF-32 here");
-    const std::u32string text = Cp932ToUnicode(s);
-    return wxString(std::wstring(text.begin(), text.end()));
+    const wxString text = wxString::FromUTF8(s.GetString(), static_cast<size_t>(s.GetLength()));
+    if (!text.empty() || s.IsEmpty())
+        return text;
+    const CString shown = DecodeText(s.GetString(), s.GetLength(), TextEncoding::kUtf8);
+    return wxString::FromUTF8(shown.GetString(), static_cast<size_t>(shown.GetLength()));
 }
 
 wxString ToWx(const char* psz) {
-    return ToWx(CString(psz ? psz : ""));
+    return ToWx(CString(psz));
 }
 
 CString FromWx(const wxString& s) {
-    return UnicodeToCp932(ToUnicode(s), Cp932Fallback::kEscape);
+    const wxScopedCharBuffer utf8 = s.utf8_str();
+    return CString(utf8.data(), static_cast<int>(utf8.length()));
 }
 
-CString FromWxTyped(const wxString& s) {
-    return UnicodeToCp932(ToUnicode(s), Cp932Fallback::kReplace);
+wxString PathToWx(const CString& strPath) {
+    const wxString path(strPath.GetString(), *wxConvFileName,
+                        static_cast<size_t>(strPath.GetLength()));
+    return path.empty() ? ToWx(strPath) : path;
 }
 
 CString PathFromWx(const wxString& s) {
-    const wxScopedCharBuffer utf8 = s.utf8_str();
-    return Utf8ToCp932(utf8.data(), static_cast<int>(utf8.length()), Cp932Fallback::kEscape);
+    const wxCharBuffer bytes = s.fn_str();
+    return bytes.data() && bytes.length() > 0
+               ? CString(bytes.data(), static_cast<int>(bytes.length()))
+               : FromWx(s);
 }

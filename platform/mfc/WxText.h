@@ -1,11 +1,8 @@
-// The one place where texts cross between the program (CP932 CString) and
-// the widgets (wxString). ToWx loses nothing: FromWx gives back the same
-// bytes for any text that ToWx made, whether or not it was valid CP932, and
-// carries characters that CP932 lacks (a chosen file's name) as escapes.
-// A text the user typed goes through FromWxTyped instead, which replaces
-// such characters as the code page does. A path that the system gave the
-// widgets (a file dialog's choice) goes through PathFromWx, which carries
-// every character of it.
+// The one place where texts cross between the program (UTF-8 CString) and
+// the widgets (wxString): UTF-8 both ways. A text that is not valid UTF-8
+// (which the program's own texts never are) shows its stray bytes as their
+// stand-ins (TextEncoding.h). File names cross through wx's own conversion
+// of file names, as the system and the file dialogs give them.
 #pragma once
 
 #include "platform/text/CString.h"
@@ -15,5 +12,6 @@
 wxString ToWx(const CString& s);
 wxString ToWx(const char* psz);
 CString FromWx(const wxString& s);
-CString FromWxTyped(const wxString& s);
+
+wxString PathToWx(const CString& strPath);
 CString PathFromWx(const wxString& s);

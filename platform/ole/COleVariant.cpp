@@ -1,6 +1,6 @@
 #include "platform/ole/COleVariant.h"
 
-#include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 
 #include <cstring>
 #include <utility>
@@ -74,10 +74,6 @@ COleVariant COleVariant::FromBstr(std::u16string s) {
     return v;
 }
 
-COleVariant COleVariant::FromCp932(const CString& s) {
-    return FromBstr(Cp932ToUtf16(s));
-}
-
 COleVariant COleVariant::FromBytes(std::vector<unsigned char> bytes) {
     COleVariant v;
     v.vt = VT_ARRAY | VT_UI1;
@@ -101,7 +97,7 @@ void COleVariant::Clear() noexcept {
 }
 
 CString COleVariant::GetBstrText() const {
-    return Utf16ToCp932(m_bstr);
+    return Utf16ToUtf8(m_bstr);
 }
 
 void COleVariant::GetDecimalBytes(unsigned char abBytes[16]) const noexcept {
@@ -115,11 +111,11 @@ void COleVariant::GetDecimalBytes(unsigned char abBytes[16]) const noexcept {
         abBytes[8 + i] = static_cast<unsigned char>(m_decimal.Lo64 >> (8 * i));
 }
 
-CString Utf16ToCp932(const std::u16string& s) {
+CString Utf16ToUtf8(const std::u16string& s) {
     std::string utf8;
     utf8.reserve(s.size() * 3);
     for (size_t i = 0; i < s.size(); ++i) {
-        std::uint32_t c = s[i];
+        char32_t c = s[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
             s[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
@@ -127,37 +123,9 @@ CString Utf16ToCp932(const std::u16string& s) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = '?';
         }
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (c >> 12));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (c >> 18));
-            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(utf8, c);
     }
-    // Plain ASCII needs no table look-up.
-    bool bAscii = true;
-    for (char ch : utf8) {
-        if (static_cast<unsigned char>(ch) >= 0x80) {
-            bAscii = false;
-            break;
-        }
-    }
-    if (bAscii)
-        return CString(utf8.data(), static_cast<int>(utf8.size()));
-    return Utf8ToCp932(utf8);
-}
-
-std::u16string Cp932ToUtf16(const CString& s) {
-    return Utf8ToUtf16(Cp932ToUtf8(s));
+    return CString(utf8.data(), static_cast<int>(utf8.size()));
 }
 
 std::u16string Utf8ToUtf16(const std::string& utf8) {

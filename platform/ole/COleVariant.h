@@ -2,7 +2,7 @@
 // byte array (VT_ARRAY | VT_UI1) or a DECIMAL. No wx here.
 //
 // Strings are kept as UTF-16 like a BSTR; GetBstrText gives the program's
-// CP932 text of one.
+// (UTF-8) text of one.
 #pragma once
 
 #include "platform/ole/OleTypes.h"
@@ -39,13 +39,12 @@ public:
     static COleVariant FromCurrency(long long nTenThousandths);
     static COleVariant FromDate(DATE d);
     static COleVariant FromBstr(std::u16string s);
-    static COleVariant FromCp932(const CString& s);
     static COleVariant FromBytes(std::vector<unsigned char> bytes);
     static COleVariant FromDecimal(const DECIMAL& dec);
 
     void Clear() noexcept;
 
-    // VT_BSTR: the UTF-16 text and the program's CP932 text of it.
+    // VT_BSTR: the UTF-16 text and the program's (UTF-8) text of it.
     const std::u16string& GetBstr() const noexcept { return m_bstr; }
     CString GetBstrText() const;
 
@@ -62,11 +61,8 @@ private:
     DECIMAL m_decimal{};
 };
 
-// UTF-16 to the program's CP932 text ('?' for what CP932 cannot hold, and
-// for a lone surrogate).
-CString Utf16ToCp932(const std::u16string& s);
-// The program's CP932 text to UTF-16.
-std::u16string Cp932ToUtf16(const CString& s);
+// UTF-16 to the program's text, UTF-8 ('?' for a lone surrogate).
+CString Utf16ToUtf8(const std::u16string& s);
 // UTF-8 to UTF-16; a sequence cut short at the end gives one '?' and ends
 // the text.
 std::u16string Utf8ToUtf16(const std::string& s);

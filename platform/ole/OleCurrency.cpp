@@ -1,7 +1,5 @@
 #include "platform/ole/OleCurrency.h"
 
-#include "platform/text/CodePage.h"
-
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -15,15 +13,8 @@ CString OleLocaleDecimalPoint() {
     }
     if (psz == nullptr || *psz == '\0')
         return CString(".");
-    // The locale's texts are in its own (UTF-8) encoding.
-    bool bAscii = true;
-    for (const char* p = psz; *p != '\0'; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            bAscii = false;
-    }
-    if (bAscii)
-        return CString(psz);
-    return Utf8ToCp932(psz, static_cast<int>(std::strlen(psz)));
+    // The locale's texts are in its own (UTF-8) encoding, as the program's.
+    return CString(psz);
 }
 
 CString OleCurrencyToText(const CY& cy) {

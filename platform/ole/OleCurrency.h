@@ -7,7 +7,7 @@
 #include "platform/ole/OleTypes.h"
 #include "platform/text/CString.h"
 
-// The decimal point of the current C locale (LC_NUMERIC) in CP932; "." when
+// The decimal point of the current C locale (LC_NUMERIC); "." when
 // the locale names none.
 CString OleLocaleDecimalPoint();
 

@@ -21,28 +21,16 @@ int Length(const char* psz) {
     return psz ? static_cast<int>(std::strlen(psz)) : 0;
 }
 
-// Byte offset of the next character after position i.
-int NextChar(const char* p, int n, int i) {
-    if (CString::IsLeadByte(static_cast<unsigned char>(p[i])) && i + 1 < n)
-        return i + 2;
-    return i + 1;
-}
-
 int FindIn(const char* p, int n, const char* sub, int nSub, int nStart) {
     if (nStart < 0)
         nStart = 0;
     if (nSub == 0)
         return nStart <= n ? nStart : -1;
-    // Walk character by character from the start so that nStart, too, is
-    // aligned to a character boundary before matching begins.
-    int i = 0;
-    while (i < nStart && i < n)
-        i = NextChar(p, n, i);
-    for (; i + nSub <= n; i = NextChar(p, n, i)) {
-        if (std::memcmp(p + i, sub, static_cast<size_t>(nSub)) == 0)
-            return i;
-    }
-    return -1;
+    if (nStart > n - nSub)
+        return -1;
+    const void* pFound =
+        memmem(p + nStart, static_cast<size_t>(n - nStart), sub, static_cast<size_t>(nSub));
+    return pFound ? static_cast<int>(static_cast<const char*>(pFound) - p) : -1;
 }
 } // namespace
 
@@ -276,13 +264,8 @@ int CString::Find(const char* pszSub, int nStart) const noexcept {
 }
 
 int CString::ReverseFind(char ch) const noexcept {
-    int n = GetLength();
-    int found = -1;
-    for (int i = 0; i < n; i = NextChar(m_pch, n, i)) {
-        if (m_pch[i] == ch)
-            found = i;
-    }
-    return found;
+    const void* pFound = memrchr(GetString(), ch, static_cast<size_t>(GetLength()));
+    return pFound ? static_cast<int>(static_cast<const char*>(pFound) - GetString()) : -1;
 }
 
 int CString::Replace(const char* pszOld, const char* pszNew) {
@@ -312,7 +295,7 @@ int CString::Replace(const char* pszOld, const char* pszNew) {
 int CString::Replace(char chOld, char chNew) {
     int n = GetLength();
     int nCount = 0;
-    for (int i = 0; i < n; i = NextChar(m_pch, n, i)) {
+    for (int i = 0; i < n; ++i) {
         if (m_pch[i] == chOld) {
             if (nCount++ == 0)
                 MakeUnique();

@@ -1,4 +1,4 @@
-// A byte string in the program's ANSI code page (CP932).
+// A byte string holding the program's text: UTF-8.
 //
 // The object is one pointer: it points at the characters of a shared,
 // reference-counted buffer (header in front of the characters) or, when
@@ -7,9 +7,9 @@
 // Copies share the buffer; a write makes the buffer unique first.
 // Single-threaded use only.
 //
-// Searches (Find, ReverseFind, Replace) step over CP932 double-byte
-// characters, so a trail byte that happens to equal an ASCII character
-// ('\\', '|', 'm', ...) never matches.
+// Searches (Find, ReverseFind, Replace) compare bytes: in UTF-8 no byte of
+// a character other than ASCII equals an ASCII byte, and a character's
+// bytes never match inside another character's.
 #pragma once
 
 #include <cstddef>
@@ -70,11 +70,6 @@ public:
     // ReleaseBuffer sets the length (-1: up to the first NUL).
     char* GetBuffer(int nMinLength);
     void ReleaseBuffer(int nNewLength = -1);
-
-    // True when byte nIndex starts a double-byte character of CP932.
-    static bool IsLeadByte(unsigned char b) noexcept {
-        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    }
 
 private:
     struct Data;

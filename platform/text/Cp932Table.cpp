@@ -1,7 +1,6 @@
 #include "platform/text/Cp932Table.h"
 
-#include "platform/text/CString.h"
-
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -153,13 +152,13 @@ Cp932Table::Cp932Table() : m_double(256 * 256, kNoChar), m_code(0x10000, 0) {
     // 1. What each byte and each pair reads as (without a converter, ASCII).
     for (int b = 0; b < 256; ++b) {
         const char ch = static_cast<char>(b);
-        const bool bSingle = !CString::IsLeadByte(static_cast<unsigned char>(b));
+        const bool bSingle = !IsLeadByte(static_cast<unsigned char>(b));
         m_single[b] = b < 0x80           ? static_cast<char32_t>(b)
                       : bOpen && bSingle ? DecodeOne(toUnicode, &ch, 1)
                                          : kNoChar;
     }
     for (int lead = 0x81; bOpen && lead <= 0xFC; ++lead) {
-        if (CString::IsLeadByte(static_cast<unsigned char>(lead)))
+        if (IsLeadByte(static_cast<unsigned char>(lead)))
             DecodeRow(toUnicode, lead, &m_double[static_cast<size_t>(lead << 8 | kFirstTrail)]);
     }
     // 2. The code each character converts to, kept when it reads back as
@@ -192,15 +191,35 @@ Cp932Table::Cp932Table() : m_double(256 * 256, kNoChar), m_code(0x10000, 0) {
     for (size_t i = 0; i < cps.size(); ++i)
         learn(cps[i], codes[i]);
     learn(U'\n', bOpen ? EncodeOne(fromUnicode, U'\n') : std::uint16_t{'\n'});
-    // 3. A sequence is exact when it is its character's own code.
-    auto mark = [this](char32_t& entry, size_t code) {
-        if (entry != kNoChar && entry != 0 && (entry >= 0x10000 || m_code[entry] != code))
-            entry |= kNotExact;
+    // 3. A character without a code that converts back to it takes its
+    // first code as its own; its other codes are its variants, numbered in
+    // the order of their bytes. (A character beyond the BMP, which the
+    // converter never gives, would have no code: it is read as none.)
+    auto sortOut = [this](char32_t& entry, std::uint16_t code) {
+        if (entry != kNoChar && entry >= 0x10000)
+            entry = kNoChar;
+        if (entry == kNoChar || entry == 0)
+            return;
+        if (m_code[entry] == 0)
+            m_code[entry] = code;
+        else if (m_code[entry] != code)
+            m_variants.push_back(static_cast<std::uint64_t>(entry) << 16 | code);
     };
-    for (size_t b = 0; b < 256; ++b)
-        mark(m_single[b], b);
+    for (int b = 0; b < 256; ++b)
+        sortOut(m_single[b], static_cast<std::uint16_t>(b));
     for (size_t code = 0x8100; code < m_double.size(); ++code)
-        mark(m_double[code], code);
+        sortOut(m_double[code], static_cast<std::uint16_t>(code));
+    std::sort(m_variants.begin(), m_variants.end());
+    int nVariant = 0;
+    for (size_t i = 0; i < m_variants.size(); ++i) {
+        const char32_t cp = static_cast<char32_t>(m_variants[i] >> 16);
+        const auto code = static_cast<std::uint16_t>(m_variants[i] & 0xFFFF);
+        nVariant = i > 0 && m_variants[i - 1] >> 16 == cp ? nVariant + 1 : 1;
+        char32_t& entry = code < 0x100 ? m_single[code] : m_double[code];
+        // A code beyond the variants a text can name is read as no character.
+        entry = nVariant <= kMaxVariants ? cp | static_cast<char32_t>(nVariant) << kVariantShift
+                                         : kNoChar;
+    }
     if (IsOpen(toUnicode))
         iconv_close(toUnicode);
     if (IsOpen(fromUnicode))
@@ -210,7 +229,7 @@ Cp932Table::Cp932Table() : m_double(256 * 256, kNoChar), m_code(0x10000, 0) {
 Cp932Table::Char Cp932Table::Decode(const unsigned char* p, size_t n) const {
     Char ch;
     char32_t entry = kNoChar;
-    if (CString::IsLeadByte(p[0])) {
+    if (IsLeadByte(p[0])) {
         if (n >= 2)
             entry = m_double[static_cast<size_t>(p[0] << 8 | p[1])];
         ch.nLength = entry == kNoChar ? 0 : 2;
@@ -219,18 +238,30 @@ Cp932Table::Char Cp932Table::Decode(const unsigned char* p, size_t n) const {
         ch.nLength = entry == kNoChar ? 0 : 1;
     }
     if (ch.nLength > 0) {
-        ch.cp = entry & ~kNotExact;
-        ch.bExact = (entry & kNotExact) == 0;
+        ch.cp = entry & kCodePoint;
+        ch.nVariant = static_cast<int>(entry >> kVariantShift);
     }
     return ch;
 }
 
-int Cp932Table::Encode(char32_t cp, char* pOut) const {
-    if (cp == 0) {
-        pOut[0] = '\0';
-        return 1;
+int Cp932Table::Encode(char32_t cp, char* pOut, int nVariant) const {
+    std::uint16_t code = 0;
+    if (nVariant == 0) {
+        if (cp == 0) {
+            pOut[0] = '\0';
+            return 1;
+        }
+        code = cp < 0x10000 ? m_code[cp] : 0;
+    } else if (nVariant > 0 && nVariant <= kMaxVariants) {
+        // The variants of cp lie together, in the order of their numbers.
+        const std::uint64_t first = static_cast<std::uint64_t>(cp) << 16;
+        const size_t i =
+            static_cast<size_t>(std::lower_bound(m_variants.begin(), m_variants.end(), first) -
+                                m_variants.begin()) +
+            static_cast<size_t>(nVariant - 1);
+        if (i < m_variants.size() && m_variants[i] >> 16 == cp)
+            code = static_cast<std::uint16_t>(m_variants[i] & 0xFFFF);
     }
-    const std::uint16_t code = cp < 0x10000 ? m_code[cp] : 0;
     if (code == 0)
         return 0;
     if (code < 0x100) {

@@ -5,7 +5,6 @@
 #include "TestFiles.h"
 #include "platform/htmlhelp/HtmlHelpViewer.h"
 #include "platform/mfc/TestSeams.h"
-#include "platform/text/CodePage.h"
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -41,8 +40,8 @@ TEST_F(StartupTest, EmptyFolderGetsANewSampleDbAndTheFittedFrame) {
     // The tree's root item and edit 1016 show the full path.
     HTREEITEM hRoot = View()->m_TableTree.GetRootItem();
     ASSERT_NE(nullptr, hRoot);
-    EXPECT_EQ(strDb, Cp932ToUtf8(View()->m_TableTree.GetItemText(hRoot)));
-    EXPECT_EQ(strDb, Cp932ToUtf8(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
+    EXPECT_EQ(strDb, std::string(View()->m_TableTree.GetItemText(hRoot)));
+    EXPECT_EQ(strDb, std::string(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
     EXPECT_EQ(g_pFrameWnd, Frame());
     ASSERT_NE(nullptr, Doc());
 }
@@ -83,7 +82,7 @@ TEST_F(StartupTest, CtrlNReturnsToSampleDbOfTheCurrentFolder) {
     EXPECT_TRUE(Frame()->TranslateAccelerator('N', wxMOD_CONTROL));
     const std::string strDb = other.Path() + "/sample.db";
     EXPECT_TRUE(std::filesystem::exists(strDb));
-    EXPECT_EQ(strDb, Cp932ToUtf8(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
+    EXPECT_EQ(strDb, std::string(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
     EXPECT_EQ(wxString::FromUTF8(u8"無題 - TABFORGE"), WxFrame()->GetTitle());
     ASSERT_EQ(0, chdir(m_pDir->Path().c_str()));
 }
@@ -155,11 +154,11 @@ TEST_F(StartupFailureTest, ReadableCommandLineFileIsTheEmptyDocument) {
     WriteFile(strFile, "anything");
     ASSERT_TRUE(StartApp({strFile}));
     ASSERT_NE(nullptr, Doc());
-    EXPECT_EQ(strFile, Cp932ToUtf8(Doc()->GetPathName()));
+    EXPECT_EQ(strFile, std::string(Doc()->GetPathName()));
     EXPECT_EQ("anything", ReadFile(strFile));
     // The database shown is still sample.db of the current folder.
     EXPECT_EQ(m_pDir->Path() + "/sample.db",
-              Cp932ToUtf8(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
+              std::string(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
     EXPECT_EQ("TableForge", Frame()->GetWxFrame()->GetTitle());
 }
 

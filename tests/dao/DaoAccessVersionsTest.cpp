@@ -5,7 +5,6 @@
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
 #include "platform/ole/COleVariant.h"
-#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +20,9 @@ namespace {
 // The description of the error of opening the file, empty when it opened.
 std::string OpenError(CDaoDatabase& db, const std::string& strPath) {
     try {
-        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=");
+        db.Open(CString(strPath.c_str()), TRUE, FALSE, ";PWD=");
     } catch (CDaoException* e) {
-        const std::string s = Cp932ToUtf8(e->GetDescription());
+        const std::string s = std::string(e->GetDescription());
         e->Delete();
         return s;
     }
@@ -105,7 +104,7 @@ TEST_P(DaoLaterVersions, OpensAndReadsEveryVersion) {
     EXPECT_EQ(rows[0][2].lVal, 42);
     EXPECT_EQ(rows[1][2].vt, VT_NULL);
     ASSERT_EQ(rows[0][3].vt, VT_BSTR);
-    EXPECT_EQ(Cp932ToUtf8(rows[0][3].GetBstrText()), u8"合計 7");
+    EXPECT_EQ(std::string(rows[0][3].GetBstrText()), u8"合計 7");
     EXPECT_EQ(rows[1][3].vt, VT_BSTR);
     EXPECT_TRUE(rows[1][3].GetBstr().empty());
     ASSERT_EQ(rows[0][4].vt, VT_R8);
@@ -192,7 +191,7 @@ TEST(DaoLinkedTables, ListedWithTheirAttributes) {
             rs.Open(dbOpenDynaset, CString("SELECT * FROM [") + pszTable + "]");
             ADD_FAILURE() << pszTable << " opened";
         } catch (CDaoException* e) {
-            EXPECT_NE(Cp932ToUtf8(e->GetDescription()).find(pszTable), std::string::npos);
+            EXPECT_NE(std::string(e->GetDescription()).find(pszTable), std::string::npos);
             e->Delete();
         }
     }

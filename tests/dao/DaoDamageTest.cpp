@@ -5,7 +5,6 @@
 #include "jet/JetSamples.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
-#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +44,10 @@ Outcome ReadEverything(const std::string& strPath, const char* pszConnect = ";PW
     Outcome out;
     CDaoDatabase db;
     try {
-        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, pszConnect);
+        db.Open(CString(strPath.c_str()), TRUE, FALSE, pszConnect);
     } catch (CDaoException* e) {
         out.bError = out.bAtOpen = true;
-        out.strError = Cp932ToUtf8(e->GetDescription());
+        out.strError = std::string(e->GetDescription());
         e->Delete();
         return out;
     }
@@ -67,7 +66,7 @@ Outcome ReadEverything(const std::string& strPath, const char* pszConnect = ";PW
         } catch (CDaoException* e) {
             if (!out.bError) {
                 out.bError = true;
-                out.strError = Cp932ToUtf8(e->GetDescription());
+                out.strError = std::string(e->GetDescription());
             }
             e->Delete();
         }

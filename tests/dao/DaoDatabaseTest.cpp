@@ -5,7 +5,6 @@
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
 #include "platform/ole/COleVariant.h"
-#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@ using tfjet::Value;
 namespace {
 
 std::string Utf8(const COleVariant& var) {
-    return Cp932ToUtf8(var.GetBstrText());
+    return std::string(var.GetBstrText());
 }
 
 std::string LongMemo() {
@@ -70,9 +69,9 @@ protected:
     // Opens the file, failing the test on a DAO error.
     void OpenDb(CDaoDatabase& db, BOOL bExclusive = TRUE, const char* pszConnect = ";PWD=") {
         try {
-            db.Open(Utf8ToCp932(m_strPath), bExclusive, FALSE, pszConnect);
+            db.Open(CString(m_strPath.c_str()), bExclusive, FALSE, pszConnect);
         } catch (CDaoException* e) {
-            ADD_FAILURE() << Cp932ToUtf8(e->GetDescription());
+            ADD_FAILURE() << std::string(e->GetDescription());
             e->Delete();
         }
     }
@@ -339,7 +338,7 @@ TEST_F(DaoDatabaseTest, ManyDataPagesAreReadInFull) {
     const std::string strPath = m_dir.File("big.mdb");
     tfjet::WriteJet4(big, strPath);
     CDaoDatabase db;
-    db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=");
+    db.Open(CString(strPath.c_str()), TRUE, FALSE, ";PWD=");
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM [Bench]");
     long long nRows = 0, nSum = 0, nNulls = 0;
@@ -390,7 +389,7 @@ TEST_F(DaoPasswordTest, ChecksThePasswordAsJetDoes) {
     for (const auto& c : cases) {
         CDaoDatabase db;
         try {
-            db.Open(Utf8ToCp932(*c.pPath), TRUE, FALSE, c.pszConnect);
+            db.Open(CString((*c.pPath).c_str()), TRUE, FALSE, c.pszConnect);
             EXPECT_TRUE(c.bOpens) << c.pszConnect;
             EXPECT_EQ(db.GetTableDefCount(), 2);
         } catch (CDaoException* e) {
@@ -415,10 +414,10 @@ TEST_F(DaoDatabaseTest, FileInUseIsRefusedUntilClosed) {
     for (BOOL bExclusive : {TRUE, FALSE}) {
         CDaoDatabase second;
         try {
-            second.Open(Utf8ToCp932(m_strPath), bExclusive, FALSE, ";PWD=");
+            second.Open(CString(m_strPath.c_str()), bExclusive, FALSE, ";PWD=");
             ADD_FAILURE() << "second open succeeded";
         } catch (CDaoException* e) {
-            const std::string strText = Cp932ToUtf8(e->GetDescription());
+            const std::string strText = std::string(e->GetDescription());
             EXPECT_NE(strText.find(u8"は既に使用中です。"), std::string::npos) << strText;
             e->Delete();
         }
@@ -435,7 +434,7 @@ TEST_F(DaoDatabaseTest, FileInUseIsRefusedUntilClosed) {
     OpenDb(shared2, FALSE);
     EXPECT_TRUE(shared2.IsOpen());
     try {
-        exclusive.Open(Utf8ToCp932(m_strPath), TRUE, FALSE, ";PWD=");
+        exclusive.Open(CString(m_strPath.c_str()), TRUE, FALSE, ";PWD=");
         ADD_FAILURE() << "exclusive open beside shared ones";
     } catch (CDaoException* e) {
         e->Delete();

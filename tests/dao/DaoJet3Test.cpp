@@ -6,7 +6,6 @@
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
 #include "platform/ole/COleVariant.h"
-#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,7 @@ using tfjet::Value;
 namespace {
 
 std::string Utf8(const COleVariant& var) {
-    return Cp932ToUtf8(var.GetBstrText());
+    return std::string(var.GetBstrText());
 }
 
 // Every type that Access 97 knows, with Japanese names and texts.
@@ -74,7 +73,7 @@ protected:
         tfjet::WriteJet3(db, m_strPath);
     }
     void Open(CDaoDatabase& db, const std::string& strPassword = u8"秘密") {
-        db.Open(Utf8ToCp932(m_strPath), TRUE, FALSE, ";PWD=" + Utf8ToCp932(strPassword));
+        db.Open(CString(m_strPath.c_str()), TRUE, FALSE, ";PWD=" + CString(strPassword.c_str()));
     }
     TestTempDir m_dir;
     std::string m_strPath;
@@ -88,24 +87,24 @@ TEST_F(DaoJet3Test, JapaneseNamesAndTexts) {
     for (int i = 0; i < 3; ++i) {
         CDaoTableDefInfo info;
         db.GetTableDefInfo(i, info);
-        names.push_back(Cp932ToUtf8(info.m_strName));
+        names.push_back(std::string(info.m_strName));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"MSysObjects", u8"社員名簿", u8"横長"}));
 
     CDaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, "SELECT * FROM [" + Utf8ToCp932(u8"社員名簿") + "]");
+    rs.Open(dbOpenDynaset, "SELECT * FROM [" + CString(u8"社員名簿") + "]");
     const tfjet::Table expected = JapaneseTable();
     ASSERT_EQ(rs.GetFieldCount(), static_cast<short>(expected.columns.size()));
     const short types[] = {4, 10, 1, 2, 3, 5, 6, 7, 8, 12, 11, 9, 15};
     for (int i = 0; i < rs.GetFieldCount(); ++i) {
         CDaoFieldInfo info;
         rs.GetFieldInfo(i, info);
-        EXPECT_EQ(Cp932ToUtf8(info.m_strName), expected.columns[static_cast<size_t>(i)].name);
+        EXPECT_EQ(std::string(info.m_strName), expected.columns[static_cast<size_t>(i)].name);
         EXPECT_EQ(info.m_nType, types[i]) << i;
     }
     rs.Close();
 
-    const auto rows = ReadAllRows(db, Utf8ToCp932(u8"社員名簿"));
+    const auto rows = ReadAllRows(db, CString(u8"社員名簿"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][0].lVal, 1);
     EXPECT_EQ(Utf8(rows[0][1]), u8"山田 太郎");
@@ -135,7 +134,7 @@ TEST_F(DaoJet3Test, JapaneseNamesAndTexts) {
 TEST_F(DaoJet3Test, TableOf255Fields) {
     CDaoDatabase db;
     Open(db);
-    const auto rows = ReadAllRows(db, Utf8ToCp932(u8"横長"));
+    const auto rows = ReadAllRows(db, CString(u8"横長"));
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(rows[1].size(), 255u);
     EXPECT_EQ(Utf8(rows[1][0]), u8"値0");
@@ -150,7 +149,7 @@ TEST_F(DaoJet3Test, PasswordOfTheJet3Header) {
             Open(db, psz);
             ADD_FAILURE() << "opened with " << psz;
         } catch (CDaoException* e) {
-            EXPECT_EQ(Cp932ToUtf8(e->GetDescription()), u8"パスワードが正しくありません。");
+            EXPECT_EQ(std::string(e->GetDescription()), u8"パスワードが正しくありません。");
             e->Delete();
         }
     }
@@ -177,7 +176,7 @@ TEST_F(DaoJet3Test, MdbToolsReadTheSameFile) {
     for (const std::string& strTable : {std::string(u8"社員名簿"), std::string(u8"横長")}) {
         const auto csv =
             ParseCsv(RunCommand(strEnv + "mdb-export '" + m_strPath + "' '" + strTable + "'"));
-        const auto rows = ReadAllRows(db, Utf8ToCp932(strTable));
+        const auto rows = ReadAllRows(db, CString(strTable.c_str()));
         ASSERT_EQ(csv.size(), rows.size() + 1) << strTable;
         for (size_t r = 0; r < rows.size(); ++r) {
             ASSERT_EQ(csv[r + 1].size(), rows[r].size()) << strTable << " row " << r;
@@ -222,17 +221,16 @@ TEST(DaoJet3CodePages, TextsInTheHeadersCodePage) {
         tfjet::WriteJet3(file, strPath);
 
         CDaoDatabase db;
-        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=");
+        db.Open(CString(strPath.c_str()), TRUE, FALSE, ";PWD=");
         CDaoTableDefInfo info;
         db.GetTableDefInfo(1, info);
-        // The program's names are CP932: what it cannot hold becomes '?'.
-        EXPECT_EQ(std::string(info.m_strName), std::string(Utf8ToCp932(t.name))) << c.nCodePage;
+        // The program's names are UTF-8: every character is kept.
+        EXPECT_EQ(std::string(info.m_strName), t.name) << c.nCodePage;
         CDaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, "SELECT * FROM [" + info.m_strName + "]");
         CDaoFieldInfo field;
         rs.GetFieldInfo(0, field);
-        EXPECT_EQ(std::string(field.m_strName), std::string(Utf8ToCp932(t.columns[0].name)))
-            << c.nCodePage;
+        EXPECT_EQ(std::string(field.m_strName), t.columns[0].name) << c.nCodePage;
         const COleVariant text = rs.GetFieldValue(0);
         ASSERT_EQ(text.vt, VT_BSTR);
         EXPECT_EQ(text.GetBstr(), Utf8ToUtf16(c.pszText)) << c.nCodePage;
@@ -285,7 +283,7 @@ TEST_P(DaoEditedTable, ReadsTheRowsThatAreThere) {
         tfjet::WriteJet4(file, strPath);
 
     CDaoDatabase db;
-    db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=");
+    db.Open(CString(strPath.c_str()), TRUE, FALSE, ";PWD=");
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM [Edited]");
     ASSERT_EQ(rs.GetFieldCount(), 3);

@@ -2,7 +2,6 @@
 #include "db/sqliteconnection.h"
 
 #include "TestTempDir.h"
-#include "platform/text/CodePage.h"
 
 #include <climits>
 #include <filesystem>
@@ -21,9 +20,9 @@ TEST(QuoteIdent, EnclosesAndDoublesEveryQuote) {
         {"\"", "\"\"\"\""},
         {"x\"\"y", "\"x\"\"\"\"y\""},
         {"it's; --", "\"it's; --\""},
-        {"表", "\"表\""},           // trail byte 0x5C stays as it is
-        {"\x83\"", "\"\x83\"\"\""}, // broken lead byte before a quote
-        {"ab\x83", "\"ab\x83\""},   // lead byte at the end
+        {"表", "\"表\""},           // other characters stay as they are
+        {"\x83\"", "\"\x83\"\"\""}, // a stray byte before a quote
+        {"ab\x83", "\"ab\x83\""},   // a stray byte at the end
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuoteIdent(c.name), c.quoted) << c.name;
@@ -256,7 +255,8 @@ TEST_F(BindSqlValueTest, EachKindArrivesAsItsStorageClass) {
         {"1e3", 2, "real", "1000.0"},
         {"42", 3, "text", "42"},
         {"it's; DROP TABLE x; --", 0, "text", "it's; DROP TABLE x; --"},
-        {"テーブル", 5, "text", "\x83\x65\x81\x5B\x83\x75\x83\x8B"},
+        {"テーブル", 5, "text", "テーブル"},
+        {"x\uF7A0", 3, "text", "x\xA0"}, // a stand-in is its byte
         {"", 4, "text", ""},
     };
     for (const Case& c : cases) {
@@ -266,6 +266,27 @@ TEST_F(BindSqlValueTest, EachKindArrivesAsItsStorageClass) {
         EXPECT_EQ(r.first, c.type) << c.text;
         EXPECT_EQ(r.second, c.value) << c.text;
     }
+}
+
+// On a connection in CP932 a text is bound as its CP932 bytes; one that
+// CP932 cannot hold is not bound at all.
+TEST(BindSqlValue, TextInTheConnectionsEncoding) {
+    SqliteDb db = OpenDatabase(":memory:", TextEncoding::kCp932);
+    ASSERT_EQ(ConnectionEncoding(db.get()), TextEncoding::kCp932);
+    SqliteStmt stmt = SqlitePrepare(db.get(), "SELECT ?1, ?2, '表'");
+    ASSERT_TRUE(stmt);
+    SqlValue kana;
+    ASSERT_TRUE(MakeSqlValue("ﾃｰﾌﾞﾙ表", 3, kana));
+    SqlValue accent;
+    ASSERT_TRUE(MakeSqlValue("café", 3, accent));
+    EXPECT_EQ(BindSqlValue(stmt.get(), 1, kana), SQLITE_OK);
+    EXPECT_EQ(BindSqlValue(stmt.get(), 2, accent), SQLITE_MISMATCH);
+    ASSERT_EQ(sqlite3_step(stmt.get()), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)),
+                 "\xC3\xB0\xCC\xDE\xD9\x95\x5C");
+    EXPECT_EQ(sqlite3_column_type(stmt.get(), 1), SQLITE_NULL);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 2)), "\x95\x5C");
+    EXPECT_EQ(ColumnText(stmt.get(), 0), "ﾃｰﾌﾞﾙ表");
 }
 
 TEST_F(BindSqlValueTest, TextIsCopiedBySqlite) {
@@ -283,10 +304,10 @@ TEST_F(BindSqlValueTest, TextIsCopiedBySqlite) {
     sqlite3_finalize(stmt);
 }
 
-TEST(OpenDatabase, Cp932PathIsAUtf8FileName) {
+TEST(OpenDatabase, JapanesePathIsAUtf8FileName) {
     TestTempDir dir;
     ASSERT_FALSE(dir.Path().empty());
-    CString path = Utf8ToCp932(dir.Path()) + "/ﾃﾞｰﾀ表.db";
+    CString path = CString(dir.Path().c_str()) + "/ﾃﾞｰﾀ表.db";
     sqlite3* db = OpenDatabase(path).release();
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE t(a)", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -297,7 +318,7 @@ TEST(OpenDatabase, Cp932PathIsAUtf8FileName) {
 TEST(OpenDatabase, UnopenablePathFailsWithoutThrowing) {
     TestTempDir dir;
     ASSERT_FALSE(dir.Path().empty());
-    sqlite3* db = OpenDatabase(Utf8ToCp932(dir.Path()) + "/missing/dir/x.db").release();
+    sqlite3* db = OpenDatabase(CString(dir.Path().c_str()) + "/missing/dir/x.db").release();
     EXPECT_NE(sqlite3_exec(db, "CREATE TABLE t(a)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }

@@ -1,9 +1,9 @@
 #include "db/sqliteaccess.h"
 
+#include "TestDbFile.h"
 #include "TestTempDir.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
-#include "platform/text/CodePage.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(m_dir.Path().empty());
         m_acc = std::make_unique<CSqliteAccess>();
-        m_acc->m_strDbPath = Utf8ToCp932(m_dir.Path() + "/test.db");
+        m_acc->m_strDbPath = CString((m_dir.Path() + "/test.db").c_str());
     }
 
     void Exec(const char* sql) { ASSERT_EQ(m_acc->ExecSql(sql), "") << sql; }
@@ -104,9 +104,9 @@ TEST_F(SqliteAccessTest, ExecSqlReturnsEmptyTextOrTheError) {
 }
 
 TEST_F(SqliteAccessTest, ExecSqlReportsAnUnopenableFile) {
-    m_acc->m_strDbPath = Utf8ToCp932(m_dir.Path() + "/no/such/dir/x.db");
+    m_acc->m_strDbPath = CString((m_dir.Path() + "/no/such/dir/x.db").c_str());
     EXPECT_FALSE(m_acc->ExecSql("CREATE TABLE t(a)").IsEmpty());
-    m_acc->m_strDbPath = Utf8ToCp932(m_dir.Path()); // a directory
+    m_acc->m_strDbPath = CString(m_dir.Path().c_str()); // a directory
     EXPECT_FALSE(m_acc->ExecSql("CREATE TABLE t(a)").IsEmpty());
 }
 
@@ -117,20 +117,46 @@ TEST_F(SqliteAccessTest, FirstOperationCreatesTheFile) {
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
-TEST_F(SqliteAccessTest, JapanesePathsAreUtf8FileNames) {
-    // Directory and file named in CP932; on disk they are UTF-8 names.
-    std::string dirUtf8 = m_dir.Path() + u8"/ﾃﾞｰﾀベース";
-    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(dirUtf8)));
-    m_acc->m_strDbPath = Utf8ToCp932(m_dir.Path()) + "/ﾃﾞｰﾀベース/表計算.db";
-    // Unquoted, the trail byte 0x5C of 表 would be no identifier character.
-    EXPECT_NE(m_acc->ExecSql("CREATE TABLE 表(a)"), "");
-    Exec("CREATE TABLE " + QuoteIdent("表") + "(" + QuoteIdent("名前") + ");INSERT INTO " +
-         QuoteIdent("表") + " VALUES('ｶﾅ');");
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(dirUtf8 + u8"/表計算.db")));
+TEST_F(SqliteAccessTest, JapanesePathsAndNamesAreUtf8) {
+    const std::string strDir = m_dir.Path() + "/ﾃﾞｰﾀベース";
+    ASSERT_TRUE(std::filesystem::create_directory(strDir));
+    const std::string strDb = strDir + "/表計算.db";
+    m_acc->m_strDbPath = strDb.c_str();
+    Exec("CREATE TABLE 表(名前); INSERT INTO 表 VALUES('ｶﾅ');");
+    EXPECT_TRUE(std::filesystem::exists(strDb));
+    EXPECT_EQ(m_acc->Encoding(), TextEncoding::kUtf8);
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT name, sql FROM sqlite_master"),
+              std::vector<std::string>{"t:表|t:CREATE TABLE 表(名前)"});
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT * FROM 表"), std::vector<std::string>{"t:ｶﾅ"});
     EXPECT_EQ(m_acc->TableExists("表"), 1);
     EXPECT_EQ(m_acc->QueryTable("SELECT * FROM " + QuoteIdent("表")), 1);
     EXPECT_EQ(m_acc->m_strCell[0][0], "名前");
     EXPECT_EQ(m_acc->m_strCell[0][1], "ｶﾅ");
+}
+
+// A database in CP932 gets its names, statements and values in CP932, and
+// shows them as their characters; what CP932 cannot hold is not written.
+TEST_F(SqliteAccessTest, Cp932DatabaseIsWrittenAndReadInCp932) {
+    const std::string strDb = m_dir.Path() + "/test.db";
+    m_acc->SetEncoding(TextEncoding::kCp932);
+    // Unquoted, the trail byte 0x5C of 表 is no identifier character.
+    EXPECT_NE(m_acc->ExecSql("CREATE TABLE 表(a)"), "");
+    Exec("CREATE TABLE " + QuoteIdent("表") + "(" + QuoteIdent("名前") + ");INSERT INTO " +
+         QuoteIdent("表") + " VALUES('ｶﾅ髙');");
+    const std::vector<std::string> rows = {"t:\xB6\xC5\xFB\xFC"};
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT name FROM sqlite_master"),
+              std::vector<std::string>{"t:\x95\x5C"});
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT * FROM \"\x95\x5C\""), rows);
+    EXPECT_EQ(m_acc->TableExists("表"), 1);
+    EXPECT_EQ(m_acc->QueryTable("SELECT * FROM " + QuoteIdent("表")), 1);
+    EXPECT_EQ(m_acc->m_strCell[0][0], "名前");
+    EXPECT_EQ(m_acc->m_strCell[0][1], "ｶﾅ髙");
+    EXPECT_EQ(m_acc->UnwritableChar("ok é"), "é");
+    EXPECT_NE(m_acc->ExecSql("INSERT INTO " + QuoteIdent("表") + " VALUES('café')"), "");
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT * FROM \"\x95\x5C\""), rows);
+    // Decided again from the file, the encoding is the same.
+    m_acc->ForgetEncoding();
+    EXPECT_EQ(m_acc->Encoding(), TextEncoding::kCp932);
 }
 
 TEST_F(SqliteAccessTest, TableExistsIsExactAndCaseSensitive) {

@@ -7,7 +7,6 @@
 #include "RebuildFields.h"
 #include "TestDbFile.h"
 #include "TestTempDir.h"
-#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -99,7 +98,7 @@ protected:
 
     bool Rebuild(const char* pszTable, int nOld, const std::vector<RebuildField>& fields,
                  RebuildReport* pReport = nullptr) {
-        return RebuildTable(Utf8ToCp932(m_strDb), pszTable, true, nOld, fields, pReport);
+        return RebuildTable(CString(m_strDb.c_str()), pszTable, true, nOld, fields, pReport);
     }
 
     TestTempDir m_dir;

@@ -4,7 +4,6 @@
 #include "TestTempDir.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
-#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -69,7 +68,7 @@ class TableRebuildTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_dir.Path().empty());
-        m_strPath = Utf8ToCp932(m_dir.Path() + "/rebuild.db");
+        m_strPath = CString((m_dir.Path() + "/rebuild.db").c_str());
         m_db = OpenDatabase(m_strPath).release();
         ASSERT_NE(m_db, nullptr);
     }

@@ -1,5 +1,6 @@
 #include "db/textexport.h"
 #include "db/sqliteaccess.h"
+#include "platform/text/TextEncoding.h"
 
 #include "TestDbFile.h"
 #include "TestFiles.h"
@@ -33,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"DotDot", "..", "__"}, NameCase{"DotsInside", "a..b", "a..b"},
                       NameCase{"ControlBytes", "a\tb\x7f", "a_b_"},
                       NameCase{"QuotesKept", "\"q\"", "\"q\""},
-                      // CP932 "ソ" ends in the byte 0x5C: a character, not a separator.
-                      NameCase{"TrailByte5C", "\x83\x5C/", "\x83\x5C_"}),
+                      NameCase{"Japanese", "ソ表/ﾃﾞｰﾀ\\", "ソ表_ﾃﾞｰﾀ_"}),
     [](const ::testing::TestParamInfo<NameCase>& tp) { return std::string(tp.param.name); });
 
 TEST(ExportFilePath, NamesTheTableAndTheMoment) {
@@ -58,6 +58,9 @@ protected:
         ASSERT_FALSE(m_dir.Path().empty());
         m_db = m_dir.File("t.db");
         theSqlite.m_strDbPath = m_db.c_str();
+        // A CP932 database, whose file is the old format's bytes; a
+        // database of ASCII texts alone would be read as UTF-8.
+        theSqlite.SetEncoding(TextEncoding::kCp932);
     }
     std::string Export(const char* table, const char* dbName = "sample.db") {
         const std::string out = m_dir.File("out.txt");
@@ -81,6 +84,38 @@ TEST_F(ExportTable, WritesTheExampleTable) {
     EXPECT_STREQ(theSqlite.m_strCell[1][0], "N1");
     EXPECT_STREQ(theSqlite.m_strCell[1][1], "a");
     EXPECT_STREQ(theSqlite.m_strCell[1][2], "");
+}
+
+// The file is in the database's encoding, its first line too: a CP932
+// database gives CP932 bytes (a character CP932 lacks as '?'), a UTF-8 one
+// UTF-8.
+TEST_F(ExportTable, WritesTheDatabasesEncoding) {
+    ASSERT_EQ(ExecSql(m_db, "create table \"\x95\x5C\"(No int, \"\x96\xBC\" text);"
+                            "insert into \"\x95\x5C\" values(1, CAST(X'C3DEB0C0' AS TEXT));"),
+              "");
+    EXPECT_EQ(Export("表", "café 表.db"),
+              "Database Name=caf? \x95\x5C.db\r\nNo,\x96\xBC\r\n1,\xC3\xDE\xB0\xC0\r\n");
+}
+
+// A UTF-8 database's file is UTF-8 and begins with a byte-order mark; the
+// first line carries the name's characters.
+TEST(ExportTableUtf8, WritesTheDatabasesEncoding) {
+    TestTempDir dir;
+    const std::string strDb = dir.File("u.db");
+    ASSERT_EQ(ExecSql(strDb, "create table 表(No int, 名 text);"
+                             "insert into 表 values(1, 'ﾃﾞｰﾀ 😀'), (2, CAST(X'61FF' AS TEXT));"
+                             "create table T(ID int, N1 char(10));"
+                             "insert into T values(1,'a');insert into T values(2,NULL);"),
+              "");
+    theSqlite.m_strDbPath = strDb.c_str();
+    ASSERT_EQ(theSqlite.Encoding(), TextEncoding::kUtf8);
+    const std::string out = dir.File("out.txt");
+    ASSERT_TRUE(ExportTableToText(theSqlite, "表", "café 😀.db", out.c_str()));
+    EXPECT_EQ(ReadFile(out), "\xEF\xBB\xBF"
+                             "Database Name=café 😀.db\r\nNo,名\r\n1,ﾃﾞｰﾀ 😀\r\n2,a\xFF\r\n");
+    ASSERT_TRUE(ExportTableToText(theSqlite, "T", "/home/u/sample.db", out.c_str()));
+    EXPECT_EQ(ReadFile(out), "\xEF\xBB\xBF"
+                             "Database Name=/home/u/sample.db\r\nID,N1\r\n1,a\r\n2,\r\n");
 }
 
 TEST_F(ExportTable, TableWithoutRowsGivesTheFirstLineAlone) {

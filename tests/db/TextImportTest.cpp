@@ -1,6 +1,7 @@
 #include "db/textimport.h"
 #include "db/sqliteaccess.h"
 #include "db/textexport.h"
+#include "platform/text/TextEncoding.h"
 
 #include "TestDbFile.h"
 #include "TestFiles.h"
@@ -394,5 +395,98 @@ INSTANTIATE_TEST_SUITE_P(Names, ImportTableName,
                          [](const ::testing::TestParamInfo<NameCase>& tp) {
                              return std::string(tp.param.name);
                          });
+
+// A file in either encoding, read into a database in either: the texts
+// are stored in the database's encoding.
+struct EncodingCase {
+    const char* name;
+    std::string firstText; // T's first row's text: its bytes decide the database's encoding
+    TextEncoding db;
+    std::string bytes;
+    std::vector<std::string> rows; // TypedRows of T
+};
+
+class ImportEncodings : public ImportFile, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(ImportEncodings, StoresTheDatabasesEncoding) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1, CAST(X'" +
+                                GetParam().firstText + "' AS TEXT));"),
+              "");
+    ASSERT_EQ(theSqlite.Encoding(), GetParam().db);
+    EXPECT_EQ(ImportText("T", GetParam().bytes), TextImportResult::Done);
+    EXPECT_EQ(TypedRows(m_db, "select * from T"), GetParam().rows);
+}
+
+// "ﾃﾞｰﾀ表" and "ソ,ｱ" in each encoding.
+const std::string kUtf8Data = "ﾃﾞｰﾀ表";
+const std::string kUtf8So = "ソ,ｱ";
+const std::string kCpData = "\xC3\xDE\xB0\xC0\x95\x5C";
+const std::string kCpSo = "\x83\x5C,\xB1";
+const char kCpTable[] = "955C";     // 表 in CP932
+const char kUtf8Table[] = "E8A1A8"; // 表 in UTF-8
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportEncodings,
+    ::testing::Values(
+        EncodingCase{"Utf8WithMarkIntoCp932",
+                     kCpTable,
+                     TextEncoding::kCp932,
+                     "\xEF\xBB\xBF"
+                     "1," +
+                         kUtf8Data + "\r\n2,\"" + kUtf8So + "\"\r\n",
+                     {"i:1|t:" + kCpData, "i:2|t:" + kCpSo}},
+        EncodingCase{"Utf8IntoCp932",
+                     kCpTable,
+                     TextEncoding::kCp932,
+                     "1," + kUtf8Data + "\r\n2,\"" + kUtf8So + "\"\r\n",
+                     {"i:1|t:" + kCpData, "i:2|t:" + kCpSo}},
+        EncodingCase{"Cp932IntoCp932",
+                     kCpTable,
+                     TextEncoding::kCp932,
+                     "1," + kCpData + "\r\n2,\"" + kCpSo + "\"\r\n",
+                     {"i:1|t:" + kCpData, "i:2|t:" + kCpSo}},
+        EncodingCase{"Cp932IntoUtf8",
+                     kUtf8Table,
+                     TextEncoding::kUtf8,
+                     "1," + kCpData + "\r\n2,\"" + kCpSo + "\"\r\n",
+                     {"i:1|t:" + kUtf8Data, "i:2|t:" + kUtf8So}},
+        // The mark is no part of the first line's first field.
+        EncodingCase{"Utf8WithMarkIntoUtf8",
+                     kUtf8Table,
+                     TextEncoding::kUtf8,
+                     "\xEF\xBB\xBF"
+                     "1," +
+                         kUtf8Data + "\r\n2,\"" + kUtf8So + "\"\r\n",
+                     {"i:1|t:" + kUtf8Data, "i:2|t:" + kUtf8So}},
+        // A byte that is no character stays that byte.
+        EncodingCase{"Utf8WithABadByteIntoUtf8",
+                     kUtf8Table,
+                     TextEncoding::kUtf8,
+                     "\xEF\xBB\xBF"
+                     "1,a\xFF\r\n",
+                     {"i:1|t:a\xFF"}},
+        EncodingCase{"AsciiIntoCp932", kCpTable, TextEncoding::kCp932, "1,abc\r\n", {"i:1|t:abc"}}),
+    [](const ::testing::TestParamInfo<EncodingCase>& tp) { return std::string(tp.param.name); });
+
+// A character that a CP932 database cannot hold stops the import, naming
+// its line; the table is as it was.
+TEST_F(ImportFile, CharacterThatTheDatabaseCannotHoldStopsTheImport) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text, w text);"
+                            "insert into T values(1, CAST(X'955C' AS TEXT), 'old');"),
+              "");
+    ASSERT_EQ(theSqlite.Encoding(), TextEncoding::kCp932);
+    const std::vector<std::string> before = TypedRows(m_db, "select * from T");
+    EXPECT_EQ(ImportText("T", "1,表,ok\r\n2,\"two\r\nlines\",\"a\nb\r\ncafé\"\r\n3,c,d\r\n"),
+              TextImportResult::Unwritable);
+    EXPECT_EQ(m_report.nUnwritableLine, 5);
+    EXPECT_EQ(std::string(m_report.strUnwritable), "é");
+    EXPECT_EQ(TypedRows(m_db, "select * from T"), before);
+    EXPECT_EQ(ImportText("T", "\xEF\xBB\xBF"
+                              "1,😀\r\n"),
+              TextImportResult::Unwritable);
+    EXPECT_EQ(m_report.nUnwritableLine, 1);
+    EXPECT_EQ(std::string(m_report.strUnwritable), "😀");
+    EXPECT_EQ(TypedRows(m_db, "select * from T"), before);
+}
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "jet/JetWriter.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
-#include "platform/text/CodePage.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +39,6 @@ using tfjet::Value;
 namespace {
 
 const char kTooManyTables[] = u8"そのテーブルの数が１０を超えていますので変換を中止します。";
-
-// The program's CP932 bytes of a UTF-8 text.
-std::string Cp932(const std::string& strUtf8) {
-    const CString s = Utf8ToCp932(strUtf8);
-    return std::string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
 
 // Lines joined with CR LF, each ending with it.
 std::string CrLf(const std::vector<std::string>& lines) {
@@ -98,9 +91,9 @@ tfjet::Table LongTable(const std::string& strName, std::vector<long long> values
 std::string DaoOpenError(const std::string& strPath, const std::string& strPassword) {
     CDaoDatabase db;
     try {
-        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=" + Utf8ToCp932(strPassword));
+        db.Open(CString(strPath.c_str()), TRUE, FALSE, ";PWD=" + CString(strPassword.c_str()));
     } catch (CDaoException* e) {
-        const std::string s = Cp932ToUtf8(e->GetDescription());
+        const std::string s = std::string(e->GetDescription());
         e->Delete();
         return s;
     }
@@ -135,10 +128,10 @@ protected:
         };
     }
 
-    std::string StartDir() const { return Cp932ToUtf8(View()->m_strCurDir); }
+    std::string StartDir() const { return std::string(View()->m_strCurDir); }
     std::string LogPath() const { return StartDir() + "/AccessOut.txt"; }
     std::string DatedLogPath() const { return StartDir() + "/AccessOut20240102030405.txt"; }
-    std::string CurrentDb() const { return Cp932ToUtf8(theSqlite.m_strDbPath); }
+    std::string CurrentDb() const { return std::string(theSqlite.m_strDbPath); }
 
     // Writes an Access file into the source folder (outside the start folder).
     std::string MakeMdb(const std::string& strName, const tfjet::Database& db) {
@@ -172,7 +165,7 @@ protected:
     void SetPassword(const std::string& strPassword) {
         CWnd* pEdit = View()->GetDlgItem(IDC_PASSWORD);
         ASSERT_NE(pEdit, nullptr);
-        pEdit->SetWindowText(Utf8ToCp932(strPassword));
+        pEdit->SetWindowText(CString(strPassword.c_str()));
     }
     void Press(int nId) { ASSERT_TRUE(View()->OnCmdMsg(nId)); }
 
@@ -183,7 +176,7 @@ protected:
         HTREEITEM hRoot = tree.GetRootItem();
         for (HTREEITEM h = hRoot ? tree.GetChildItem(hRoot) : nullptr; h;
              h = tree.GetNextSiblingItem(h))
-            names.push_back(Cp932ToUtf8(tree.GetItemText(h)));
+            names.push_back(std::string(tree.GetItemText(h)));
         return names;
     }
 
@@ -204,7 +197,7 @@ TEST_F(AccessConvert, CancelledFileDialogTouchesNothing) {
     EXPECT_EQ(FilesIn(StartDir()), before);
     EXPECT_EQ(ReadFile(LogPath()), "log of an earlier run\r\n");
     EXPECT_EQ(ReadFile(strDb), strDbBytes);
-    EXPECT_EQ(Cp932ToUtf8(View()->m_strDbName), strDb);
+    EXPECT_EQ(std::string(View()->m_strDbName), strDb);
 }
 
 // A small database: system-looking names, an empty table, Long and Text
@@ -231,10 +224,9 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
     EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM msysnotes"), "t:hello");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM People ORDER BY rowid"),
-              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n,t:a,b,t:NULL|i:-12,t:NULL,t:x");
+              "i:7,t:O'Brien,t:日本語|n,t:a,b,t:NULL|i:-12,t:NULL,t:x");
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
-              "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"" + Cp932(u8"備考") +
-                  "\" TEXT)");
+              "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"備考\" TEXT)");
 
     const std::string strLog = CrLf({
         "DataBase=small.db",
@@ -247,8 +239,8 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
         "",
         "Table=People",
         "Field Cnt=3",
-        "ID 4 4,Name 10 50," + Cp932(u8"備考") + " 10 20",
-        "7,O'Brien," + Cp932(u8"日本語"),
+        "ID 4 4,Name 10 50,備考 10 20",
+        "7,O'Brien,日本語",
         "NULL,a,b,NULL",
         "-12,NULL,x",
         "",
@@ -259,7 +251,7 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
 
     // The tree shows the new file; the Access file is as it was.
     EXPECT_EQ(TreeTables(), (std::vector<std::string>{"msysnotes", "People"}));
-    EXPECT_EQ(Cp932ToUtf8(View()->m_strTableName), "msysnotes");
+    EXPECT_EQ(std::string(View()->m_strTableName), "msysnotes");
     EXPECT_EQ(ReadFile(strMdb), strMdbBytes);
 }
 
@@ -442,7 +434,7 @@ TEST_F(AccessConvert, CancelKeepsFinishedTables) {
         if (strTable == "Big" && nRecords == 500)
             progress.Cancel();
         if (nRecords <= 2 || nRecords == 500)
-            steps.push_back(Cp932ToUtf8(strTable) + ":" + std::to_string(nRecords));
+            steps.push_back(std::string(strTable) + ":" + std::to_string(nRecords));
     };
 
     Convert(strMdb);
@@ -684,7 +676,7 @@ TEST_F(AccessConvert, UnwritableStartFolderSaidFirst) {
     const std::string strGone = m_src.File("gone");
     fs::create_directory(strGone);
     fs::remove(strGone);
-    View()->m_strCurDir = Utf8ToCp932(strGone);
+    View()->m_strCurDir = CString(strGone.c_str());
 
     const MessageBoxSeen seen = ConvertWithMessage(strMdb, "wrong");
 
@@ -692,7 +684,7 @@ TEST_F(AccessConvert, UnwritableStartFolderSaidFirst) {
               u8"フォルダ '" + strGone + u8"' に書き込めません。変換は完了していません。");
     EXPECT_TRUE(seen.style & wxICON_ERROR);
     EXPECT_EQ(CurrentDb(), strOldDb);
-    EXPECT_EQ(Cp932ToUtf8(View()->m_strDbName), strOldDb);
+    EXPECT_EQ(std::string(View()->m_strDbName), strOldDb);
     EXPECT_FALSE(fs::exists(strGone));
 }
 
@@ -722,14 +714,12 @@ TEST_F(AccessConvert, JapaneseAccess97File) {
 
     const std::string strNew = StartDir() + u8"/名簿97.db";
     ASSERT_EQ(CurrentDb(), strNew);
-    EXPECT_EQ(TableList(strNew), "t:" + Cp932(u8"社員") + "|t:" + Cp932(u8"部署"));
+    EXPECT_EQ(TableList(strNew), "t:社員|t:部署");
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE rowid=1"),
-              "t:CREATE TABLE \"" + Cp932(u8"社員") + "\" (\"" + Cp932(u8"番号") +
-                  "\" INTEGER, \"" + Cp932(u8"氏名") + "\" TEXT, \"" + Cp932(u8"備考") +
-                  "\" TEXT)");
+              "t:CREATE TABLE \"社員\" (\"番号\" INTEGER, \"氏名\" TEXT, \"備考\" TEXT)");
     // Every row as mdb-export reads it, decoding the file as CP932.
-    const std::string strCsv = RunCommand("MDB_JET3_CHARSET=CP932 mdb-export -H -Q -d '|' '" +
-                                          strMdb + "' '" + std::string(u8"社員") + "'");
+    const std::string strCsv =
+        RunCommand("MDB_JET3_CHARSET=CP932 mdb-export -H -Q -d '|' '" + strMdb + "' '社員'");
     std::string strExpected;
     size_t nLines = 0;
     for (size_t nPos = 0; nPos < strCsv.size();) {
@@ -739,16 +729,14 @@ TEST_F(AccessConvert, JapaneseAccess97File) {
         const size_t nBar = strLine.find('|');
         const size_t nBar2 = strLine.find('|', nBar + 1);
         strExpected += std::string(nLines++ ? "|" : "") + "i:" + strLine.substr(0, nBar) +
-                       ",t:" + Cp932(strLine.substr(nBar + 1, nBar2 - nBar - 1)) +
-                       ",t:" + Cp932(strLine.substr(nBar2 + 1));
+                       ",t:" + strLine.substr(nBar + 1, nBar2 - nBar - 1) +
+                       ",t:" + strLine.substr(nBar2 + 1);
     }
     EXPECT_EQ(nLines, 300u);
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM \"" + Cp932(u8"社員") + "\" ORDER BY rowid"),
-              strExpected);
-    EXPECT_NE(ReadFile(LogPath()).find("Table=" + Cp932(u8"部署") + "\r\nField Cnt=2\r\n" +
-                                       Cp932(u8"名前") + " 10 20," + Cp932(u8"名簿") + " 4 4\r\n" +
-                                       Cp932(u8"営業") + ",1\r\n"),
-              std::string::npos);
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM \"社員\" ORDER BY rowid"), strExpected);
+    EXPECT_NE(
+        ReadFile(LogPath()).find("Table=部署\r\nField Cnt=2\r\n名前 10 20,名簿 4 4\r\n営業,1\r\n"),
+        std::string::npos);
 }
 
 // A Jet 3 table that Access has edited: deleted rows stay out, rows moved
@@ -768,7 +756,7 @@ TEST_F(AccessConvert, EditedAccess97Table) {
         if (i % 9 == 4)
             t.overflowRows.push_back(static_cast<size_t>(i));
         strExpected += std::string(strExpected.empty() ? "" : "|") + "i:" + std::to_string(i) +
-                       ",t:" + Cp932(u8"行" + std::to_string(i));
+                       ",t:" + "行" + std::to_string(i);
     }
     tfjet::Database db = Tables({t});
     db.codePage = 932;
@@ -804,14 +792,12 @@ TEST_F(AccessConvert, AccessFilesOfLaterVersions) {
         Convert(MakeMdb(strName, db));
         const std::string strNew = StartDir() + "/v" + std::to_string(nVersion) + ".db";
         EXPECT_EQ(Dump(strNew, "SELECT * FROM Later ORDER BY rowid"),
-                  "t:9007199254740993,t:03 15 06,i:42,t:" + Cp932(u8"合計") +
-                      "|t:-7,t:NULL,n,t:NULL")
+                  "t:9007199254740993,t:03 15 06,i:42,t:合計|t:-7,t:NULL,n,t:NULL")
             << nVersion;
-        EXPECT_EQ(
-            ReadFile(LogPath()),
-            CrLf({"DataBase=v" + std::to_string(nVersion) + ".db", "", "Table=Later", "Field Cnt=4",
-                  "Big 16 8,When 8 42,Total 4 4,Label 10 30",
-                  "9007199254740993,03 15 06,42," + Cp932(u8"合計"), "-7,NULL,NULL,NULL", "", ""}))
+        EXPECT_EQ(ReadFile(LogPath()),
+                  CrLf({"DataBase=v" + std::to_string(nVersion) + ".db", "", "Table=Later",
+                        "Field Cnt=4", "Big 16 8,When 8 42,Total 4 4,Label 10 30",
+                        "9007199254740993,03 15 06,42,合計", "-7,NULL,NULL,NULL", "", ""}))
             << nVersion;
     }
 

@@ -3,7 +3,6 @@
 #include "DialogUnitsProbe.h"
 #include "form/tabforgeview.h"
 #include "platform/mfc/WxText.h"
-#include "platform/text/CodePage.h"
 #include "support/gui/AppTestFixture.h"
 
 #include <wx/button.h>
@@ -134,8 +133,7 @@ TEST_F(FormTemplateTest, EveryControlHasItsIdKindTextAndPlaceInTabOrder) {
         if (e.kind != Kind::Custom && !dynamic_cast<wxTextCtrl*>(pChild)) {
             EXPECT_EQ(wxString::FromUTF8(e.pszTextUtf8), ControlText(pChild));
             if (e.nID >= 0) {
-                EXPECT_STREQ(Utf8ToCp932(std::string(e.pszTextUtf8)).GetString(),
-                             View()->GetDlgItem(e.nID)->GetWindowText().GetString());
+                EXPECT_STREQ(e.pszTextUtf8, View()->GetDlgItem(e.nID)->GetWindowText().GetString());
             }
         }
         EXPECT_TRUE(pChild->IsShown());

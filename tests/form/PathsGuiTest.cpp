@@ -1,17 +1,15 @@
-// Names that CP932 cannot hold, through the real form: a start folder and
-// chosen files named with characters that CP932 lacks are the files that
-// the program opens, creates, exports to and converts into, and names that
+// Names beyond Japanese, through the real form: a start folder and chosen
+// files named with accents, emoji and Chinese are the files that the
+// program opens, creates, exports to and converts into, and names that
 // another tool wrote in UTF-8 come back from the form's controls byte for
 // byte. Every check looks at the files themselves.
-#include "AppTestFixture.h"
-#include "ExpectMessageBox.h"
+#include "FormTestFixture.h"
 #include "TestDbFile.h"
 #include "TestFiles.h"
 #include "TestTempDir.h"
 #include "db/sqliteaccess.h"
 #include "form/tabforgeview.h"
 #include "jet/JetWriter.h"
-#include "platform/text/CodePage.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Folder and file names: an accent, an emoji, Chinese characters outside
-// CP932 (one beyond the BMP), and Japanese that CP932 holds.
+// Folder and file names: an accent, an emoji, Chinese characters (one
+// beyond the BMP), and Japanese.
 const char* const kNames[] = {u8"caf\u00E9", u8"\U0001F600 smile", u8"\u8FD9\u4EEC \U00020BB7",
                               u8"データ"};
 
@@ -47,86 +45,17 @@ std::string Bytes(const CString& s) {
     return std::string(s.GetString(), static_cast<size_t>(s.GetLength()));
 }
 
-class Paths : public AppTestFixture {
+class Paths : public FormTestFixture {
 protected:
-    Paths() { m_bStartInSetUp = false; }
-
     // Starts the program in a new folder of the test folder; its path.
     std::string StartIn(const std::string& strName) {
-        const std::string strDir = m_pDir->File(strName);
-        fs::create_directory(strDir);
-        EXPECT_EQ(0, chdir(strDir.c_str()));
-        EXPECT_TRUE(StartApp());
+        const std::string strDir = FormTestFixture::StartIn(strName);
         if (View()) // 2 March 2024, 14:30:05 local time.
             View()->m_fnNow = [] { return LocalTime(2024, 3, 2, 14, 30, 5); };
         return strDir;
     }
-    void End() {
-        EndApp();
-        EXPECT_EQ(0, chdir(m_pDir->Path().c_str()));
-    }
 
-    void Press(int nId) { ASSERT_TRUE(View()->OnCmdMsg(nId)); }
-    // Clicks a button and chooses the path (UTF-8) in its file dialog, or
-    // with an empty path shows no dialog; no message box is expected.
-    void Choose(int nButton, const std::string& strPath = std::string()) {
-        MessageBoxSeen seen;
-        if (strPath.empty()) {
-            wxTEST_DIALOG(Press(nButton), ExpectMessageBox(wxID_OK, &seen).Optional());
-        } else {
-            wxTEST_DIALOG(Press(nButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(strPath)),
-                          ExpectMessageBox(wxID_OK, &seen).Optional());
-        }
-        EXPECT_EQ(seen.count, 0) << seen.message.utf8_string();
-    }
-
-    // What edit nId shows.
-    wxString Shown(int nId) {
-        auto* pEntry = dynamic_cast<wxTextEntry*>(View()->GetDlgItem(nId)->GetWx());
-        return pEntry ? pEntry->GetValue() : wxString("<no edit>");
-    }
-    // Types into edit nId as the user does.
-    void Type(int nId, const wxString& text) {
-        auto* pEntry = dynamic_cast<wxTextEntry*>(View()->GetDlgItem(nId)->GetWx());
-        ASSERT_NE(pEntry, nullptr);
-        pEntry->SetValue(text);
-    }
-
-    std::string CurrentDb() { return Cp932ToUtf8(theSqlite.m_strDbPath); }
-
-    // The names under the tree's root, as the bytes the form holds.
-    std::vector<std::string> TreeTables() {
-        std::vector<std::string> names;
-        CTreeCtrl& tree = View()->m_TableTree;
-        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
-            names.push_back(Bytes(tree.GetItemText(h)));
-        return names;
-    }
-    void SelectTable(const std::string& strBytes) {
-        CTreeCtrl& tree = View()->m_TableTree;
-        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h;
-             h = tree.GetNextSiblingItem(h)) {
-            if (Bytes(tree.GetItemText(h)) == strBytes) {
-                tree.SelectItem(h);
-                Pump();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no table " << strBytes;
-    }
-
-    // The grid's rows below the header, cells joined by '|'.
-    std::vector<std::string> GridRows() {
-        std::vector<std::string> rows;
-        CGridCtrl& grid = View()->m_Grid;
-        for (int r = 1; r < grid.GetRowCount(); ++r) {
-            std::string row;
-            for (int c = 0; c < grid.GetColumnCount(); ++c)
-                row += (c ? "|" : "") + Bytes(grid.GetItemText(r, c));
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    std::string CurrentDb() { return std::string(theSqlite.m_strDbPath); }
 
     // The members that the form's edits exchange, as bytes.
     std::vector<std::string> EditMembers() {
@@ -147,11 +76,11 @@ TEST_F(Paths, StartFolderIsTheOneUsed) {
     for (const char* pszName : kNames) {
         const std::string strDir = StartIn(pszName);
         ASSERT_NE(View(), nullptr) << pszName;
-        EXPECT_EQ(Cp932ToUtf8(View()->m_strCurDir), strDir);
+        EXPECT_EQ(std::string(View()->m_strCurDir), strDir);
         EXPECT_EQ(CurrentDb(), strDir + "/sample.db");
         EXPECT_TRUE(fs::exists(strDir + "/sample.db")) << pszName;
         EXPECT_EQ(Shown(IDC_DB_NAME), wxString::FromUTF8(strDir + "/sample.db"));
-        EXPECT_EQ(Cp932ToUtf8(View()->m_TableTree.GetItemText(View()->m_TableTree.GetRootItem())),
+        EXPECT_EQ(std::string(View()->m_TableTree.GetItemText(View()->m_TableTree.GetRootItem())),
                   strDir + "/sample.db");
 
         ASSERT_EQ(testdb::ShellSql(strDir + "/sample.db",
@@ -204,11 +133,11 @@ TEST_F(Paths, ChosenFileIsTheOneOpenedOrCreated) {
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Listing(m_pDir->Path()), expected);
-    EXPECT_EQ(Cp932ToUtf8(View()->m_strCurDir), strStart);
+    EXPECT_EQ(std::string(View()->m_strCurDir), strStart);
 }
 
 // The Access conversion writes its database and its log into a start
-// folder whose path CP932 cannot hold, named after the chosen file.
+// folder named with an accent and an emoji, named after the chosen file.
 TEST_F(Paths, AccessConversionWritesIntoTheStartFolder) {
     const std::string strDir = StartIn(u8"変換 caf\u00E9 \U0001F600");
     ASSERT_NE(View(), nullptr);
@@ -271,23 +200,14 @@ TEST_F(Paths, Utf8NamesComeBackFromTheControlsUnchanged) {
     }
 }
 
-// What the user types is taken as typed: characters CP932 has keep their
-// code, those it lacks become '?', as they always did.
-TEST_F(Paths, TypedTextIsConvertedAsBefore) {
+// What the user types is taken as typed, every character itself.
+TEST_F(Paths, TypedTextIsTakenAsTyped) {
     StartIn("start");
     ASSERT_NE(View(), nullptr);
-    struct Case {
-        const char* typed;
-        std::string bytes;
-    } cases[] = {
-        {u8"表 ﾃｰﾌﾞﾙ", "\x95\x5C \xC3\xB0\xCC\xDE\xD9"},
-        {u8"caf\u00E9", "caf?"},
-        {u8"a\U0001F600b", "a?b"},
-    };
-    for (const Case& c : cases) {
-        Type(IDC_TABLE_NAME, wxString::FromUTF8(c.typed));
+    for (const char* pszTyped : {"表 ﾃｰﾌﾞﾙ", "café", "a😀b", "这 𠮷", "〜－"}) {
+        Type(IDC_TABLE_NAME, pszTyped);
         View()->UpdateData(TRUE);
-        EXPECT_EQ(Bytes(View()->m_strTableName), c.bytes) << c.typed;
+        EXPECT_EQ(Bytes(View()->m_strTableName), pszTyped);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
 #include "platform/mfc/TestSeams.h"
-#include "platform/text/CodePage.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"
 
@@ -30,13 +29,13 @@ class RowEdit : public AppTestFixture {
 protected:
     // Runs SQL on a connection of the test's own.
     void Exec(const char* pszSql) {
-        ASSERT_EQ(testdb::ExecSql(Cp932ToUtf8(theSqlite.m_strDbPath), pszSql), "") << pszSql;
+        ASSERT_EQ(testdb::ExecSql(std::string(theSqlite.m_strDbPath), pszSql), "") << pszSql;
     }
 
     // The rows of a table in the file, in rowid order: the values joined by
     // '|', NULL as <null>.
     std::vector<std::string> Rows(const char* pszTable) {
-        return testdb::TableRows(Cp932ToUtf8(theSqlite.m_strDbPath), pszTable);
+        return testdb::TableRows(std::string(theSqlite.m_strDbPath), pszTable);
     }
 
     // Makes a table the current one, as selecting it in the tree does.
@@ -350,7 +349,7 @@ class RowChange : public RowEdit, public ::testing::WithParamInterface<ChangeCas
 
 TEST_P(RowChange, OnlyTheChangedColumnIsWritten) {
     const ChangeCase& c = GetParam();
-    const std::string strDb = Cp932ToUtf8(theSqlite.m_strDbPath);
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
     ASSERT_EQ(testdb::ShellSql(strDb, kMixedRows), "");
     Show("m");
     const char* pszDump = "SELECT rowid, * FROM m ORDER BY rowid";

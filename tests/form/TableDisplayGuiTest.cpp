@@ -5,7 +5,6 @@
 #include "form/tabforgeview.h"
 #include "platform/htmlhelp/HtmlHelpViewer.h"
 #include "platform/mfc/WxText.h"
-#include "platform/text/CodePage.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"
 
@@ -32,19 +31,19 @@ class TableDisplay : public AppTestFixture {
 protected:
     // Points the form at a database file of the test folder and refreshes.
     void UseDatabase(const std::string& name) {
-        theSqlite.m_strDbPath = Utf8ToCp932(m_pDir->File(name));
-        View()->m_strDbName = Utf8ToCp932(name);
+        theSqlite.m_strDbPath = CString((m_pDir->File(name)).c_str());
+        View()->m_strDbName = CString(name.c_str());
         View()->RefreshTableTree();
     }
 
-    std::string EditText(int nId) { return Cp932ToUtf8(View()->GetDlgItem(nId)->GetWindowText()); }
+    std::string EditText(int nId) { return std::string(View()->GetDlgItem(nId)->GetWindowText()); }
 
     // The tree item of a table, by its text.
     HTREEITEM TableItem(const std::string& name) {
         CTreeCtrl& tree = View()->m_TableTree;
         for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h;
              h = tree.GetNextSiblingItem(h)) {
-            if (Cp932ToUtf8(tree.GetItemText(h)) == name)
+            if (std::string(tree.GetItemText(h)) == name)
                 return h;
         }
         return nullptr;
@@ -56,9 +55,9 @@ protected:
         Pump();
     }
 
-    std::string Cell(int r, int c) { return Cp932ToUtf8(View()->m_Grid.GetItemText(r, c)); }
+    std::string Cell(int r, int c) { return std::string(View()->m_Grid.GetItemText(r, c)); }
     std::string Field(int i, int sub) {
-        return Cp932ToUtf8(View()->m_FieldList.GetItemText(i, sub));
+        return std::string(View()->m_FieldList.GetItemText(i, sub));
     }
 };
 
@@ -103,18 +102,18 @@ TEST_F(TableDisplay, StartUpInAnEmptyFolder) {
     std::string db = m_pDir->File("sample.db");
     EXPECT_TRUE(std::filesystem::exists(db));
     EXPECT_EQ(std::filesystem::file_size(db), 0u); // a new, empty database
-    EXPECT_EQ(Cp932ToUtf8(theSqlite.m_strDbPath), db);
+    EXPECT_EQ(std::string(theSqlite.m_strDbPath), db);
     EXPECT_EQ(EditText(IDC_DB_NAME), db);
 
     CTreeCtrl& tree = View()->m_TableTree;
     EXPECT_EQ(tree.GetCount(), 1u);
-    EXPECT_EQ(Cp932ToUtf8(tree.GetItemText(tree.GetRootItem())), db);
+    EXPECT_EQ(std::string(tree.GetItemText(tree.GetRootItem())), db);
     EXPECT_EQ(tree.GetItemData(tree.GetRootItem()), 0u);
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
 
-    EXPECT_EQ(Cp932ToUtf8(g_pFrameWnd->GetWindowText()), "TableForge");
+    EXPECT_EQ(std::string(g_pFrameWnd->GetWindowText()), "TableForge");
     EXPECT_EQ(g_pFrameWnd, Frame());
-    EXPECT_EQ(Cp932ToUtf8(View()->m_strCurDir), m_pDir->Path());
+    EXPECT_EQ(std::string(View()->m_strCurDir), m_pDir->Path());
 
     // The grid: one header cell, editable, light yellow data cells.
     EXPECT_EQ(View()->m_Grid.GetRowCount(), 1);
@@ -246,14 +245,14 @@ TEST_F(TableDisplay, ChoosingFilesThroughTheDialog) {
     std::string shop = m_pDir->File("shop.db");
     wxTEST_DIALOG(View()->OnDbChange(), wxExpectModal<wxFileDialog>(wxString::FromUTF8(shop)));
     EXPECT_EQ(EditText(IDC_DB_NAME), "shop.db");
-    EXPECT_EQ(Cp932ToUtf8(theSqlite.m_strDbPath), shop);
+    EXPECT_EQ(std::string(theSqlite.m_strDbPath), shop);
     CTreeCtrl& tree = View()->m_TableTree;
-    EXPECT_EQ(Cp932ToUtf8(tree.GetItemText(tree.GetRootItem())), "shop.db");
+    EXPECT_EQ(std::string(tree.GetItemText(tree.GetRootItem())), "shop.db");
     EXPECT_EQ(std::string(View()->m_strTableName), "item");
 
     // Cancel keeps the database and refreshes from it.
     wxTEST_DIALOG(View()->OnDbNew(), wxExpectModal<wxFileDialog>(wxString()).Optional());
-    EXPECT_EQ(Cp932ToUtf8(theSqlite.m_strDbPath), shop);
+    EXPECT_EQ(std::string(theSqlite.m_strDbPath), shop);
     EXPECT_EQ(tree.GetCount(), 2u);
 
     // A new name gives a new, empty database.

@@ -6,7 +6,6 @@
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
 #include "platform/mfc/TestSeams.h"
-#include "platform/text/CodePage.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"
 #include "support/gui/ExpectMessageBox.h"
@@ -51,12 +50,12 @@ class TableEdit : public AppTestFixture {
 protected:
     // Runs SQL on a connection of the test's own.
     void Exec(const std::string& sql) {
-        ASSERT_EQ(testdb::ExecSql(Cp932ToUtf8(theSqlite.m_strDbPath), sql), "") << sql;
+        ASSERT_EQ(testdb::ExecSql(std::string(theSqlite.m_strDbPath), sql), "") << sql;
     }
 
     // Every row of a query on the file with its storage classes.
     std::string Dump(const std::string& sql) {
-        return testdb::DumpRows(Cp932ToUtf8(theSqlite.m_strDbPath), sql);
+        return testdb::DumpRows(std::string(theSqlite.m_strDbPath), sql);
     }
 
     std::string Schema() { return Dump("SELECT type, name, tbl_name, sql FROM sqlite_master"); }
@@ -484,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TableEdit, FileOfAnotherToolKeepsEveryValueAndRowid) {
     // An untyped field whose first value is a number, and an INT field
     // whose first value is NULL, with rowids that are not 1 to n.
-    ASSERT_EQ(testdb::ShellSql(Cp932ToUtf8(theSqlite.m_strDbPath),
+    ASSERT_EQ(testdb::ShellSql(std::string(theSqlite.m_strDbPath),
                                "CREATE TABLE loose (No, v INT, r REAL, b BLOB);"
                                "INSERT INTO loose (rowid, No, v, r, b) VALUES"
                                " (4, 5, NULL, NULL, X'610062'), (9, '007', 12, 0.30000000000000004,"
@@ -493,10 +492,10 @@ TEST_F(TableEdit, FileOfAnotherToolKeepsEveryValueAndRowid) {
     Show("loose");
     const std::string sql = "SELECT rowid, No, v, r, b FROM loose ORDER BY rowid";
     const std::vector<std::string> before =
-        testdb::TypedRows(Cp932ToUtf8(theSqlite.m_strDbPath), sql);
+        testdb::TypedRows(std::string(theSqlite.m_strDbPath), sql);
     FieldCommand(IDC_FIELD_ADD, "0", "extra", "");
     FieldCommand(IDC_FIELD_DELETE, "4", "", "");
-    EXPECT_EQ(testdb::TypedRows(Cp932ToUtf8(theSqlite.m_strDbPath), sql), before);
+    EXPECT_EQ(testdb::TypedRows(std::string(theSqlite.m_strDbPath), sql), before);
     EXPECT_EQ(Fields("loose"), "(\"No\", \"v\" INT, \"r\" REAL, \"b\" BLOB)|");
 }
 

@@ -7,10 +7,11 @@
 #include "db/sqlvalue.h"
 #include "form/tabforgeview.h"
 #include "platform/mfc/TestSeams.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"
 #include "support/gui/ExpectMessageBox.h"
+#include "support/gui/FormTestFixture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -46,6 +47,23 @@ private:
     std::string* m_pWildcard;
 };
 
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// Presses "ファイル入力" of the view, chooses the path in its file dialog and
+// answers the message that ends the import: the message (UTF-8). pWildcard
+// gets the dialog's wildcard.
+std::string ImportThroughTheForm(CTABFORGEView* pView, const std::string& path,
+                                 std::string* pWildcard = nullptr) {
+    std::string wildcard;
+    MessageBoxSeen seen;
+    wxTEST_DIALOG(EXPECT_TRUE(pView->OnCmdMsg(IDC_FILE_INPUT)),
+                  ExpectTextFileDialog(path, &wildcard), ExpectMessageBox(wxID_OK, &seen));
+    EXPECT_EQ(seen.count, 1);
+    if (pWildcard)
+        *pWildcard = wildcard;
+    return seen.message.utf8_string();
+}
+
 // The filter of the import's dialog as wx shows it (UTF-8).
 const char kWildcard[] = u8"テキストファイル(*.txt)|*.txt|全て(*.*)|*.*";
 
@@ -58,17 +76,17 @@ protected:
     }
 
     // The start directory, in UTF-8.
-    std::string Dir() { return Cp932ToUtf8(View()->m_strCurDir); }
+    std::string Dir() { return std::string(View()->m_strCurDir); }
 
     // Runs SQL on a connection of the test's own.
     void Exec(const std::string& sql) {
-        ASSERT_EQ(testdb::ExecSql(Cp932ToUtf8(theSqlite.m_strDbPath), sql), "") << sql;
+        ASSERT_EQ(testdb::ExecSql(std::string(theSqlite.m_strDbPath), sql), "") << sql;
     }
 
     // The rows of a table in the file, in rowid order: the values joined by
     // '|', NULL as <null>.
     std::vector<std::string> Rows(const std::string& table) {
-        return testdb::TableRows(Cp932ToUtf8(theSqlite.m_strDbPath), table);
+        return testdb::TableRows(std::string(theSqlite.m_strDbPath), table);
     }
 
     // Makes a table the current one, as selecting it in the tree does.
@@ -84,13 +102,7 @@ protected:
     // Imports a file through the button and the file dialog; returns the
     // message that ends the import (UTF-8). pWildcard gets the dialog's.
     std::string Import(const std::string& path, std::string* pWildcard = nullptr) {
-        std::string wildcard;
-        MessageBoxSeen seen;
-        wxTEST_DIALOG(Press(IDC_FILE_INPUT), ExpectTextFileDialog(path, &wildcard),
-                      ExpectMessageBox(wxID_OK, &seen));
-        if (pWildcard)
-            *pWildcard = wildcard;
-        return seen.message.utf8_string();
+        return ImportThroughTheForm(View(), path, pWildcard);
     }
 
     // Writes the bytes to a file of the start directory and imports it.
@@ -101,7 +113,7 @@ protected:
 
     // The rows of a table with every value's storage class and bytes.
     std::vector<std::string> Typed(const std::string& table) {
-        return testdb::TypedRows(Cp932ToUtf8(theSqlite.m_strDbPath),
+        return testdb::TypedRows(std::string(theSqlite.m_strDbPath),
                                  "SELECT * FROM " + testdb::QuoteName(table) + " ORDER BY rowid");
     }
 
@@ -134,8 +146,10 @@ protected:
         return names;
     }
 
+    // The beginning of an export file of the start database, which is
+    // UTF-8 (the program made it): the byte-order mark and the first line.
     std::string DbLine() {
-        return std::string("Database Name=") + View()->m_strDbName.GetString() + "\r\n";
+        return std::string(kUtf8Bom) + "Database Name=" + View()->m_strDbName.GetString() + "\r\n";
     }
 };
 
@@ -204,7 +218,7 @@ TEST_F(TextFile, ExportThatCannotBeCreatedNamesThePath) {
     Show("OTHER");
     View()->m_strTableName = "DATA1";
     const std::string missing = Dir() + "/missing";
-    View()->m_strCurDir = Utf8ToCp932(missing);
+    View()->m_strCurDir = CString(missing.c_str());
     MessageBoxSeen seen;
     wxTEST_DIALOG(Press(IDC_FILE_OUTPUT), ExpectMessageBox(wxID_OK, &seen));
     const std::string text = seen.message.utf8_string();
@@ -297,7 +311,7 @@ TEST_F(TextFile, ImportThatTheDatabaseRefusesKeepsTheOldRows) {
 
 TEST_F(TextFile, ImportThatCanInsertNoRowFailsAndKeepsTheTable) {
     // Written by another tool: a generated column, which takes no value.
-    const std::string strDb = Cp932ToUtf8(theSqlite.m_strDbPath);
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
     ASSERT_EQ(testdb::ShellSql(strDb, "CREATE TABLE T(No int, v text, w AS (No * 2));"
                                       "INSERT INTO T (No, v) VALUES (1, 'old');"),
               "");
@@ -375,7 +389,7 @@ class TextFileRoundTrip : public TextFile, public ::testing::WithParamInterface<
 // Export then import through the buttons gives back every value with its
 // storage class, in a table written by another program.
 TEST_P(TextFileRoundTrip, GivesBackEveryValue) {
-    const std::string strDb = Cp932ToUtf8(theSqlite.m_strDbPath);
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
     ASSERT_EQ(testdb::ShellSql(strDb, GetParam().sql), "");
     const std::vector<std::string> before = Typed("T");
     ASSERT_FALSE(before.empty());
@@ -453,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A file that the sqlite3 shell wrote with ".mode csv" and its line of
 // column names: every row comes back, the names are skipped.
 TEST_F(TextFile, ImportsTheFileOfTheSqliteShell) {
-    const std::string strDb = Cp932ToUtf8(theSqlite.m_strDbPath);
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
     const std::string strCsv = Dir() + "/shell.csv";
     ASSERT_EQ(testdb::ShellSql(strDb, std::string(kEveryClass) +
                                           "INSERT INTO T VALUES(2, -3, -2.5e-7, 'a,b', x'2c',"
@@ -485,19 +499,109 @@ TEST_F(TextFile, ImportsAHandWrittenFile) {
                                                     "i:5|i:6|t:x,y|r:7"}));
 }
 
-// A table without such values is written exactly as the old format wrote
-// it: no quotation marks, CP932 bytes as they are held.
-TEST_F(TextFile, PlainTableIsWrittenAsBefore) {
+// A table without such values in a CP932 database is written exactly as
+// the old format wrote it: no mark, no quotation marks, CP932 bytes as they
+// are held.
+TEST_F(TextFile, PlainTableOfACp932DatabaseIsWrittenAsBefore) {
     Exec("CREATE TABLE DATA1(ID int, N1 char(10), N2 real);"
          "INSERT INTO DATA1 VALUES(1, CAST(X'8365815B8375838B' AS TEXT), 1.5);"
          "INSERT INTO DATA1 VALUES(2, CAST(X'835C20B1' AS TEXT), -0.25);"
          "INSERT INTO DATA1 VALUES(3, NULL, 1e20);"
          "INSERT INTO DATA1 VALUES(4, 'a b', NULL);");
+    // Read again, the file's texts are CP932.
+    theSqlite.ForgetEncoding();
+    ASSERT_EQ(theSqlite.Encoding(), TextEncoding::kCp932);
     Show("DATA1");
     Press(IDC_FILE_OUTPUT);
     EXPECT_EQ(ReadFile(Dir() + "/DATA120240302143005.txt"),
-              DbLine() + "ID,N1,N2\r\n1,\x83\x65\x81\x5B\x83\x75\x83\x8B,1.5\r\n"
-                         "2,\x83\x5C \xB1,-0.25\r\n3,,1.0e+20\r\n4,a b,\r\n");
+              "Database Name=" + std::string(View()->m_strDbName) +
+                  "\r\nID,N1,N2\r\n1,\x83\x65\x81\x5B\x83\x75\x83\x8B,1.5\r\n"
+                  "2,\x83\x5C \xB1,-0.25\r\n3,,1.0e+20\r\n4,a b,\r\n");
+}
+
+// Text files of databases in either encoding, through the real form
+// started in folders named with an accent and an emoji.
+class TextFileEncodings : public FormTestFixture {
+protected:
+    // Starts the program in the folder, where the sqlite3 shell made
+    // sample.db with the script: the folder's path.
+    std::string StartWithSample(const std::string& strFolder, const std::string& strScript) {
+        const std::string strDir = m_pDir->File(strFolder);
+        std::filesystem::create_directory(strDir);
+        EXPECT_EQ(testdb::ShellSql(strDir + "/sample.db", strScript), "");
+        StartIn(strFolder);
+        View()->m_fnNow = [] { return LocalTime(2024, 3, 2, 14, 30, 5); };
+        return strDir;
+    }
+    std::vector<std::string> Typed(const std::string& strDb, const std::string& strTable) {
+        return testdb::TypedRows(strDb, "SELECT * FROM \"" + strTable + "\" ORDER BY rowid");
+    }
+};
+
+TEST_F(TextFileEncodings, Utf8DatabaseGivesUtf8WithAMarkAndTakesItBack) {
+    const std::string strDir = StartWithSample(
+        "café", "CREATE TABLE 顧客(No int, 名前 text, memo text);"
+                "INSERT INTO 顧客 VALUES(1, '山田太郎', 'Müller, 😀'), (2, 'ｶﾅ', '');");
+    const std::string strDb = strDir + "/sample.db";
+    ASSERT_EQ(theSqlite.Encoding(), TextEncoding::kUtf8);
+    SelectTable("顧客");
+    const std::vector<std::string> before = Typed(strDb, "顧客");
+    Press(IDC_FILE_OUTPUT);
+    const std::string strFile = strDir + "/顧客20240302143005.txt";
+    // The first line carries the start folder's characters.
+    EXPECT_EQ(ReadFile(strFile),
+              std::string(kUtf8Bom) + "Database Name=" + strDb +
+                  "\r\nNo,名前,memo\r\n1,山田太郎,\"Müller, 😀\"\r\n2,ｶﾅ,\"\"\r\n");
+    testdb::ExecSql(strDb, "UPDATE 顧客 SET 名前 = 'x';");
+    EXPECT_EQ(ImportThroughTheForm(View(), strFile), "2 行を書き込みました。");
+    EXPECT_EQ(Typed(strDb, "顧客"), before);
+    // A CP932 file, as the old format wrote it, is read as CP932.
+    WriteFile(strDir + "/old.txt", "1,\xC3\xDE\xB0\xC0\x95\x5C,\"\x83\x5C,\xB1\"\r\n");
+    EXPECT_EQ(ImportThroughTheForm(View(), strDir + "/old.txt"), "1 行を書き込みました。");
+    EXPECT_EQ(Typed(strDb, "顧客"), std::vector<std::string>{"i:1|t:ﾃﾞｰﾀ表|t:ソ,ｱ"});
+}
+
+TEST_F(TextFileEncodings, Cp932DatabaseGivesTheOldFormatsFileAndTakesItBack) {
+    StartIn("😀");
+    const std::string strDir = std::string(View()->m_strCurDir);
+    View()->m_fnNow = [] { return LocalTime(2024, 3, 2, 14, 30, 5); };
+    // ﾃｰﾌﾞﾙ表(No, ソース): ﾃﾞｰﾀ, 表示 (trail byte 0x5C), 髙 in its IBM code.
+    const std::string strDb = m_pDir->File("old.db");
+    const std::string strTable = "\xC3\xB0\xCC\xDE\xD9\x95\x5C";
+    ASSERT_EQ(
+        testdb::ShellSql(strDb, "CREATE TABLE \"" + strTable +
+                                    "\"(No int, \"\x83\x5C\x81\x5B\x83\x58\" text);"
+                                    "INSERT INTO \"" +
+                                    strTable +
+                                    "\" VALUES(1, '\xC3\xDE\xB0\xC0'), (2, '\x95\x5C\x8E\xA6'),"
+                                    " (3, '\xFB\xFC');"),
+        "");
+    Choose(IDC_DB_CHANGE, strDb);
+    ASSERT_EQ(theSqlite.Encoding(), TextEncoding::kCp932);
+    SelectTable("ﾃｰﾌﾞﾙ表");
+    const std::vector<std::string> before = Typed(strDb, strTable);
+    Press(IDC_FILE_OUTPUT);
+    const std::string strFile = strDir + "/ﾃｰﾌﾞﾙ表20240302143005.txt";
+    EXPECT_EQ(ReadFile(strFile), "Database Name=old.db\r\nNo,\x83\x5C\x81\x5B\x83\x58\r\n"
+                                 "1,\xC3\xDE\xB0\xC0\r\n2,\x95\x5C\x8E\xA6\r\n3,\xFB\xFC\r\n");
+    testdb::ExecSql(strDb, "DELETE FROM \"" + strTable + "\" WHERE No > 1;");
+    EXPECT_EQ(ImportThroughTheForm(View(), strFile), "3 行を書き込みました。");
+    EXPECT_EQ(Typed(strDb, strTable), before);
+
+    // A UTF-8 file: its texts are written in CP932.
+    WriteFile(strDir + "/utf8.txt", "1,ﾃｽﾄ表\r\n");
+    EXPECT_EQ(ImportThroughTheForm(View(), strDir + "/utf8.txt"), "1 行を書き込みました。");
+    EXPECT_EQ(Typed(strDb, strTable), std::vector<std::string>{"i:1|t:\xC3\xBD\xC4\x95\x5C"});
+
+    // A character that CP932 cannot hold: nothing is written.
+    const std::string strBefore = ReadFile(strDb);
+    WriteFile(strDir + "/cafe.txt", "1,ok\r\n2,café\r\n");
+    EXPECT_EQ(
+        ImportThroughTheForm(View(), strDir + "/cafe.txt"),
+        "ファイル " + strDir +
+            "/cafe.txt の 2 行目の「é」はこのデータベースの文字コード（シフトJIS）では書けない"
+            "文字です。テーブルは元のままです。");
+    EXPECT_EQ(ReadFile(strDb), strBefore);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "platform/htmlhelp/HelpBookFSHandler.h"
 #include "platform/htmlhelp/HtmlHelp.h"
 #include "platform/mfc/CAppRegistry.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/CString.h"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +89,10 @@ protected:
         Pump();
     }
 
-    // The help command as the form makes it: a CP932 path, the caller a
-    // window inside the main frame.
+    // The help command as the form makes it: the path, the caller a window
+    // inside the main frame.
     HWND ShowToc(const std::string& strUtf8Path) {
-        CString strPath = Utf8ToCp932(strUtf8Path);
+        CString strPath(strUtf8Path.c_str());
         HWND hwnd = HtmlHelp(m_pPanel, strPath, HH_DISPLAY_TOC, 0);
         Pump();
         return hwnd;

@@ -4,7 +4,6 @@
 #include "TestFiles.h"
 #include "TestTempDir.h"
 #include "platform/mfc/WxText.h"
-#include "platform/text/CodePage.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -15,20 +14,18 @@ namespace {
 
 TEST(FileDialogFilter, BecomesTheWxWildcard) {
     struct Case {
-        const char* pszFilterCp932;
-        const char* pszWildcardUtf8;
+        const char* pszFilter;
+        const char* pszWildcard;
     };
     const Case cases[] = {
         {"データベースファイル(*.db)|*.db|全て(*.*)|*.*||",
-         u8"データベースファイル(*.db)|*.db|全て(*.*)|*.*"},
-        {"テキスト(*.txt)|*.txt||", u8"テキスト(*.txt)|*.txt"},
-        // The second byte of "ポ" and "ソ" is 0x7C / 0x5C in CP932: no split.
-        {"ポソ(*.mdb)|*.mdb||", u8"ポソ(*.mdb)|*.mdb"},
-        {"Access(*.mdb;*.accdb)|*.mdb;*.accdb||", u8"Access(*.mdb;*.accdb)|*.mdb;*.accdb"},
+         "データベースファイル(*.db)|*.db|全て(*.*)|*.*"},
+        {"テキスト(*.txt)|*.txt||", "テキスト(*.txt)|*.txt"},
+        {"ポソ café 😀(*.mdb)|*.mdb||", "ポソ café 😀(*.mdb)|*.mdb"},
+        {"Access(*.mdb;*.accdb)|*.mdb;*.accdb||", "Access(*.mdb;*.accdb)|*.mdb;*.accdb"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(wxString::FromUTF8(c.pszWildcardUtf8),
-                  CFileDialog::FilterToWildcard(c.pszFilterCp932));
+        EXPECT_EQ(wxString::FromUTF8(c.pszWildcard), CFileDialog::FilterToWildcard(c.pszFilter));
     EXPECT_EQ(wxString(wxFileSelectorDefaultWildcardStr), CFileDialog::FilterToWildcard(nullptr));
 }
 
@@ -54,8 +51,8 @@ TEST(FileDialogDefaultExt, IsAddedToANameWithoutExtension) {
         {strNew, "db", strNew + ".db"},
     };
     for (const Case& c : cases) {
-        const CString strPath = Utf8ToCp932(c.strPath, Cp932Fallback::kEscape);
-        EXPECT_EQ(c.strExpected, Cp932ToUtf8(CFileDialog::AddDefaultExt(strPath, c.pszDefExt)));
+        const CString strPath = CString(c.strPath.c_str());
+        EXPECT_EQ(c.strExpected, std::string(CFileDialog::AddDefaultExt(strPath, c.pszDefExt)));
     }
 }
 
@@ -78,7 +75,7 @@ TEST_F(FileDialogTest, ChosenFileComesBackWithTheDefaultExtension) {
     wxTEST_DIALOG(nResult = dlg.DoModal(),
                   wxExpectModal<wxFileDialog>(wxString::FromUTF8(strChosen)));
     EXPECT_EQ(IDOK, nResult);
-    EXPECT_EQ(strChosen + ".db", Cp932ToUtf8(dlg.GetPathName()));
+    EXPECT_EQ(strChosen + ".db", std::string(dlg.GetPathName()));
     EXPECT_STREQ("新しい.db", dlg.GetFileName().GetString());
     EXPECT_STREQ("db", dlg.GetFileExt().GetString());
     EXPECT_STREQ("新しい", dlg.GetFileTitle().GetString());

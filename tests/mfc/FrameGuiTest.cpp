@@ -4,7 +4,6 @@
 #include "LayerAppFixture.h"
 #include "TestFiles.h"
 #include "platform/mfc/WxText.h"
-#include "platform/text/CodePage.h"
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -129,11 +128,11 @@ TEST_F(FrameTest, CtrlOOpensTheChosenFileAsTheDocument) {
     EXPECT_TRUE(bHandled);
     EXPECT_EQ(2, View()->m_nInitialUpdates);
     ASSERT_NE(nullptr, Doc());
-    EXPECT_EQ(strFile, Cp932ToUtf8(Doc()->GetPathName()));
+    EXPECT_EQ(strFile, std::string(Doc()->GetPathName()));
     EXPECT_EQ("SQLite format 3", Doc()->m_strLoaded);
     EXPECT_EQ(wxString::FromUTF8(u8"開く.db - LAYERTEST"), WxFrame()->GetTitle());
     ASSERT_EQ(1, theTestApp.GetRecentFileCount());
-    EXPECT_EQ(strFile, Cp932ToUtf8(theTestApp.GetRecentFile(0)));
+    EXPECT_EQ(strFile, std::string(theTestApp.GetRecentFile(0)));
 }
 
 TEST_F(FrameTest, CtrlSLeavesTheChosenFileUntouched) {
@@ -183,17 +182,17 @@ TEST_F(ProfileTest, RecentFilesKeepFourAndSurviveARestart) {
     for (int i = 1; i <= 5; ++i) {
         const std::string strFile = m_pDir->File("f" + std::to_string(i) + ".db");
         WriteFile(strFile, "x");
-        ASSERT_NE(nullptr, theTestApp.OpenDocumentFile(Utf8ToCp932(strFile)));
+        ASSERT_NE(nullptr, theTestApp.OpenDocumentFile(CString(strFile.c_str())));
     }
     ASSERT_EQ(4, theTestApp.GetRecentFileCount());
-    EXPECT_EQ(m_pDir->File("f5.db"), Cp932ToUtf8(theTestApp.GetRecentFile(0)));
-    EXPECT_EQ(m_pDir->File("f2.db"), Cp932ToUtf8(theTestApp.GetRecentFile(3)));
+    EXPECT_EQ(m_pDir->File("f5.db"), std::string(theTestApp.GetRecentFile(0)));
+    EXPECT_EQ(m_pDir->File("f2.db"), std::string(theTestApp.GetRecentFile(3)));
     EndApp();
     EXPECT_TRUE(std::filesystem::exists(strProfile));
 
     ASSERT_TRUE(StartApp());
     ASSERT_EQ(4, theTestApp.GetRecentFileCount());
-    EXPECT_EQ(m_pDir->File("f5.db"), Cp932ToUtf8(theTestApp.GetRecentFile(0)));
+    EXPECT_EQ(m_pDir->File("f5.db"), std::string(theTestApp.GetRecentFile(0)));
 }
 
 TEST_F(ProfileTest, CommandLineFileIsOpenedAsTheDocument) {
@@ -201,7 +200,7 @@ TEST_F(ProfileTest, CommandLineFileIsOpenedAsTheDocument) {
     WriteFile(strFile, "abc");
     ASSERT_TRUE(StartApp({strFile}));
     ASSERT_NE(nullptr, Doc());
-    EXPECT_EQ(strFile, Cp932ToUtf8(Doc()->GetPathName()));
+    EXPECT_EQ(strFile, std::string(Doc()->GetPathName()));
     EXPECT_EQ("abc", Doc()->m_strLoaded);
     EXPECT_EQ("Layer Test", Frame()->GetWxFrame()->GetTitle());
 }

@@ -1,7 +1,6 @@
 // Message maps, notifications and data exchange on the test forms.
 #include "LayerAppFixture.h"
 #include "platform/mfc/WxText.h"
-#include "platform/text/CodePage.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -190,16 +189,15 @@ TEST_F(DataExchangeTest, MembersToControlsAndBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszUtf8);
-        const CString strCp932 = Utf8ToCp932(std::string(c.pszUtf8));
-        ASSERT_NE(strCp932, CString(c.pszUtf8));
-        View()->*c.pMember = strCp932;
+        const CString strText(c.pszUtf8);
+        View()->*c.pMember = strText;
         View()->UpdateData(FALSE);
         ASSERT_NE(nullptr, Edit(c.nID));
         EXPECT_EQ(wxString::FromUTF8(c.pszUtf8), Edit(c.nID)->GetValue());
 
         Edit(c.nID)->ChangeValue(wxString::FromUTF8(c.pszUtf8) + "2");
         View()->UpdateData(TRUE);
-        EXPECT_STREQ((strCp932 + "2").GetString(), (View()->*c.pMember).GetString());
+        EXPECT_STREQ((strText + "2").GetString(), (View()->*c.pMember).GetString());
     }
 }
 

@@ -53,8 +53,8 @@ TEST(ToolkitTextsTest, WxAndGtkSpeakJapaneseTheCLibraryStaysEnglish) {
     ASSERT_NE(nullptr, pfnDGetText);
     EXPECT_STREQ(u8"印刷", pfnDGetText("gtk30", "Print"));
 
-    // The C library's messages, which the program passes on as CP932
-    // texts, stay English.
+    // The C library's messages, which the program passes on as its texts,
+    // stay English.
     EXPECT_STREQ("Input/output error", std::strerror(EIO));
 }
 

@@ -40,24 +40,25 @@ TEST(OleVariantTest, ClearEmptiesEverything) {
     EXPECT_TRUE(v.GetBytes().empty());
 }
 
-TEST(OleVariantTest, StringsConvertBetweenUtf16AndCp932) {
+TEST(OleVariantTest, StringsConvertBetweenUtf16AndUtf8) {
     struct {
         std::u16string utf16;
-        const char* pszCp932;
+        const char* pszUtf8;
     } const cases[] = {
         {u"", ""},
         {u"O'Brien, Tom", "O'Brien, Tom"},
         {u"日本語のテキスト", "日本語のテキスト"},
         {u"ｶﾀｶﾅ and 漢字\r\n", "ｶﾀｶﾅ and 漢字\r\n"},
+        {u"Müller ä 这 \U0001F600 \U00020BB7", "Müller ä 这 😀 𠮷"},
+        {u"\uF7A0", "\uF7A0"}, // a character of the private use area is itself
     };
     for (const auto& c : cases) {
-        EXPECT_STREQ(COleVariant::FromBstr(c.utf16).GetBstrText(), c.pszCp932);
-        EXPECT_EQ(Cp932ToUtf16(CString(c.pszCp932)), c.utf16);
-        EXPECT_EQ(COleVariant::FromCp932(CString(c.pszCp932)).GetBstr(), c.utf16);
+        EXPECT_STREQ(COleVariant::FromBstr(c.utf16).GetBstrText(), c.pszUtf8);
+        EXPECT_EQ(Utf8ToUtf16(c.pszUtf8), c.utf16);
     }
-    // What CP932 cannot hold, and a lone surrogate, become '?'.
-    EXPECT_STREQ(Utf16ToCp932(u"a\U0001F600b"), "a?b");
-    EXPECT_STREQ(Utf16ToCp932(std::u16string(1, static_cast<char16_t>(0xD800)) + u"x"), "?x");
+    // A lone surrogate is no character: it becomes '?'.
+    EXPECT_STREQ(Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(0xD800)) + u"x"), "?x");
+    EXPECT_STREQ(Utf16ToUtf8(u"x" + std::u16string(1, static_cast<char16_t>(0xDC00))), "x?");
 }
 
 TEST(OleVariantTest, DecimalBytesFollowTheAutomationLayout) {

@@ -146,22 +146,29 @@ TEST(CString, FindAndReplace) {
     EXPECT_EQ(m.Replace("", "x"), 0);
 }
 
-TEST(CString, SearchesStepOverDoubleByteCharacters) {
-    // "ポ" is 0x83 0x7C in CP932: its trail byte equals '|'.
-    CString s("\x83\x7C|x");
-    EXPECT_EQ(s.Find('|'), 2);
-    EXPECT_EQ(s.ReverseFind('|'), 2);
-    // "表" is 0x95 0x5C: its trail byte equals '\\'.
-    CString t("\x95\x5C\\");
+// UTF-8 texts: no byte of a character beyond ASCII is an ASCII byte, and
+// a character never matches inside another one.
+TEST(CString, SearchesFindCharactersInUtf8Texts) {
+    CString s("ポ|x");
+    EXPECT_EQ(s.Find('|'), 3);
+    EXPECT_EQ(s.ReverseFind('|'), 3);
+    EXPECT_EQ(s.Find("x", 4), 4);
+    CString t("表\\");
     EXPECT_EQ(t.Replace("\\", "/"), 1);
-    EXPECT_EQ(t, "\x95\x5C/");
-    // A trail byte 'm' (0x6D) followed by "db" is no "mdb".
-    CString u("\x88\x6D"
-              "db");
-    EXPECT_EQ(u.Replace("mdb", "db"), 0);
-    // A lead byte at the very end reads nothing beyond it.
-    CString v("ab\x83");
+    EXPECT_EQ(t, "表/");
+    CString u("ｍdb 表mdb");
+    EXPECT_EQ(u.Replace("mdb", "db"), 1);
+    EXPECT_EQ(u, "ｍdb 表db");
+    CString path("/データ/表.db");
+    EXPECT_EQ(path.Mid(path.ReverseFind('/')), "/表.db");
+    EXPECT_EQ(path.Mid(path.ReverseFind('.')), ".db");
+    // "ア" is E3 82 A2, "イ" E3 82 A4: the bytes of one are no match for the other.
+    CString kana("アイ");
+    EXPECT_EQ(kana.Find("イ"), 3);
+    EXPECT_EQ(kana.Find("ウ"), -1);
+    CString v("ab\xE3");
     EXPECT_EQ(v.Find('x'), -1);
+    EXPECT_EQ(v.Find("b", 5), -1);
 }
 
 TEST(CString, ComparisonsAndTrim) {

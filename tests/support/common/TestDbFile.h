@@ -79,21 +79,40 @@ inline std::vector<std::string> TableRows(const std::string& strDb, const std::s
     return JoinRows(QueryRows(strDb, "SELECT * FROM " + QuoteName(strTable) + " ORDER BY rowid"));
 }
 
+// A file name as one word of a shell command.
+inline std::string ShellQuoted(const std::string& strName) {
+    std::string strQuoted = "'";
+    for (char ch : strName)
+        strQuoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return strQuoted + "'";
+}
+
 // Runs an SQL script through the sqlite3 command-line shell on the file, so
 // that the file is written by another program than this one. Gives the
 // shell's messages and its exit status when it fails, empty on success.
 inline std::string ShellSql(const std::string& strDb, const std::string& sql) {
-    std::string strQuoted = "'";
-    for (char ch : strDb)
-        strQuoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    strQuoted += "'";
-    std::string strCommand = "sqlite3 -bail -batch " + strQuoted + " 2>&1";
+    std::string strCommand = "sqlite3 -bail -batch " + ShellQuoted(strDb) + " 2>&1";
     FILE* pipe = popen(strCommand.c_str(), "w");
     if (!pipe)
         return "cannot start the sqlite3 shell";
     std::fwrite(sql.data(), 1, sql.size(), pipe);
     const int nStatus = pclose(pipe);
     return nStatus == 0 ? std::string() : "sqlite3 shell ended with " + std::to_string(nStatus);
+}
+
+// Runs Python code on the file with python3's sqlite3 module, so that the
+// file is written by another program than this one: the code finds the
+// connection in `db`, which is committed and closed after it. Gives
+// Python's exit status when it fails, empty on success.
+inline std::string PythonSql(const std::string& strDb, const std::string& code) {
+    FILE* pipe = popen(("python3 - " + ShellQuoted(strDb) + " 2>&1").c_str(), "w");
+    if (!pipe)
+        return "cannot start python3";
+    const std::string strScript = "import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n" +
+                                  code + "\ndb.commit()\ndb.close()\n";
+    std::fwrite(strScript.data(), 1, strScript.size(), pipe);
+    const int nStatus = pclose(pipe);
+    return nStatus == 0 ? std::string() : "python3 ended with " + std::to_string(nStatus);
 }
 
 // The rows of a query with every value exactly as stored, each value as

@@ -1,7 +1,6 @@
 #include "JetWriter.h"
 
 #include "platform/ole/COleVariant.h"
-#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -198,10 +197,6 @@ void EncodeFixed(const Column& c, const Value& v, unsigned char* p) {
 
 // A UTF-8 text in the bytes of a Windows code page.
 std::string CodePageText(const std::string& strUtf8, int nCodePage) {
-    if (nCodePage == 932) {
-        const CString s = Utf8ToCp932(strUtf8);
-        return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength()));
-    }
     const std::string strCharset = "CP" + std::to_string(nCodePage);
     iconv_t cd = iconv_open(strCharset.c_str(), "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
