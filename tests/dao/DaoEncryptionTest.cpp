@@ -84,16 +84,9 @@ struct Kind {
     tfjet::Encryption enc;
 };
 
-tfjet::Encryption Rc4Enhanced(const std::string& strPassword) {
-    tfjet::Encryption enc = tfjet::Access2007Rc4(strPassword);
-    enc.rc4KeyBits = 128;
-    enc.cspName = "Microsoft Enhanced Cryptographic Provider v1.0";
-    return enc;
-}
-
 std::vector<Kind> Kinds() {
     return {{"Access 2007 RC4 CryptoAPI, 40 bits", 2, tfjet::Access2007Rc4(kPassword)},
-            {"Access 2019 legacy RC4 CryptoAPI, 128 bits", 6, Rc4Enhanced(kPassword)},
+            {"Access 2019 legacy RC4 CryptoAPI, 128 bits", 6, tfjet::EnhancedRc4(kPassword)},
             {"Access 2010 agile, AES-128 and SHA-1", 3, tfjet::Access2010Agile(kPassword)},
             {"Access 2013 agile, AES-256 and SHA-512", 4, tfjet::Access2013Agile(kPassword)},
             {"Access 2019 agile, AES-256 and SHA-512", 6, tfjet::Access2013Agile(kPassword)}};

@@ -314,6 +314,13 @@ Encryption Access2007Rc4(const std::string& password) {
     return enc;
 }
 
+Encryption EnhancedRc4(const std::string& password) {
+    Encryption enc = Access2007Rc4(password);
+    enc.rc4KeyBits = 128;
+    enc.cspName = "Microsoft Enhanced Cryptographic Provider v1.0";
+    return enc;
+}
+
 Encryption Access2010Agile(const std::string& password) {
     Encryption enc;
     enc.password = password;

@@ -61,8 +61,12 @@ struct Encryption {
     std::uint32_t encodingKey = 0;
 };
 
-// The presets of the versions of Access.
+// The presets of the versions of Access; and RC4 CryptoAPI with the
+// Microsoft Enhanced Cryptographic Provider v1.0 and a key of 128 bits, the
+// other provider's default (jackcess-encrypt's EncryptionHeader), which is
+// the one mdb-reader expects (its verifier offsets fit that name alone).
 Encryption Access2007Rc4(const std::string& password);
+Encryption EnhancedRc4(const std::string& password);
 Encryption Access2010Agile(const std::string& password);
 Encryption Access2013Agile(const std::string& password);
 
