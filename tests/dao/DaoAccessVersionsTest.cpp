@@ -18,18 +18,6 @@ using tfjet::Value;
 
 namespace {
 
-// The description of the error of opening the file, empty when it opened.
-std::string OpenError(CDaoDatabase& db, const std::string& strPath) {
-    try {
-        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=");
-    } catch (CDaoException* e) {
-        const std::string s = Cp932ToUtf8(e->GetDescription());
-        e->Delete();
-        return s;
-    }
-    return std::string();
-}
-
 // Date/Time Extended as stored: days since 1 January of the year 1, then
 // seconds and 100 nanoseconds of the day.
 std::string ExtDate(long long nDays, long long nSeconds, long long nTicks) {
@@ -77,7 +65,7 @@ TEST_P(DaoLaterVersions, OpensAndReadsEveryVersion) {
                static_cast<std::streamsize>(bytes.size()));
 
     CDaoDatabase db;
-    ASSERT_EQ(OpenError(db, strPath), "");
+    ASSERT_EQ(DaoOpenError(db, strPath), "");
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM [Later]");
     const struct {
@@ -140,7 +128,7 @@ TEST(DaoLaterVersionsRefused, KeyWithoutEncryptionAndUnknownVersions) {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
         CDaoDatabase db;
-        const std::string strError = OpenError(db, strPath);
+        const std::string strError = DaoOpenError(db, strPath);
         if (c.pszBefore == nullptr)
             EXPECT_EQ(strError, "") << c.pszCase;
         else
@@ -171,7 +159,7 @@ TEST(DaoLinkedTables, ListedWithTheirAttributes) {
     tfjet::WriteJet4(file, strPath);
 
     CDaoDatabase db;
-    ASSERT_EQ(OpenError(db, strPath), "");
+    ASSERT_EQ(DaoOpenError(db, strPath), "");
     ASSERT_EQ(db.GetTableDefCount(), 4);
     const struct {
         const char* pszName;

@@ -46,19 +46,6 @@ void WriteBytes(const std::string& strPath, const Bytes& bytes) {
                static_cast<std::streamsize>(bytes.size()));
 }
 
-// The description of the error of opening the file with the password, or
-// empty when it opened; the database stays open then.
-std::string Open(CDaoDatabase& db, const std::string& strPath, const std::string& strPassword) {
-    try {
-        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=" + Utf8ToCp932(strPassword));
-    } catch (CDaoException* e) {
-        const std::string s = Cp932ToUtf8(e->GetDescription());
-        e->Delete();
-        return s;
-    }
-    return std::string();
-}
-
 std::string Damaged(const std::string& strPath) {
     return u8"データベース '" + strPath + u8"' は壊れています。";
 }
@@ -110,7 +97,7 @@ TEST_F(DaoEncryption, EveryKindReadsWithItsPasswordOnly) {
         const Bytes plain = tfjet::BuildJet4(People(kind.nVersion));
         const std::string strPlain = Write("plain.accdb", plain);
         CDaoDatabase plainDb;
-        ASSERT_EQ(Open(plainDb, strPlain, ""), "");
+        ASSERT_EQ(DaoOpenError(plainDb, strPlain, ""), "");
         const std::string strExpected = Dump(plainDb, "People");
         const int nTables = plainDb.GetTableDefCount();
         plainDb.Close();
@@ -124,16 +111,16 @@ TEST_F(DaoEncryption, EveryKindReadsWithItsPasswordOnly) {
 
         for (const char* pszWrong : {"", "wrong", u8"Secret 秘密ﾊﾟ", u8"secret 秘密ﾊﾟｽ"}) {
             CDaoDatabase db;
-            EXPECT_EQ(Open(db, strPath, pszWrong), kBadPassword) << pszWrong;
+            EXPECT_EQ(DaoOpenError(db, strPath, pszWrong), kBadPassword) << pszWrong;
             EXPECT_FALSE(db.IsOpen());
         }
         CDaoDatabase db;
-        ASSERT_EQ(Open(db, strPath, kPassword), "");
+        ASSERT_EQ(DaoOpenError(db, strPath, kPassword), "");
         EXPECT_EQ(db.GetTableDefCount(), nTables);
         EXPECT_EQ(Dump(db, "People"), strExpected);
         db.Close();
         // And again: nothing of the first open is left over.
-        ASSERT_EQ(Open(db, strPath, kPassword), "");
+        ASSERT_EQ(DaoOpenError(db, strPath, kPassword), "");
         EXPECT_EQ(Dump(db, "People"), strExpected);
     }
 }
@@ -149,8 +136,8 @@ TEST_F(DaoEncryption, PasswordCheckedBeforeAnyPage) {
             bytes[i] ^= 0xA5;
         const std::string strPath = Write("pages.accdb", bytes);
         CDaoDatabase db;
-        EXPECT_EQ(Open(db, strPath, "wrong"), kBadPassword);
-        EXPECT_EQ(Open(db, strPath, kPassword), Damaged(strPath));
+        EXPECT_EQ(DaoOpenError(db, strPath, "wrong"), kBadPassword);
+        EXPECT_EQ(DaoOpenError(db, strPath, kPassword), Damaged(strPath));
     }
 }
 
@@ -251,7 +238,7 @@ TEST_F(DaoEncryption, DamagedAndUnsupportedHeaders) {
         const std::string strPath = Write("damaged.accdb", c.bytes);
         for (const char* pszPassword : {kPassword, ""}) {
             CDaoDatabase db;
-            EXPECT_EQ(Open(db, strPath, pszPassword),
+            EXPECT_EQ(DaoOpenError(db, strPath, pszPassword),
                       c.expect == kDamaged ? Damaged(strPath) : Unsupported(strPath));
             EXPECT_FALSE(db.IsOpen());
         }
@@ -259,7 +246,7 @@ TEST_F(DaoEncryption, DamagedAndUnsupportedHeaders) {
     // The unchanged files open.
     for (const Bytes* p : {&rc4, &agile}) {
         CDaoDatabase db;
-        EXPECT_EQ(Open(db, Write("sound.accdb", *p), kPassword), "");
+        EXPECT_EQ(DaoOpenError(db, Write("sound.accdb", *p), kPassword), "");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "jet/JetEncrypt.h"
 
 #include "jet/JetWriter.h"
+#include "platform/ole/COleVariant.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -56,34 +57,8 @@ Bytes Cat(const Bytes& a, const Bytes& b) {
 // UTF-8 to UTF-16LE bytes.
 Bytes Utf16Le(const std::string& s) {
     Bytes out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::uint32_t cp;
-        std::size_t n;
-        if (c < 0x80) {
-            cp = c;
-            n = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            n = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            n = 3;
-        } else {
-            cp = c & 0x07;
-            n = 4;
-        }
-        for (std::size_t k = 1; k < n && i + k < s.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += n;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            Put16(out, 0xD800 + (cp >> 10));
-            Put16(out, 0xDC00 + (cp & 0x3FF));
-        } else {
-            Put16(out, cp);
-        }
-    }
+    for (const char16_t c : Utf8ToUtf16(s))
+        Put16(out, c);
     return out;
 }
 
