@@ -78,13 +78,17 @@ bool ReadDefinition(sqlite3* db, const CString& strTable, CreateTableStatement& 
     return bRead;
 }
 
-// The column of the statement with that name, compared as SQLite compares
-// names; columns.size() when there is none.
-size_t FindColumn(const CreateTableStatement& stmt, const CString& strName) {
-    size_t i = 0;
-    while (i < stmt.columns.size() && sqlite3_stricmp(stmt.columns[i].strName, strName) != 0)
-        ++i;
-    return i;
+// Reads the table's definition and finds the column of that name in it,
+// compared as SQLite compares names; false when either cannot be done.
+bool ReadColumn(sqlite3* db, const CString& strTable, const CString& strName,
+                CreateTableStatement& stmt, size_t& nColumn, FieldCommandReport& report) {
+    if (!ReadDefinition(db, strTable, stmt, report))
+        return false;
+    nColumn = 0;
+    while (nColumn < stmt.columns.size() &&
+           sqlite3_stricmp(stmt.columns[nColumn].strName, strName) != 0)
+        ++nColumn;
+    return nColumn < stmt.columns.size();
 }
 
 CString SpanText(const CreateTableStatement& stmt, const TextSpan& span) {
@@ -124,9 +128,49 @@ struct RebuildPlan {
     // A rename that the rebuild makes: the indexes are made again with it.
     CString strRenamedFrom;
     CString strRenamedTo;
-    // A column that the rebuild adds.
+    // The column that the rebuild adds, gives a new type or leaves out.
     CString strAdded;
+    CString strRetyped;
+    CString strDeleted;
 };
+
+// What SQLite reports of each column of a table: name, declared type, NOT
+// NULL, default, place in the primary key, hidden or generated.
+TextRows ColumnInfo(sqlite3* db, const CString& strTable) {
+    return SqliteQueryTexts(db,
+                            "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM "
+                            "pragma_table_xinfo(?1) ORDER BY cid",
+                            {strTable});
+}
+
+// True when the rebuilt table has the columns that the plan makes of the
+// old one, and every other column is as SQLite reported it before (but for
+// its place in a primary key that a left-out constraint made).
+bool ColumnsAsPlanned(const TextRows& before, const TextRows& after, const RebuildPlan& plan,
+                      bool bConstraintLeftOut) {
+    TextRows expected;
+    for (const std::vector<CString>& row : before) {
+        if (row[0] != plan.strDeleted)
+            expected.push_back(row);
+    }
+    if (!plan.strAdded.IsEmpty())
+        expected.push_back({plan.strAdded});
+    if (expected.size() != after.size())
+        return false;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        std::vector<CString> want = expected[i];
+        const bool bChanged = want.size() == 1 || want[0] == plan.strRetyped;
+        if (!plan.strRenamedFrom.IsEmpty() && want[0] == plan.strRenamedFrom)
+            want[0] = plan.strRenamedTo;
+        if (after[i][0] != want[0])
+            return false;
+        for (size_t k = 1; !bChanged && k < want.size(); ++k) {
+            if (after[i][k] != want[k] && !(k == 4 && bConstraintLeftOut))
+                return false;
+        }
+    }
+    return true;
+}
 
 // The columns of the old table whose values are copied under their own
 // names: all but the generated ones and the one left out.
@@ -306,11 +350,17 @@ bool Rebuild(sqlite3* db, const CString& strTable, const RebuildPlan& plan,
     edits.push_back(RenameTableEdit(plan.old, QuoteIdent(strTemp)));
     const std::vector<Dependent> dependents = ReadDependents(db, strTable);
     const CTableBookkeeping bookkeeping(db, strTable);
+    const TextRows columnsBefore = ColumnInfo(db, strTable);
 
     if (!Exec(db, ApplyEdits(plan.old.strSql, edits), &report.strError) ||
         !CopyRows(db, strTable, strTemp, plan, &report.strError) ||
         !TakeThePlace(db, strTable, strTemp, plan.bAllCarried, &report.strError))
         return false;
+    if (!ColumnsAsPlanned(columnsBefore, ColumnInfo(db, strTable), plan,
+                          !report.leftOutConstraints.empty())) {
+        report.strError = "the rebuilt table's fields are not the planned ones";
+        return false;
+    }
     report.way = FieldCommandWay::kRebuild;
     report.droppedIndexes = RemakeDependents(db, dependents, plan);
     return bookkeeping.Restore(db);
@@ -341,10 +391,8 @@ bool AddField(sqlite3* db, const CString& strTable, const FieldCommand& command,
 bool ChangeField(sqlite3* db, const CString& strTable, const FieldCommand& command,
                  FieldCommandReport& report) {
     RebuildPlan plan;
-    if (!ReadDefinition(db, strTable, plan.old, report))
-        return false;
-    size_t nColumn = FindColumn(plan.old, command.strField);
-    if (nColumn == plan.old.columns.size())
+    size_t nColumn = 0;
+    if (!ReadColumn(db, strTable, command.strField, plan.old, nColumn, report))
         return false;
     const CString strOldName = plan.old.columns[nColumn].strName;
     const bool bRename = command.strName != strOldName;
@@ -364,14 +412,14 @@ bool ChangeField(sqlite3* db, const CString& strTable, const FieldCommand& comma
         return true;
 
     // The definition as the rename left it.
-    if (!ReadDefinition(db, strTable, plan.old, report))
-        return false;
-    nColumn = FindColumn(plan.old, bRenameInRebuild ? strOldName : command.strName);
-    if (nColumn == plan.old.columns.size())
+    if (!ReadColumn(db, strTable, bRenameInRebuild ? strOldName : command.strName, plan.old,
+                    nColumn, report))
         return false;
     plan.copied = StoredColumns(db, strTable);
-    if (bRetype)
+    if (bRetype) {
         plan.edits.push_back(RetypeColumnEdit(plan.old, nColumn, command.strType));
+        plan.strRetyped = plan.old.columns[nColumn].strName;
+    }
     if (bRenameInRebuild) {
         for (const TextEdit& e : RenameColumnEdits(plan.old, nColumn, QuoteIdent(command.strName)))
             plan.edits.push_back(e);
@@ -390,10 +438,8 @@ bool ChangeField(sqlite3* db, const CString& strTable, const FieldCommand& comma
 bool DeleteField(sqlite3* db, const CString& strTable, const FieldCommand& command,
                  FieldCommandReport& report) {
     RebuildPlan plan;
-    if (!ReadDefinition(db, strTable, plan.old, report))
-        return false;
-    const size_t nColumn = FindColumn(plan.old, command.strField);
-    if (nColumn == plan.old.columns.size())
+    size_t nColumn = 0;
+    if (!ReadColumn(db, strTable, command.strField, plan.old, nColumn, report))
         return false;
     const CString strName = plan.old.columns[nColumn].strName;
     if (TryAlterTable(db,
@@ -405,6 +451,7 @@ bool DeleteField(sqlite3* db, const CString& strTable, const FieldCommand& comma
     plan.edits = RemoveColumnEdits(plan.old, nColumn, &report.leftOutConstraints);
     plan.copied = StoredColumns(db, strTable, strName);
     plan.bAllCarried = false;
+    plan.strDeleted = strName;
     return Rebuild(db, strTable, plan, report);
 }
 

@@ -4,6 +4,7 @@
 // ALTER TABLE writes into the schema.
 #include "db/createstatement.h"
 
+#include "EveryKindTable.h"
 #include "TestDbFile.h"
 #include "TestTempDir.h"
 
@@ -389,22 +390,7 @@ TEST(RenameIndexColumn, RenamesTheColumnInTheListAndTheWhereClause) {
 // SQLite itself: the columns that the reader finds are those of PRAGMA
 // table_xinfo, and the added and renamed column are placed and written as
 // ALTER TABLE ADD COLUMN and RENAME COLUMN write them.
-const char kShellTables[] = R"sql(
-CREATE TABLE every_kind (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  code TEXT NOT NULL UNIQUE COLLATE NOCASE,   -- a comment, with a comma
-  qty INT DEFAULT 0 CHECK (qty >= 0),
-  price NUMERIC(10, 2) DEFAULT (0.0),
-  note VARCHAR(20) COLLATE NOCASE /* an unbalanced ( in a comment */,
-  up INTEGER REFERENCES every_kind(id) ON DELETE SET NULL,
-  "odd ""name""" [odd type],
-  `back tick` BLOB,
-  'single' REAL,
-  total INT GENERATED ALWAYS AS (qty * 2) VIRTUAL,
-  UNIQUE (code, qty),
-  CHECK (price >= 0),
-  CONSTRAINT note_check CHECK (length(note) < 100)
-);
+const std::string kShellTables = std::string(kEveryKindTable) + R"sql(
 CREATE TABLE keyed (k TEXT PRIMARY KEY, v INT NOT NULL DEFAULT 1) WITHOUT ROWID;
 CREATE TABLE strict_t (a INTEGER, b TEXT, c ANY) STRICT;
 CREATE TABLE [名前 table] ("列" TEXT, x);

@@ -10,6 +10,7 @@
 // integrity_check.
 #include "db/tablerebuild.h"
 
+#include "EveryKindTable.h"
 #include "TestDbFile.h"
 #include "TestTempDir.h"
 #include "db/createstatement.h"
@@ -23,22 +24,7 @@
 
 namespace {
 
-const char kFile[] = u8R"sql(
-CREATE TABLE every_kind (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  code TEXT NOT NULL UNIQUE COLLATE NOCASE,   -- a comment, with a comma
-  qty INT DEFAULT 0 CHECK (qty >= 0),
-  price NUMERIC(10, 2) DEFAULT (0.0),
-  note VARCHAR(20) COLLATE NOCASE /* an unbalanced ( in a comment */,
-  up INTEGER REFERENCES every_kind(id) ON DELETE SET NULL,
-  "odd ""name""" [odd type],
-  `back tick` BLOB,
-  'single' REAL,
-  total INT GENERATED ALWAYS AS (qty * 2) VIRTUAL,
-  UNIQUE (code, qty),
-  CHECK (price >= 0),
-  CONSTRAINT note_check CHECK (length(note) < 100)
-);
+const std::string kFile = std::string(kEveryKindTable) + u8R"sql(
 INSERT INTO every_kind (id, code, qty, price, note, up, "odd ""name""", `back tick`, "single")
   VALUES (1, 'A1', 5, 9.99, 'first', NULL, 'x', X'00FF', 1.5),
          (4, 'b2', 0, '12.50', NULL, 1, 42, 'text', NULL),
