@@ -164,15 +164,18 @@ bool DescribeFieldCommand(CTABFORGEView& view, FieldCommandKind kind, const CStr
     if (kind == FieldCommandKind::kAdd)
         return true;
     const int nFields = theSqlite.ReadColumns(view.m_strTableName);
+    bool bFound = false;
     for (int i = 0; i < nFields; ++i) {
         CString strNo;
         strNo.Format("%d", i);
-        if (strNo == view.m_strFieldNo)
+        if (strNo == view.m_strFieldNo) {
             command.strField = theSqlite.m_strColName[i];
+            bFound = true;
+        }
     }
     command.typeChoice =
         TypeAsListed(view) ? FieldTypeChoice::kKeepType : FieldTypeChoice::kNewType;
-    return nFields == 0 || !command.strField.IsEmpty();
+    return nFields == 0 || bFound;
 }
 
 // Adds, changes or deletes a field of the current table. The command waits
