@@ -95,7 +95,7 @@ int CSqliteAccess::TableExists(CString strTable) {
     SqliteStmt stmt =
         SqlitePrepare(db.get(), "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1");
     int nCount = 0;
-    if (stmt && BindText(stmt.get(), 1, strTable) == SQLITE_OK) {
+    if (stmt && SqliteBindText(stmt.get(), 1, strTable) == SQLITE_OK) {
         while (sqlite3_step(stmt.get()) == SQLITE_ROW)
             ++nCount;
     }
@@ -152,7 +152,7 @@ int CSqliteAccess::QueryTable(CString strSql) {
                 nCols = n;
                 nStoredCols = std::min(nCols, kCellCols);
                 for (int c = 0; c < nStoredCols; ++c)
-                    m_strCell[c][0] = ColumnName(pStmt, c);
+                    m_strCell[c][0] = SqliteColumnName(pStmt, c);
             } else if (n != nCols) {
                 bFailed = true;
                 break;
@@ -201,7 +201,7 @@ int CSqliteAccess::ReadColumns(CString strTable) {
     if (nCols > 0) {
         bool bRow = sqlite3_step(pStmt) == SQLITE_ROW;
         for (int i = 0; i < nCols; ++i) {
-            m_strColName[i] = ColumnName(pStmt, i);
+            m_strColName[i] = SqliteColumnName(pStmt, i);
             m_nColType[i] = bRow ? sqlite3_column_type(pStmt, i) : SQLITE_NULL;
         }
     }

@@ -215,13 +215,13 @@ SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, CString* pError) {
     if (rc != SQLITE_OK || !stmt) {
         sqlite3_finalize(stmt);
         if (pError)
-            *pError = rc != SQLITE_OK ? ConnectionError(db) : CString("no statement");
+            *pError = rc != SQLITE_OK ? SqliteErrorText(db) : CString("no statement");
         return SqliteStmt();
     }
     return SqliteStmt(stmt);
 }
 
-int BindText(sqlite3_stmt* stmt, int nIndex, const CString& text) {
+int SqliteBindText(sqlite3_stmt* stmt, int nIndex, const CString& text) {
     sqlite3* db = sqlite3_db_handle(stmt);
     std::string bytes;
     if (!EncodeText(text.GetString(), text.GetLength(), ConnectionEncoding(db), bytes))
@@ -230,22 +230,42 @@ int BindText(sqlite3_stmt* stmt, int nIndex, const CString& text) {
                              SQLITE_TRANSIENT);
 }
 
-CString ColumnText(sqlite3_stmt* stmt, int i) {
+CString SqliteColumnText(sqlite3_stmt* stmt, int i) {
     const unsigned char* p = sqlite3_column_text(stmt, i);
     return p ? Decode(sqlite3_db_handle(stmt), reinterpret_cast<const char*>(p),
                       sqlite3_column_bytes(stmt, i))
              : CString();
 }
 
-CString ColumnName(sqlite3_stmt* stmt, int i) {
+CString SqliteColumnName(sqlite3_stmt* stmt, int i) {
     return Decode(sqlite3_db_handle(stmt), sqlite3_column_name(stmt, i));
 }
 
-CString ColumnDecltype(sqlite3_stmt* stmt, int i) {
+CString SqliteColumnDecltype(sqlite3_stmt* stmt, int i) {
     return Decode(sqlite3_db_handle(stmt), sqlite3_column_decltype(stmt, i));
 }
 
-CString ConnectionError(sqlite3* db) {
+std::vector<std::vector<CString>> SqliteQueryTexts(sqlite3* db, const CString& strSql,
+                                                   const std::vector<CString>& params,
+                                                   bool* pbDone) {
+    std::vector<std::vector<CString>> rows;
+    SqliteStmt stmt = SqlitePrepare(db, strSql);
+    int rc = SQLITE_ERROR;
+    bool bBound = stmt != nullptr;
+    for (size_t i = 0; bBound && i < params.size(); ++i)
+        bBound = SqliteBindText(stmt.get(), static_cast<int>(i) + 1, params[i]) == SQLITE_OK;
+    while (bBound && (rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        std::vector<CString> row;
+        for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i)
+            row.push_back(SqliteColumnText(stmt.get(), i));
+        rows.push_back(row);
+    }
+    if (pbDone)
+        *pbDone = rc == SQLITE_DONE;
+    return rows;
+}
+
+CString SqliteErrorText(sqlite3* db) {
     return Decode(db, sqlite3_errmsg(db));
 }
 

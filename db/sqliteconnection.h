@@ -14,6 +14,8 @@
 #include "platform/text/CString.h"
 #include "platform/text/TextEncoding.h"
 
+#include <vector>
+
 // Opens (or creates) the database file at path (the system's bytes of its
 // name), reading and writing its texts in enc. The handle may be non-null
 // when the open failed (as with sqlite3_open); it is closed when its owner
@@ -53,16 +55,25 @@ SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, CString* pError = n
 // (copied by SQLite). Returns the result of sqlite3_bind_text, or
 // SQLITE_MISMATCH, with nothing bound, when the text holds a character the
 // encoding cannot write.
-int BindText(sqlite3_stmt* stmt, int nIndex, const CString& text);
+int SqliteBindText(sqlite3_stmt* stmt, int nIndex, const CString& text);
 
-// The text of column i of the current row (empty for NULL), its name and
-// its declared type, each as the program's text.
-CString ColumnText(sqlite3_stmt* stmt, int i);
-CString ColumnName(sqlite3_stmt* stmt, int i);
-CString ColumnDecltype(sqlite3_stmt* stmt, int i);
+// The text of column i of the current row of a statement (a NULL gives the
+// empty text), its name and its declared type, each as the program's text.
+CString SqliteColumnText(sqlite3_stmt* stmt, int i);
+CString SqliteColumnName(sqlite3_stmt* stmt, int i);
+CString SqliteColumnDecltype(sqlite3_stmt* stmt, int i);
+
+// Runs a statement with its parameters bound to the texts in order and
+// gives its rows, each as the texts of its columns. No rows when the
+// statement cannot be prepared or a text cannot be written in the
+// connection's encoding; pbDone (when given) says whether it ran to its
+// end.
+std::vector<std::vector<CString>> SqliteQueryTexts(sqlite3* db, const CString& strSql,
+                                                   const std::vector<CString>& params = {},
+                                                   bool* pbDone = nullptr);
 
 // SQLite's message about the last failure on the connection.
-CString ConnectionError(sqlite3* db);
+CString SqliteErrorText(sqlite3* db);
 
 // The first character of a text that a database of encoding enc cannot
 // hold, empty when it can hold every one.

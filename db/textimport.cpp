@@ -140,7 +140,7 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
         const int rc = sqlite3_step(stmt.get());
         sqlite3_reset(stmt.get());
         if (rc != SQLITE_DONE && !IsLineFailure(db.get(), rc)) {
-            strError = ConnectionError(db.get());
+            strError = SqliteErrorText(db.get());
             return TextImportResult::Failed;
         }
     }
