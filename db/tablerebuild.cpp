@@ -10,8 +10,12 @@
 
 namespace {
 
+// Runs a statement of the rebuild, which runs inside one transaction.
+// SQLite ends a transaction by itself after some failures (a full disk, an
+// I/O error): nothing runs after that, or it would run outside the
+// transaction, and the failed statement's error stays the connection's last.
 bool Exec(sqlite3* db, const CString& strSql) {
-    return SqliteExec(db, strSql).IsEmpty();
+    return !sqlite3_get_autocommit(db) && SqliteExec(db, strSql).IsEmpty();
 }
 
 // The integer value of a one-row, one-column statement (a pragma), -1 when
@@ -518,20 +522,20 @@ public:
         // the pragma is ignored): dropping the old table must not cascade
         // into the tables that refer to it. With the legacy rename, giving
         // the new table its name rewrites no other table, view or trigger.
-        Exec(db, "PRAGMA foreign_keys = OFF");
-        Exec(db, "PRAGMA legacy_alter_table = ON");
+        SqliteExec(db, "PRAGMA foreign_keys = OFF");
+        SqliteExec(db, "PRAGMA legacy_alter_table = ON");
         // The new table is written whole before the old one goes: a cache
         // that holds it spares writing its pages out twice.
-        Exec(db, "PRAGMA cache_size = -65536");
+        SqliteExec(db, "PRAGMA cache_size = -65536");
     }
     ~RebuildSettings() {
         CString strCache;
         strCache.Format("PRAGMA cache_size = %d", m_nCacheSize);
-        Exec(m_db, strCache);
+        SqliteExec(m_db, strCache);
         if (m_nLegacyAlter == 0)
-            Exec(m_db, "PRAGMA legacy_alter_table = OFF");
+            SqliteExec(m_db, "PRAGMA legacy_alter_table = OFF");
         if (m_nForeignKeys == 1)
-            Exec(m_db, "PRAGMA foreign_keys = ON");
+            SqliteExec(m_db, "PRAGMA foreign_keys = ON");
     }
     RebuildSettings(const RebuildSettings&) = delete;
     RebuildSettings& operator=(const RebuildSettings&) = delete;
@@ -578,8 +582,15 @@ CString BuildCreateStatement(const CString& strTable, const std::vector<RebuildF
 
 bool RebuildTable(const CString& strDbPath, const CString& strTable, bool bReplaceOld,
                   int nOldFields, const std::vector<RebuildField>& fields, RebuildReport* pReport) {
-    SqliteDb db(OpenDatabase(strDbPath));
-    return db && RebuildTable(db.get(), strTable, bReplaceOld, nOldFields, fields, pReport);
+    SqlResult opened;
+    SqliteDb db(OpenDatabase(strDbPath, &opened));
+    if (opened.Ok())
+        return RebuildTable(db.get(), strTable, bReplaceOld, nOldFields, fields, pReport);
+    if (pReport) {
+        *pReport = RebuildReport();
+        pReport->failure = opened;
+    }
+    return false;
 }
 
 bool RebuildTable(sqlite3* db, const CString& strTable, bool bReplaceOld, int nOldFields,
@@ -589,10 +600,17 @@ bool RebuildTable(sqlite3* db, const CString& strTable, bool bReplaceOld, int nO
     {
         RebuildSettings settings(db);
         CSqliteTransaction transaction(db);
-        if (transaction.IsOpen()) {
+        if (!transaction.IsOpen()) {
+            report.failure = transaction.GetResult();
+        } else {
             bDone = bReplaceOld ? ReplaceTable(db, strTable, nOldFields, fields, report)
                                 : Exec(db, BuildCreateStatement(strTable, fields));
-            bDone = bDone && transaction.Commit();
+            if (!bDone && report.brokenForeignKeys.empty()) {
+                report.failure = SqlResult::Of(db, sqlite3_errcode(db)); // the step that failed
+            } else if (bDone && !transaction.Commit()) {
+                report.failure = transaction.GetResult();
+                bDone = false;
+            }
         }
     }
     if (!bDone)

@@ -7,6 +7,7 @@
 // were. No window code here.
 #pragma once
 
+#include "db/sqlresult.h"
 #include "platform/text/CString.h"
 
 #include <vector>
@@ -38,6 +39,12 @@ struct RebuildReport {
     // their parent row, or a parent key that is no longer unique); when
     // there are any, the rebuild was rolled back.
     std::vector<CString> brokenForeignKeys;
+    // Why a rebuild that changed nothing failed: the step that stopped it,
+    // with SQLite's code and text, whether the database's own failure (a
+    // lock held past the wait, a read-only file or folder, a full disk, an
+    // I/O error) or a statement that SQLite refused. Success when the
+    // rebuild ran, or when a foreign key stopped it.
+    SqlResult failure;
 };
 
 // The column affinity that SQLite gives a declared type, by its rules on

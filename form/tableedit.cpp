@@ -2,11 +2,15 @@
 // adding, changing and deleting fields. A field command rebuilds the table
 // from its new list of field definitions and carries every row across with
 // its values, rowid, indexes and triggers; a definition that SQLite refuses
-// leaves the table as it was.
+// leaves the table as it was. A database that cannot be written, or a table
+// that another program dropped, is told; the edit boxes then keep what the
+// user typed.
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
+#include "db/sqlitetransaction.h"
 #include "db/sqlvalue.h"
 #include "db/tablerebuild.h"
+#include "form/commandfailure.h"
 #include "form/fielddlg.h"
 #include "form/tabforgeview.h"
 
@@ -152,12 +156,26 @@ void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
     }
 
     int nFields = theSqlite.ReadColumns(view.m_strTableName);
+    if (ReportWriteFailure(view, theSqlite.LastResult()))
+        return;
     bool bExists = theSqlite.TableExists(view.m_strTableName) == 1;
+    if (ReportWriteFailure(view, theSqlite.LastResult()))
+        return;
+    // Changing or deleting a field of a table that another program dropped
+    // would make a table of that name; adding makes one on purpose, of the
+    // new field alone.
+    if (!bExists && cmd != FieldCommand::Add && ReportTableGone(view, view.m_strTableName))
+        return;
+    if (!bExists && cmd == FieldCommand::Add)
+        nFields = 0;
     std::vector<RebuildField> fields = NewFieldList(view, cmd, nFields, strType);
 
     RebuildReport report;
     bool bDone =
         RebuildTable(theSqlite.m_strDbPath, view.m_strTableName, bExists, nFields, fields, &report);
+    if (!bDone && (bExists ? ReportFailureOn(view, view.m_strTableName, report.failure)
+                           : ReportWriteFailure(view, report.failure)))
+        return;
     view.ShowTableFields();
     ReportRebuild(view, bDone, report);
 }
@@ -166,7 +184,10 @@ void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
 
 void CTABFORGEView::OnTableNew() {
     UpdateData(TRUE);
-    if (theSqlite.TableExists(m_strTableName) > 0) {
+    const int nExisting = theSqlite.TableExists(m_strTableName);
+    if (ReportWriteFailure(*this, theSqlite.LastResult()))
+        return;
+    if (nExisting > 0) {
         MessageBeep(0);
         MessageBox(kNameExists);
         return;
@@ -185,21 +206,33 @@ void CTABFORGEView::OnTableNew() {
     RebuildField buf;
     buf.strName = "Buf1";
     buf.strType = "char(255)";
-    CString strError = theSqlite.ExecSql(BuildCreateStatement(m_strTableName, {id, buf}));
-    if (!strError.IsEmpty()) {
+    // The table and its sample row in one transaction: both or neither.
+    const SqlResult result = ExecInTransaction(
+        theSqlite.m_strDbPath, BuildCreateStatement(m_strTableName, {id, buf}) + ";INSERT INTO " +
+                                   QuoteIdent(m_strTableName) + " VALUES (0, 'Buf1Data')");
+    if (ReportWriteFailure(*this, result))
+        return;
+    if (!result.Ok()) {
         // SQLite also refuses a name that another table has in other letter
         // case; the sample row must then not go into that table.
         MessageBeep(0);
         MessageBox(NameInUseAnyCase(m_strTableName) ? kNameExists : kNotCreated);
         return;
     }
-    theSqlite.ExecSql("INSERT INTO " + QuoteIdent(m_strTableName) + " VALUES (0, 'Buf1Data')");
     ShowTableFields();
 }
 
 void CTABFORGEView::OnTableDelete() {
-    if (theSqlite.TableExists(m_strTableName) == 1)
+    const int nFound = theSqlite.TableExists(m_strTableName);
+    if (ReportWriteFailure(*this, theSqlite.LastResult()))
+        return;
+    if (nFound == 1) {
         theSqlite.ExecSql("DROP TABLE " + QuoteIdent(m_strTableName));
+        if (ReportWriteFailure(*this, theSqlite.LastResult()))
+            return;
+    } else if (ReportTableGone(*this, m_strTableName)) {
+        return;
+    }
     RefreshTableTree();
     UpdateData(FALSE);
 }
