@@ -54,17 +54,8 @@ SqliteDb OpenDatabase(const CString& path, SqlResult* pResult) {
 }
 
 SqlResult SqliteRun(sqlite3* db, const char* pszSql) {
-    char* pszError = nullptr;
-    const int rc = sqlite3_exec(db, pszSql, nullptr, nullptr, &pszError);
-    SqlResult result;
-    if (rc != SQLITE_OK) {
-        const int nCode = db && (sqlite3_extended_errcode(db) & 0xFF) == (rc & 0xFF)
-                              ? sqlite3_extended_errcode(db)
-                              : rc;
-        result = SqlResult(nCode, pszError ? CString(pszError) : CString());
-    }
-    sqlite3_free(pszError);
-    return result;
+    // A failed statement leaves its error text on the connection.
+    return SqlResult::Of(db, sqlite3_exec(db, pszSql, nullptr, nullptr, nullptr));
 }
 
 CString SqliteExec(sqlite3* db, const char* pszSql) {

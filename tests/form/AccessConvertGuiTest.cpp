@@ -181,17 +181,6 @@ protected:
     }
     void Press(int nId) { ASSERT_TRUE(View()->OnCmdMsg(nId)); }
 
-    // Names of the tables in the tree, under the root.
-    std::vector<std::string> TreeTables() {
-        std::vector<std::string> names;
-        CTreeCtrl& tree = View()->m_TableTree;
-        HTREEITEM hRoot = tree.GetRootItem();
-        for (HTREEITEM h = hRoot ? tree.GetChildItem(hRoot) : nullptr; h;
-             h = tree.GetNextSiblingItem(h))
-            names.push_back(Cp932ToUtf8(tree.GetItemText(h)));
-        return names;
-    }
-
     TestTempDir m_src;
 };
 

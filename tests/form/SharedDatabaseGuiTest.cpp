@@ -145,25 +145,6 @@ protected:
                joined("SELECT * FROM t ORDER BY rowid", ";");
     }
 
-    // The tables that the tree lists.
-    std::vector<std::string> TreeTables() {
-        std::vector<std::string> names;
-        CTreeCtrl& tree = View()->m_TableTree;
-        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
-            names.push_back(Cp932ToUtf8(tree.GetItemText(h)));
-        return names;
-    }
-
-    HTREEITEM TreeItem(const std::string& name) {
-        CTreeCtrl& tree = View()->m_TableTree;
-        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h;
-             h = tree.GetNextSiblingItem(h)) {
-            if (Cp932ToUtf8(tree.GetItemText(h)) == name)
-                return h;
-        }
-        return nullptr;
-    }
-
     // What the user types before giving the command.
     void Type(const CommandCase& c) {
         if (c.cmd == Command::FieldChange || c.cmd == Command::FieldDelete) {
@@ -227,6 +208,20 @@ protected:
         }
     }
 
+    // The command ended with the one message that the database could not
+    // be written, for the reason given; the edit that the user typed into
+    // keeps the text, and the file is as it was.
+    void ExpectNotWritten(const CommandCase& c, const MessageBoxSeen& seen, const char* pszReason,
+                          const std::string& strFileBefore) {
+        EXPECT_EQ(seen.count, 1);
+        EXPECT_EQ(seen.message.utf8_string(), std::string(kNotWritten) + pszReason);
+        if (c.nTypedEdit) {
+            EXPECT_EQ(Edit(c.nTypedEdit), c.pszTyped);
+        }
+        EXPECT_EQ(ReadFile(Db()), strFileBefore);
+        EXPECT_EQ(State(), kBefore);
+    }
+
     bool m_bFreeWhileShown = false;
 };
 
@@ -260,59 +255,35 @@ TEST_P(WriteCommand, LockHeldPastTheWaitIsToldAndKeepsTheEdits) {
     Give(
         c.cmd, seen, [&other] { other.Release(); },
         [&other] { ASSERT_TRUE(other.Hold()) << other.Error(); });
-    ASSERT_EQ(seen.count, 1);
-    const std::string text = seen.message.utf8_string();
-    EXPECT_EQ(text, std::string(kNotWritten) + "database is locked");
+    ExpectNotWritten(c, seen, "database is locked", before);
     EXPECT_EQ(seen.caption.utf8_string(), "TABFORGE");
     EXPECT_TRUE(m_bFreeWhileShown);
-    if (c.nTypedEdit) {
-        EXPECT_EQ(Edit(c.nTypedEdit), c.pszTyped);
-    }
-    EXPECT_EQ(ReadFile(Db()), before);
-    EXPECT_EQ(State(), kBefore);
 }
 
-TEST_P(WriteCommand, ReadOnlyFileIsToldAndKeepsTheEdits) {
+// chmod alone does not stop root, whom the tests may run as: the file, and
+// then the folder, are made immutable.
+TEST_P(WriteCommand, ReadOnlyFileOrFolderIsToldAndKeepsTheEdits) {
     const CommandCase& c = GetParam();
     Type(c);
     const std::string before = ReadFile(Db());
-    MessageBoxSeen seen;
-    {
-        // chmod alone does not stop root, whom the tests may run as.
-        ReadOnlyPath readOnly(Db());
-        if (!readOnly.IsSet())
-            GTEST_SKIP() << readOnly.Why();
-        Give(c.cmd, seen);
+    struct ReadOnlyCase {
+        std::string strPath;
+        const char* pszReason;
+    };
+    // In a read-only folder the journal cannot be made beside the file.
+    for (const ReadOnlyCase& ro : {ReadOnlyCase{Db(), "attempt to write a readonly database"},
+                                   ReadOnlyCase{m_pDir->Path(), "unable to open database file"}}) {
+        SCOPED_TRACE(ro.strPath);
+        MessageBoxSeen seen;
+        {
+            ReadOnlyPath readOnly(ro.strPath);
+            if (!readOnly.IsSet())
+                GTEST_SKIP() << readOnly.Why();
+            Give(c.cmd, seen);
+        }
+        ExpectNotWritten(c, seen, ro.pszReason, before);
+        EXPECT_FALSE(std::filesystem::exists(Db() + "-journal"));
     }
-    ASSERT_EQ(seen.count, 1);
-    EXPECT_EQ(seen.message.utf8_string(),
-              std::string(kNotWritten) + "attempt to write a readonly database");
-    if (c.nTypedEdit) {
-        EXPECT_EQ(Edit(c.nTypedEdit), c.pszTyped);
-    }
-    EXPECT_EQ(ReadFile(Db()), before);
-}
-
-TEST_P(WriteCommand, ReadOnlyFolderIsToldAndKeepsTheEdits) {
-    const CommandCase& c = GetParam();
-    Type(c);
-    const std::string before = ReadFile(Db());
-    MessageBoxSeen seen;
-    {
-        ReadOnlyPath readOnly(m_pDir->Path());
-        if (!readOnly.IsSet())
-            GTEST_SKIP() << readOnly.Why();
-        Give(c.cmd, seen);
-    }
-    ASSERT_EQ(seen.count, 1);
-    // The journal cannot be made beside the file.
-    EXPECT_EQ(seen.message.utf8_string(),
-              std::string(kNotWritten) + "unable to open database file");
-    if (c.nTypedEdit) {
-        EXPECT_EQ(Edit(c.nTypedEdit), c.pszTyped);
-    }
-    EXPECT_EQ(ReadFile(Db()), before);
-    EXPECT_FALSE(std::filesystem::exists(Db() + "-journal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, WriteCommand, ::testing::ValuesIn(kWriteCommands),
