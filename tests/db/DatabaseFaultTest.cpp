@@ -209,61 +209,63 @@ TEST_F(DatabaseFault, StatementsInOneTransactionAreAllOrNothing) {
     EXPECT_EQ(testdb::TableRows(m_strDb, "u"), std::vector<std::string>{"1"});
 }
 
-// The rebuild's failure: the first one that was the database's own, even
-// where the rebuild passes over a refused step and goes on.
-TEST_F(DatabaseFault, RebuildInAReadOnlyFolderSaysWhyAndChangesNothing) {
+// A field command that the file refuses says why, with nothing changed:
+// the retype rebuilds the table, whose first write needs the journal.
+FieldCommand Retype(const char* pszName) {
+    FieldCommand command;
+    command.kind = FieldCommandKind::kChange;
+    command.strField = "v";
+    command.strName = pszName;
+    command.strType = "INTEGER";
+    command.typeChoice = FieldTypeChoice::kNewType;
+    return command;
+}
+
+TEST_F(DatabaseFault, FieldCommandInAReadOnlyFolderSaysWhyAndChangesNothing) {
     ASSERT_EQ(testdb::ExecSql(m_strDb, "CREATE INDEX t_v ON t(v)"), "");
     const std::string before = ReadFile(m_strDb);
     ReadOnlyPath readOnly(m_dir.Path());
     if (!readOnly.IsSet())
         GTEST_SKIP() << readOnly.Why();
-    RebuildField no{"No", "int", "No", true, true};
-    RebuildField memo{"Memo", "TEXT", "v", true, false};
-    RebuildReport report;
-    EXPECT_FALSE(RebuildTable(m_acc->m_strDbPath, "t", true, 2, {no, memo}, &report));
-    EXPECT_EQ(report.failure.Code() & 0xFF, SQLITE_CANTOPEN);
-    EXPECT_TRUE(report.failure.IsDatabaseFault());
-    EXPECT_TRUE(report.dropped.empty());
+    for (const char* pszName : {"v", "Memo"}) {
+        CFieldChange change(m_acc->m_strDbPath, "t", Retype(pszName));
+        EXPECT_FALSE(change.IsDone()) << pszName;
+        EXPECT_EQ(change.GetReport().failure.Code() & 0xFF, SQLITE_CANTOPEN) << pszName;
+        EXPECT_TRUE(change.GetReport().failure.IsDatabaseFault()) << pszName;
+    }
     EXPECT_EQ(ReadFile(m_strDb), before);
 }
 
-// A full disk in the middle of the copy, whether the new field goes last
-// (the copy of whole rows) or between the others (the copy field by field).
-TEST_F(DatabaseFault, RebuildOnAFullDiskSaysWhyAndLeavesNoHalfTable) {
-    // Enough rows that the copy does not fit beside them.
+TEST_F(DatabaseFault, FieldCommandOnAFullDiskSaysWhyAndLeavesNoHalfTable) {
+    // Enough rows that the rebuilt table does not fit beside them.
     ASSERT_EQ(testdb::ExecSql(m_strDb, "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 "
                                        "FROM n WHERE i < 3000) INSERT INTO t SELECT i, "
                                        "printf('%0100d', i) FROM n"),
               "");
-    const std::vector<std::string> rows = Rows();
+    const std::string before = ReadFile(m_strDb);
     const auto nSize = std::filesystem::file_size(m_strDb);
-    RebuildField no{"No", "int", "No", true, true};
-    RebuildField v{"v", "TEXT", "v", true, true};
-    RebuildField extra{"x", "char", "", false, false};
-    for (const auto& fields :
-         {std::vector<RebuildField>{no, v, extra}, std::vector<RebuildField>{no, extra, v}}) {
-        RebuildReport report;
-        bool bDone = true;
-        {
-            FileSizeLimit limit(nSize + 8192);
-            ASSERT_TRUE(limit.IsSet());
-            bDone = RebuildTable(m_acc->m_strDbPath, "t", true, 2, fields, &report);
-        }
-        EXPECT_FALSE(bDone);
-        EXPECT_TRUE(report.failure.IsDatabaseFault()) << report.failure.Error();
-        EXPECT_EQ(Rows(), rows);
-        EXPECT_EQ(testdb::DumpRows(m_strDb, "SELECT name FROM sqlite_master ORDER BY name"),
-                  "t:t|");
-        EXPECT_EQ(testdb::DumpRows(m_strDb, "PRAGMA integrity_check"), "t:ok|");
+    bool bDone = true;
+    FieldCommandReport report;
+    {
+        FileSizeLimit limit(nSize + 8192);
+        ASSERT_TRUE(limit.IsSet());
+        CFieldChange change(m_acc->m_strDbPath, "t", Retype("v"));
+        bDone = change.IsDone() && change.Commit();
+        report = change.GetReport();
     }
+    EXPECT_FALSE(bDone);
+    EXPECT_TRUE(report.failure.IsDatabaseFault()) << report.failure.Error();
+    EXPECT_EQ(ReadFile(m_strDb), before);
+    EXPECT_EQ(testdb::DumpRows(m_strDb, "SELECT name FROM sqlite_master ORDER BY name"), "t:t|");
+    EXPECT_EQ(testdb::DumpRows(m_strDb, "PRAGMA integrity_check"), "t:ok|");
 }
 
-TEST_F(DatabaseFault, RebuildOfATableThatIsGoneIsTheStatementsFailure) {
+TEST_F(DatabaseFault, FieldCommandOnATableThatIsGoneIsNoFaultOfTheDatabase) {
     ASSERT_EQ(testdb::ExecSql(m_strDb, "DROP TABLE t"), "");
-    RebuildField no{"No", "int", "No", true, true};
-    RebuildReport report;
-    EXPECT_FALSE(RebuildTable(m_acc->m_strDbPath, "t", true, 2, {no}, &report));
-    EXPECT_EQ(report.failure.Fault(), SqlFault::Statement);
+    CFieldChange change(m_acc->m_strDbPath, "t", Retype("v"));
+    EXPECT_FALSE(change.IsDone());
+    EXPECT_EQ(change.GetReport().way, FieldCommandWay::kCreateTable);
+    EXPECT_FALSE(change.GetReport().failure.IsDatabaseFault());
     EXPECT_EQ(m_acc->FindTable("t"), CSqliteAccess::TableLookup::Missing);
 }
 
