@@ -28,7 +28,9 @@ void CTABFORGEView::OnFileOutput() {
 }
 
 // "ファイル入力": the rows of the current table replaced by the rows of a
-// text file that the user picks. The grid is refilled in every case.
+// text file that the user picks. The grid is refilled afterwards, unless
+// the database could not be written (the form stays as it was) or the table
+// is gone (the tree is refreshed instead).
 void CTABFORGEView::OnFileInput() {
     const int nCols = theSqlite.ReadColumns(m_strTableName);
     if (nCols == 0 && ReportFailureOn(*this, m_strTableName, theSqlite.LastResult()))
