@@ -426,45 +426,34 @@ const std::string kCpSo = "\x83\x5C,\xB1";
 const char kCpTable[] = "955C";     // 表 in CP932
 const char kUtf8Table[] = "E8A1A8"; // 表 in UTF-8
 
+// The two lines of a file in one encoding, and the rows they give.
+std::string TwoLines(const std::string& strData, const std::string& strSo) {
+    return "1," + strData + "\r\n2,\"" + strSo + "\"\r\n";
+}
+std::vector<std::string> TwoRows(const std::string& strData, const std::string& strSo) {
+    return {"i:1|t:" + strData, "i:2|t:" + strSo};
+}
+const char kMark[] = "\xEF\xBB\xBF";
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ImportEncodings,
     ::testing::Values(
-        EncodingCase{"Utf8WithMarkIntoCp932",
-                     kCpTable,
-                     TextEncoding::kCp932,
-                     "\xEF\xBB\xBF"
-                     "1," +
-                         kUtf8Data + "\r\n2,\"" + kUtf8So + "\"\r\n",
-                     {"i:1|t:" + kCpData, "i:2|t:" + kCpSo}},
-        EncodingCase{"Utf8IntoCp932",
-                     kCpTable,
-                     TextEncoding::kCp932,
-                     "1," + kUtf8Data + "\r\n2,\"" + kUtf8So + "\"\r\n",
-                     {"i:1|t:" + kCpData, "i:2|t:" + kCpSo}},
-        EncodingCase{"Cp932IntoCp932",
-                     kCpTable,
-                     TextEncoding::kCp932,
-                     "1," + kCpData + "\r\n2,\"" + kCpSo + "\"\r\n",
-                     {"i:1|t:" + kCpData, "i:2|t:" + kCpSo}},
-        EncodingCase{"Cp932IntoUtf8",
-                     kUtf8Table,
-                     TextEncoding::kUtf8,
-                     "1," + kCpData + "\r\n2,\"" + kCpSo + "\"\r\n",
-                     {"i:1|t:" + kUtf8Data, "i:2|t:" + kUtf8So}},
+        EncodingCase{"Utf8WithMarkIntoCp932", kCpTable, TextEncoding::kCp932,
+                     kMark + TwoLines(kUtf8Data, kUtf8So), TwoRows(kCpData, kCpSo)},
+        EncodingCase{"Utf8IntoCp932", kCpTable, TextEncoding::kCp932, TwoLines(kUtf8Data, kUtf8So),
+                     TwoRows(kCpData, kCpSo)},
+        EncodingCase{"Cp932IntoCp932", kCpTable, TextEncoding::kCp932, TwoLines(kCpData, kCpSo),
+                     TwoRows(kCpData, kCpSo)},
+        EncodingCase{"Cp932IntoUtf8", kUtf8Table, TextEncoding::kUtf8, TwoLines(kCpData, kCpSo),
+                     TwoRows(kUtf8Data, kUtf8So)},
         // The mark is no part of the first line's first field.
-        EncodingCase{"Utf8WithMarkIntoUtf8",
-                     kUtf8Table,
-                     TextEncoding::kUtf8,
-                     "\xEF\xBB\xBF"
-                     "1," +
-                         kUtf8Data + "\r\n2,\"" + kUtf8So + "\"\r\n",
-                     {"i:1|t:" + kUtf8Data, "i:2|t:" + kUtf8So}},
+        EncodingCase{"Utf8WithMarkIntoUtf8", kUtf8Table, TextEncoding::kUtf8,
+                     kMark + TwoLines(kUtf8Data, kUtf8So), TwoRows(kUtf8Data, kUtf8So)},
         // A byte that is no character stays that byte.
         EncodingCase{"Utf8WithABadByteIntoUtf8",
                      kUtf8Table,
                      TextEncoding::kUtf8,
-                     "\xEF\xBB\xBF"
-                     "1,a\xFF\r\n",
+                     kMark + std::string("1,a\xFF\r\n"),
                      {"i:1|t:a\xFF"}},
         EncodingCase{"AsciiIntoCp932", kCpTable, TextEncoding::kCp932, "1,abc\r\n", {"i:1|t:abc"}}),
     [](const ::testing::TestParamInfo<EncodingCase>& tp) { return std::string(tp.param.name); });
@@ -482,9 +471,7 @@ TEST_F(ImportFile, CharacterThatTheDatabaseCannotHoldStopsTheImport) {
     EXPECT_EQ(m_report.nUnwritableLine, 5);
     EXPECT_EQ(std::string(m_report.strUnwritable), "é");
     EXPECT_EQ(TypedRows(m_db, "select * from T"), before);
-    EXPECT_EQ(ImportText("T", "\xEF\xBB\xBF"
-                              "1,😀\r\n"),
-              TextImportResult::Unwritable);
+    EXPECT_EQ(ImportText("T", kMark + std::string("1,😀\r\n")), TextImportResult::Unwritable);
     EXPECT_EQ(m_report.nUnwritableLine, 1);
     EXPECT_EQ(std::string(m_report.strUnwritable), "😀");
     EXPECT_EQ(TypedRows(m_db, "select * from T"), before);
