@@ -6,7 +6,8 @@ CCmdTarget::CCmdTarget() = default;
 CCmdTarget::~CCmdTarget() = default;
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr}};
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        {0, 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr, nullptr}};
     static const AFX_MSGMAP map = {nullptr, &entries[0]};
     return &map;
 }
@@ -32,9 +33,12 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(UINT nMessage, int nCode, UINT nID
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID) {
     const AFX_MSGMAP_ENTRY* p = FindEntry(WM_COMMAND, BN_CLICKED, nID);
-    if (!p || !p->pfn)
+    if (p && p->pfn)
+        (this->*(p->pfn))();
+    else if (p && p->pfnRange)
+        (this->*(p->pfnRange))(nID);
+    else
         return FALSE;
-    (this->*(p->pfn))();
     return TRUE;
 }
 

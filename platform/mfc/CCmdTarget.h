@@ -17,6 +17,7 @@ class CCmdTarget;
 typedef void (CCmdTarget::*AFX_PMSG)();
 typedef void (CCmdTarget::*AFX_PMSG_NOTIFY)(NMHDR*, LRESULT*);
 typedef void (CCmdTarget::*AFX_PMSG_MOUSE)(UINT, CPoint);
+typedef void (CCmdTarget::*AFX_PMSG_RANGE)(UINT);
 
 // The handler signatures that maps know.
 enum AfxSig {
@@ -24,6 +25,7 @@ enum AfxSig {
     AfxSig_vv,     // void ()
     AfxSig_vNMHDR, // void (NMHDR*, LRESULT*)
     AfxSig_vwp,    // void (UINT, CPoint)
+    AfxSig_vw,     // void (UINT): a command of a range, given its id
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -35,6 +37,7 @@ struct AFX_MSGMAP_ENTRY {
     AFX_PMSG pfn;              // AfxSig_vv
     AFX_PMSG_NOTIFY pfnNotify; // AfxSig_vNMHDR
     AFX_PMSG_MOUSE pfnMouse;   // AfxSig_vwp
+    AFX_PMSG_RANGE pfnRange;   // AfxSig_vw
 };
 
 struct AFX_MSGMAP {
@@ -58,7 +61,7 @@ public:                                                                         
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                                          \
-    { 0, 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr }                                          \
+    { 0, 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr, nullptr }                                 \
     }                                                                                              \
     ;                                                                                              \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};  \
@@ -73,7 +76,20 @@ public:                                                                         
      AfxSig_vv,                                                                                    \
      static_cast<AFX_PMSG>(memberFxn),                                                             \
      nullptr,                                                                                      \
+     nullptr,                                                                                      \
      nullptr},
+
+// The commands id to idLast, each given to the handler with its id.
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                    \
+    {WM_COMMAND,                                                                                   \
+     BN_CLICKED,                                                                                   \
+     static_cast<UINT>(id),                                                                        \
+     static_cast<UINT>(idLast),                                                                    \
+     AfxSig_vw,                                                                                    \
+     nullptr,                                                                                      \
+     nullptr,                                                                                      \
+     nullptr,                                                                                      \
+     static_cast<AFX_PMSG_RANGE>(memberFxn)},
 
 #define ON_BN_CLICKED(id, memberFxn) ON_COMMAND(id, memberFxn)
 
@@ -85,11 +101,13 @@ public:                                                                         
      AfxSig_vNMHDR,                                                                                \
      nullptr,                                                                                      \
      static_cast<AFX_PMSG_NOTIFY>(memberFxn),                                                      \
+     nullptr,                                                                                      \
      nullptr},
 
 #define ON_WM_RBUTTONDOWN()                                                                        \
     {WM_RBUTTONDOWN, 0,       0,       0,                                                          \
-     AfxSig_vwp,     nullptr, nullptr, static_cast<AFX_PMSG_MOUSE>(&ThisClass::OnRButtonDown)},
+     AfxSig_vwp,     nullptr, nullptr, static_cast<AFX_PMSG_MOUSE>(&ThisClass::OnRButtonDown),     \
+     nullptr},
 
 class CCmdTarget : public CObject {
 public:

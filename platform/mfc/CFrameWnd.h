@@ -17,6 +17,7 @@ class wxFrame;
 class wxKeyEvent;
 class wxCommandEvent;
 class wxCloseEvent;
+class wxMenu;
 
 class CFrameWnd : public CWnd {
 public:
@@ -76,6 +77,11 @@ public:
     // item (0 / wxID_NONE when there is none).
     UINT GetMenuCommand(int nWxId) const;
     int GetMenuWxId(UINT nCmd) const;
+    // Shows the application's recent-file list in the menu, in place of
+    // the menu resource's item ID_FILE_MRU_FILE1: entry i as "&<i+1>
+    // <path>" with the command ID_FILE_MRU_FILE1 + i, or that item
+    // disabled while the list is empty.
+    void ShowRecentFiles();
     // The frame's title: the first part of the document template's string.
     CString m_strTitle;
 
@@ -89,6 +95,16 @@ protected:
     void OnAttached() override;
 
 private:
+    // Gives a command a wx menu id of its own; that id.
+    int AddMenuCommand(UINT nCmd);
+
+    // Where the recent-file list shows: its menu, the position of its first
+    // item, the number of items it has there and the text while it is empty.
+    wxMenu* m_pRecentFileMenu = nullptr;
+    int m_nRecentFilePos = 0;
+    int m_nRecentFileItems = 0;
+    CString m_strRecentFileNone;
+
     void OnMenuEvent(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnCloseEvent(wxCloseEvent& event);
