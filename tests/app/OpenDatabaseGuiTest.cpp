@@ -59,34 +59,15 @@ protected:
         CTreeCtrl& tree = View()->m_TableTree;
         return Cp932ToUtf8(tree.GetItemText(tree.GetRootItem()));
     }
-    std::vector<std::string> TreeTables() {
-        std::vector<std::string> names;
-        CTreeCtrl& tree = View()->m_TableTree;
-        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
-            names.push_back(Cp932ToUtf8(tree.GetItemText(h)));
-        return names;
-    }
     std::vector<std::string> Fields() {
         std::vector<std::string> names;
         for (int i = 0; i < View()->m_FieldList.GetItemCount(); ++i)
             names.push_back(Cp932ToUtf8(View()->m_FieldList.GetItemText(i, 1)));
         return names;
     }
-    // The grid's rows below the header, cells joined by '|'.
-    std::vector<std::string> GridRows() {
-        std::vector<std::string> rows;
-        CGridCtrl& grid = View()->m_Grid;
-        for (int r = 1; r < grid.GetRowCount(); ++r) {
-            std::string row;
-            for (int c = 0; c < grid.GetColumnCount(); ++c)
-                row += (c ? "|" : "") + Cp932ToUtf8(grid.GetItemText(r, c));
-            rows.push_back(row);
-        }
-        return rows;
-    }
     std::string CurrentDb() { return Cp932ToUtf8(theSqlite.m_strDbPath); }
 
-    // Everything the form shows of a database.
+    // Everything the form shows of a database (its names are ASCII).
     struct Showing {
         std::string strDb, strName, strRoot;
         std::vector<std::string> tables, fields, rows;

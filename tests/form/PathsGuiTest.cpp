@@ -94,14 +94,6 @@ protected:
 
     std::string CurrentDb() { return Cp932ToUtf8(theSqlite.m_strDbPath); }
 
-    // The names under the tree's root, as the bytes the form holds.
-    std::vector<std::string> TreeTables() {
-        std::vector<std::string> names;
-        CTreeCtrl& tree = View()->m_TableTree;
-        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
-            names.push_back(Bytes(tree.GetItemText(h)));
-        return names;
-    }
     void SelectTable(const std::string& strBytes) {
         CTreeCtrl& tree = View()->m_TableTree;
         for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h;
@@ -113,19 +105,6 @@ protected:
             }
         }
         ADD_FAILURE() << "no table " << strBytes;
-    }
-
-    // The grid's rows below the header, cells joined by '|'.
-    std::vector<std::string> GridRows() {
-        std::vector<std::string> rows;
-        CGridCtrl& grid = View()->m_Grid;
-        for (int r = 1; r < grid.GetRowCount(); ++r) {
-            std::string row;
-            for (int c = 0; c < grid.GetColumnCount(); ++c)
-                row += (c ? "|" : "") + Bytes(grid.GetItemText(r, c));
-            rows.push_back(row);
-        }
-        return rows;
     }
 
     // The members that the form's edits exchange, as bytes.

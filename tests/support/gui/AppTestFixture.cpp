@@ -1,5 +1,13 @@
 #include "AppTestFixture.h"
 
+namespace {
+
+std::string Bytes(const CString& s) {
+    return std::string(s.GetString(), static_cast<size_t>(s.GetLength()));
+}
+
+} // namespace
+
 void AppTestFixture::SetUp() {
     AppFixtureBase::SetUp();
     if (HasFatalFailure())
@@ -10,4 +18,26 @@ void AppTestFixture::SetUp() {
     if (m_bStartInSetUp) {
         ASSERT_TRUE(StartApp());
     }
+}
+
+std::vector<std::string> AppTestFixture::TreeTables() const {
+    std::vector<std::string> names;
+    CTreeCtrl& tree = View()->m_TableTree;
+    HTREEITEM hRoot = tree.GetRootItem();
+    for (HTREEITEM h = hRoot ? tree.GetChildItem(hRoot) : nullptr; h;
+         h = tree.GetNextSiblingItem(h))
+        names.push_back(Bytes(tree.GetItemText(h)));
+    return names;
+}
+
+std::vector<std::string> AppTestFixture::GridRows() const {
+    std::vector<std::string> rows;
+    CGridCtrl& grid = View()->m_Grid;
+    for (int r = 1; r < grid.GetRowCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < grid.GetColumnCount(); ++c)
+            row += (c ? "|" : "") + Bytes(grid.GetItemText(r, c));
+        rows.push_back(row);
+    }
+    return rows;
 }

@@ -20,5 +20,11 @@ protected:
     CTABFORGEView* View() const { return dynamic_cast<CTABFORGEView*>(ActiveView()); }
     CTABFORGEDoc* Doc() const { return dynamic_cast<CTABFORGEDoc*>(ActiveDocument()); }
 
+    // What the form shows, as the bytes it holds: the names under the
+    // tree's root, and the grid's rows below the header with their cells
+    // joined by '|'.
+    std::vector<std::string> TreeTables() const;
+    std::vector<std::string> GridRows() const;
+
     bool m_bStartInSetUp = true;
 };
