@@ -21,6 +21,7 @@
 #include <wx/testing.h>
 #include <wx/textentry.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <string>
@@ -237,10 +238,20 @@ TEST_F(OpenDatabase, FileOpenMakesTheChosenFileTheDatabaseAndChangesNothingElse)
     const wxSize size = WxFrame()->GetSize();
     EXPECT_EQ(RecentItems(), std::vector<std::string>{u8"-最近使ったﾌｧｲﾙ"});
 
-    BOOL bHandled = FALSE;
-    wxTEST_DIALOG(bHandled = Frame()->TranslateAccelerator('O', wxMOD_CONTROL),
-                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(strShop)));
-    EXPECT_TRUE(bHandled);
+    // Ctrl+O typed on the keyboard: one file dialog, though the menu item
+    // shows the key too.
+    WxFrame()->Raise();
+    View()->GetDlgItem(IDC_TABLE_NAME)->GetWx()->SetFocus();
+    Pump();
+    wxUIActionSimulator sim;
+    wxTEST_DIALOG(
+        {
+            sim.Char('o', wxMOD_CONTROL);
+            for (int i = 0; i < 100 && CurrentDb() != strShop; ++i)
+                Pump();
+            Pump();
+        },
+        wxExpectModal<wxFileDialog>(wxString::FromUTF8(strShop)));
     EXPECT_EQ(Shows(), ShopShown(strShop));
     EXPECT_EQ(RecentItems(), std::vector<std::string>{"&1 " + strShop});
     // The document stays empty and the frame as it was.
