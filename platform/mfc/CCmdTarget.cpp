@@ -7,7 +7,7 @@ CCmdTarget::~CCmdTarget() = default;
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {
-        {0, 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr, nullptr}};
+        {0, 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr, nullptr, nullptr}};
     static const AFX_MSGMAP map = {nullptr, &entries[0]};
     return &map;
 }
@@ -31,12 +31,14 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(UINT nMessage, int nCode, UINT nID
     return nullptr;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID) {
-    const AFX_MSGMAP_ENTRY* p = FindEntry(WM_COMMAND, BN_CLICKED, nID);
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
+    const AFX_MSGMAP_ENTRY* p = FindEntry(WM_COMMAND, nCode, nID);
     if (p && p->pfn)
         (this->*(p->pfn))();
     else if (p && p->pfnRange)
         (this->*(p->pfnRange))(nID);
+    else if (p && p->pfnUpdate && pCmdUI)
+        (this->*(p->pfnUpdate))(pCmdUI);
     else
         return FALSE;
     return TRUE;

@@ -1,6 +1,7 @@
 #include "platform/mfc/CFrameWnd.h"
 
 #include "platform/mfc/CAppRegistry.h"
+#include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CView.h"
@@ -22,6 +23,17 @@ namespace {
 constexpr UINT kFirstPaneId = 0xE900;
 // The wx id of the first menu item.
 constexpr int kFirstMenuId = wxID_HIGHEST + 100;
+
+wxItemKind WxItemKind(MenuItemKind kind) {
+    switch (kind) {
+    case MenuItemKind::kCheck:
+        return wxITEM_CHECK;
+    case MenuItemKind::kRadio:
+        return wxITEM_RADIO;
+    default:
+        return wxITEM_NORMAL;
+    }
+}
 
 int WxKeyFromVirtualKey(WORD vk) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
@@ -141,7 +153,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
                     for (UINT nCmd = ID_FILE_MRU_FILE1; nCmd <= ID_FILE_MRU_FILE16; ++nCmd)
                         AddMenuCommand(nCmd);
                 } else
-                    pPopup->Append(AddMenuCommand(item.nCmd), ToWx(item.pszText));
+                    pPopup->Append(AddMenuCommand(item.nCmd), ToWx(item.pszText), wxEmptyString,
+                                   WxItemKind(item.kind));
             }
             pBar->Append(pPopup, ToWx(popup.pszText));
         }
@@ -163,6 +176,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
 
 void CFrameWnd::OnAttached() {
     m_pWx->Bind(wxEVT_MENU, &CFrameWnd::OnMenuEvent, this);
+    m_pWx->Bind(wxEVT_MENU_OPEN, &CFrameWnd::OnMenuOpen, this);
     m_pWx->Bind(wxEVT_CHAR_HOOK, &CFrameWnd::OnCharHook, this);
     m_pWx->Bind(wxEVT_CLOSE_WINDOW, &CFrameWnd::OnCloseEvent, this);
 }
@@ -261,13 +275,30 @@ void CFrameWnd::EnlargeWindow(const CSize& size) {
     RecalcLayout();
 }
 
-BOOL CFrameWnd::OnCmdMsg(UINT nID) {
-    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID))
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pCmdUI))
         return TRUE;
-    if (CWnd::OnCmdMsg(nID))
+    if (CWnd::OnCmdMsg(nID, nCode, pCmdUI))
         return TRUE;
     CWinApp* pApp = AfxGetApp();
-    return pApp && pApp->OnCmdMsg(nID);
+    return pApp && pApp->OnCmdMsg(nID, nCode, pCmdUI);
+}
+
+void CFrameWnd::UpdateMenuItems(wxMenu* pMenu) {
+    if (!pMenu)
+        return;
+    for (wxMenuItem* pItem : pMenu->GetMenuItems()) {
+        const UINT nCmd = GetMenuCommand(pItem->GetId());
+        if (nCmd == 0)
+            continue;
+        CCmdUI cmdUI(nCmd, pItem);
+        OnCmdMsg(nCmd, CN_UPDATE_COMMAND_UI, &cmdUI);
+    }
+}
+
+void CFrameWnd::OnMenuOpen(wxMenuEvent& event) {
+    UpdateMenuItems(event.GetMenu());
+    event.Skip();
 }
 
 UINT CFrameWnd::FindAccelerator(int nWxKeyCode, int nWxModifiers) const {

@@ -18,6 +18,7 @@ class wxKeyEvent;
 class wxCommandEvent;
 class wxCloseEvent;
 class wxMenu;
+class wxMenuEvent;
 
 class CFrameWnd : public CWnd {
 public:
@@ -59,7 +60,10 @@ public:
     void EnlargeWindow(const CSize& size);
 
     // Command routing: view (and document), frame, application.
-    BOOL OnCmdMsg(UINT nID) override;
+    BOOL OnCmdMsg(UINT nID, int nCode = BN_CLICKED, CCmdUI* pCmdUI = nullptr) override;
+    // Runs the update handlers of the commands of a menu's items (as when
+    // it opens): whether each can be chosen, and its mark.
+    void UpdateMenuItems(wxMenu* pMenu);
     // Looks the key up in the accelerator table; when found and some
     // target handles the command, runs it and returns TRUE. wxKeyCode and
     // wxModifiers are wx's (WXK_*, wxMOD_*).
@@ -106,6 +110,7 @@ private:
     CString m_strRecentFileNone;
 
     void OnMenuEvent(wxCommandEvent& event);
+    void OnMenuOpen(wxMenuEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnCloseEvent(wxCloseEvent& event);
 };

@@ -123,6 +123,8 @@ constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr int BN_CLICKED = 0;
+// The code of a command's update handler in a message map.
+constexpr int CN_UPDATE_COMMAND_UI = -1;
 
 // Mouse key flags of button messages.
 constexpr UINT MK_LBUTTON = 0x0001;
