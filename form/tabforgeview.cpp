@@ -4,12 +4,15 @@
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
+#include "form/commandfailure.h"
 #include "platform/htmlhelp/HtmlHelp.h"
 #include "platform/text/CodePage.h"
 #include "res/resource.h"
 
 #include <filesystem>
 #include <system_error>
+#include <wx/app.h>
+#include <wx/utils.h>
 
 CString g_strTableName[kMaxTableNames];
 CWnd* g_pFrameWnd = nullptr;
@@ -25,6 +28,21 @@ const char kNotADatabase[] = "'%s' をデータベースとして開けません
 
 CString SelectAllFrom(const CString& strTable) {
     return "SELECT * FROM " + QuoteIdent(strTable);
+}
+
+// A wait for another program's lock that has lasted a while: the busy
+// cursor shows from now until the program is back in its event loop, when
+// the command that waited has ended.
+void ShowBusyCursorUntilIdle() {
+    static bool s_bShown = false;
+    if (s_bShown || !wxTheApp)
+        return;
+    s_bShown = true;
+    wxBeginBusyCursor();
+    wxTheApp->CallAfter([] {
+        wxEndBusyCursor();
+        s_bShown = false;
+    });
 }
 } // namespace
 
@@ -131,6 +149,7 @@ void CTABFORGEView::OnInitialUpdate() {
     g_pFrameWnd->SetWindowText("TableForge");
     g_pFrameWnd->ShowWindow(SW_SHOWNORMAL);
 
+    SetLongLockWaitHandler(ShowBusyCursorUntilIdle);
     // A database file named on the command line is the document's file: it
     // is shown instead of sample.db, which is then not made.
     const CTABFORGEDoc* pDoc = GetDocument();
@@ -272,6 +291,10 @@ void CTABFORGEView::OnSelchangedTableTree(NMHDR*, LRESULT* pResult) {
     DWORD_PTR k = m_TableTree.GetItemData(hItem);
     CString strTable = k < static_cast<DWORD_PTR>(kMaxTableNames) ? g_strTableName[k] : CString();
     ShowFieldsOf(strTable);
+    // A table that another program dropped or renamed since the tree was
+    // filled has no columns.
+    if (theSqlite.m_nColCount == 0 && ReportTableGone(*this, strTable))
+        return;
     m_strTableName = strTable;
     UpdateData(FALSE);
     FillGrid();

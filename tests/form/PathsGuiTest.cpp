@@ -94,6 +94,14 @@ protected:
 
     std::string CurrentDb() { return Cp932ToUtf8(theSqlite.m_strDbPath); }
 
+    // The names under the tree's root, as the bytes the form holds.
+    std::vector<std::string> TreeTables() {
+        std::vector<std::string> names;
+        CTreeCtrl& tree = View()->m_TableTree;
+        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
+            names.push_back(Bytes(tree.GetItemText(h)));
+        return names;
+    }
     void SelectTable(const std::string& strBytes) {
         CTreeCtrl& tree = View()->m_TableTree;
         for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h;

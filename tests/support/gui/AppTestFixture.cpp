@@ -1,5 +1,7 @@
 #include "AppTestFixture.h"
 
+#include "platform/text/CodePage.h"
+
 namespace {
 
 std::string Bytes(const CString& s) {
@@ -26,8 +28,19 @@ std::vector<std::string> AppTestFixture::TreeTables() const {
     HTREEITEM hRoot = tree.GetRootItem();
     for (HTREEITEM h = hRoot ? tree.GetChildItem(hRoot) : nullptr; h;
          h = tree.GetNextSiblingItem(h))
-        names.push_back(Bytes(tree.GetItemText(h)));
+        names.push_back(Cp932ToUtf8(tree.GetItemText(h)));
     return names;
+}
+
+HTREEITEM AppTestFixture::TreeItem(const std::string& strName) const {
+    CTreeCtrl& tree = View()->m_TableTree;
+    HTREEITEM hRoot = tree.GetRootItem();
+    for (HTREEITEM h = hRoot ? tree.GetChildItem(hRoot) : nullptr; h;
+         h = tree.GetNextSiblingItem(h)) {
+        if (Cp932ToUtf8(tree.GetItemText(h)) == strName)
+            return h;
+    }
+    return nullptr;
 }
 
 std::vector<std::string> AppTestFixture::GridRows() const {

@@ -9,6 +9,9 @@
 #include "app/tabforgedoc.h"
 #include "form/tabforgeview.h"
 
+#include <string>
+#include <vector>
+
 class AppTestFixture : public AppFixtureBase {
 protected:
     AppTestFixture() : AppFixtureBase("tabforge") {}
@@ -20,10 +23,12 @@ protected:
     CTABFORGEView* View() const { return dynamic_cast<CTABFORGEView*>(ActiveView()); }
     CTABFORGEDoc* Doc() const { return dynamic_cast<CTABFORGEDoc*>(ActiveDocument()); }
 
-    // What the form shows, as the bytes it holds: the names under the
-    // tree's root, and the grid's rows below the header with their cells
-    // joined by '|'.
+    // The texts (UTF-8) of the table items under the tree's root, in order,
+    // and the first item of a given text (null when there is none).
     std::vector<std::string> TreeTables() const;
+    HTREEITEM TreeItem(const std::string& strName) const;
+    // The grid's rows below the header as the bytes the form holds, the
+    // cells of a row joined by '|'.
     std::vector<std::string> GridRows() const;
 
     bool m_bStartInSetUp = true;
