@@ -13,13 +13,54 @@ CString CreateTable(CSqliteAccess& sqlite, const CString& strTable, const CStrin
 
 } // namespace
 
+const char* AccessColumnType(int nDaoType) {
+    // DAO's type codes.
+    enum {
+        kBoolean = 1,
+        kByte = 2,
+        kInteger = 3,
+        kLong = 4,
+        kCurrency = 5,
+        kSingle = 6,
+        kDouble = 7,
+        kDate = 8,
+        kText = 10,
+        kMemo = 12,
+        kGuid = 15,
+        kBigInt = 16,
+        kDecimal = 20,
+    };
+    switch (nDaoType) {
+    case kByte:
+    case kInteger:
+    case kLong:
+    case kBigInt:
+        return "INTEGER";
+    case kSingle:
+    case kDouble:
+        return "REAL";
+    case kCurrency:
+    case kDecimal:
+        return "NUMERIC";
+    case kBoolean:
+    case kDate:
+    case kText:
+    case kMemo:
+    case kGuid:
+        return "TEXT";
+    default:
+        return "BLOB";
+    }
+}
+
 CString FieldColumns(const std::vector<AccessField>& fields) {
     CString strColumns;
     for (size_t k = 0; k < fields.size(); ++k) {
         if (k)
             strColumns += ", ";
         strColumns += QuoteIdent(fields[k].strName);
-        strColumns += fields[k].strType == kAccessLongType ? " INTEGER" : " TEXT";
+        strColumns += " ";
+        strColumns += AccessColumnType(IntValueOfText(fields[k].strType));
     }
     return strColumns;
 }
@@ -27,7 +68,7 @@ CString FieldColumns(const std::vector<AccessField>& fields) {
 CString NumberedColumns(int nFields) {
     CString strColumns;
     for (int k = 0; k < nFields; ++k)
-        strColumns.AppendFormat("%sF%d TEXT", k ? ", " : "", k);
+        strColumns.AppendFormat("%sF%d", k ? ", " : "", k);
     return strColumns;
 }
 

@@ -1,9 +1,10 @@
 // Making the SQLite table of one Access table. Form 1: the table under its
-// own name, one column per field (INTEGER for a Long field, TEXT for every
-// other). Form 2, when SQLite refuses that: numbered TEXT columns F0, F1...
-// with the field names as the first row. Form 3, when SQLite refuses the
-// name too: the same under the name Table<definition number>. No window
-// code here.
+// own name, one column per field, declared by the field's type (see
+// AccessColumnType). Form 2, when SQLite refuses that: numbered columns
+// F0, F1... with the field names as the first row. Form 3, when SQLite
+// refuses the name too: the same under the name Table<definition number>.
+// The numbered columns have no declared type, so that every value keeps
+// the storage class it is bound with. No window code here.
 #pragma once
 
 #include "platform/text/CString.h"
@@ -20,8 +21,12 @@ struct AccessField {
     CString strSize;
 };
 
-// DAO's type code of a Long field, the one type that becomes a number.
-constexpr const char* kAccessLongType = "4";
+// The declared type of the column of a field of DAO type nDaoType: INTEGER
+// for Byte, Integer, Long and Large Number; REAL for Single and Double;
+// NUMERIC for Currency and Decimal; TEXT for Yes/No (its texts TRUE and
+// FALSE), Date/Time (as SQLite writes dates), Text, Memo and GUID; BLOB
+// for Binary, OLE Object and any other type.
+const char* AccessColumnType(int nDaoType);
 
 struct AccessTableMade {
     int nForm = 0;    // 1, 2 or 3; 0 when no table could be made

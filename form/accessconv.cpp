@@ -8,6 +8,8 @@
 #include "db/accesstable.h"
 #include "db/conversionlog.h"
 #include "db/sqliteaccess.h"
+#include "db/sqlvalue.h"
+#include "form/accessvalue.h"
 #include "form/convertprogress.h"
 #include "form/varianttext.h"
 #include "platform/dao/CDaoDatabase.h"
@@ -52,6 +54,42 @@ void DeleteFileQuietly(const CString& strPath) {
 
 std::filesystem::path ToPath(const CString& s) {
     return std::filesystem::path(Cp932ToUtf8(s));
+}
+
+// The log's line of the fields: name, type code and size of each,
+// separated by one blank; fields separated by ",".
+CString FieldLine(const std::vector<AccessField>& fields) {
+    CString strLine;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        if (k)
+            strLine += ",";
+        strLine += fields[k].strName + " " + fields[k].strType + " " + fields[k].strSize;
+    }
+    return strLine;
+}
+
+bool IsComplexFieldType(short nType) {
+    return nType >= dbAttachment && nType <= dbComplexText;
+}
+
+void BindAccessValue(CAccessRowCopy& copy, int k, const AccessSqlValue& v) {
+    switch (v.kind) {
+    case AccessSqlValue::kNull:
+        copy.BindNull(k);
+        break;
+    case AccessSqlValue::kInteger:
+        copy.BindInteger(k, v.nInt);
+        break;
+    case AccessSqlValue::kReal:
+        copy.BindReal(k, v.dReal);
+        break;
+    case AccessSqlValue::kText:
+        copy.BindText(k, v.pBytes, v.nLength);
+        break;
+    case AccessSqlValue::kBlob:
+        copy.BindBlob(k, v.pBytes, v.nLength);
+        break;
+    }
 }
 
 // Keeps a record set closed on every way out.
@@ -178,8 +216,11 @@ bool CTABFORGEView::ConvertAccessTable(CDaoDatabase& db, int j, CConversionLog& 
     CDaoTableDefInfo tabInfo;
     db.GetTableDefInfo(j, tabInfo);
     m_strMdbTable = tabInfo.m_strName;
-    if (IsAccessSystemTable(m_strMdbTable))
+    if (IsAccessSystemTable(m_strMdbTable) || (tabInfo.m_lAttributes & dbSystemObject) != 0) {
+        // A table Access keeps for itself: named once, not converted.
+        log.Line("Skipped=" + m_strMdbTable);
         return true;
+    }
     if ((tabInfo.m_lAttributes & (dbAttachedTable | dbAttachedODBC)) != 0) {
         // Its rows live in another file: named in the log, not converted.
         log.Line("Linked=" + m_strMdbTable);
@@ -195,26 +236,35 @@ bool CTABFORGEView::ConvertAccessTable(CDaoDatabase& db, int j, CConversionLog& 
     rs.Open(dbOpenDynaset, strQuery, 0);
     if (rs.IsEOF()) // an empty table is neither made nor logged
         return true;
-    log.Line("Table=" + m_strMdbTable);
-    m_nMdbFieldCount = rs.GetFieldCount();
-    if (m_nMdbFieldCount > kMaxAccessFields) {
+    if (rs.GetFieldCount() > kMaxAccessFields) {
+        log.Line("Table=" + m_strMdbTable);
         MessageBox(kTooManyFields, nullptr, MB_OK);
         return false;
     }
+    std::vector<AccessField> fields;
+    std::vector<int> sources;
+    const std::vector<CString> skipped = TakeAccessFields(rs, fields, sources);
+    if (fields.empty()) {
+        // Nothing but complex fields: no table SQLite could make.
+        log.Line("Skipped=" + m_strMdbTable);
+        return true;
+    }
+    log.Line("Table=" + m_strMdbTable);
+    for (const CString& strField : skipped)
+        log.Line("Skipped=" + m_strMdbTable + "." + strField);
+    m_nMdbFieldCount = static_cast<int>(fields.size());
     CString strCount;
     strCount.Format("Field Cnt=%d", m_nMdbFieldCount);
     log.Line(strCount);
 
-    std::vector<AccessField> fields;
-    const CString strFieldLine = ReadAccessFields(rs, fields);
     const AccessTableMade table = MakeAccessTable(theSqlite, m_strMdbTable, j, fields, made);
     if (table.nForm == 0)
         FailAtTable(log, m_strMdbTable, table.strError);
     rs.Close();
-    log.Line(strFieldLine);
+    log.Line(FieldLine(fields));
 
     rs.Open(dbOpenDynaset, strQuery, 0);
-    if (!CopyAccessRows(rs, table, fields, log, progress))
+    if (!CopyAccessRows(rs, table, fields, sources, log, progress))
         return false;
     rs.Close();
     log.Line(CString());
@@ -222,73 +272,73 @@ bool CTABFORGEView::ConvertAccessTable(CDaoDatabase& db, int j, CConversionLog& 
     return true;
 }
 
-CString CTABFORGEView::ReadAccessFields(CDaoRecordset& rs, std::vector<AccessField>& fields) {
+std::vector<CString> CTABFORGEView::TakeAccessFields(CDaoRecordset& rs,
+                                                     std::vector<AccessField>& fields,
+                                                     std::vector<int>& sources) {
     // Each field's name, type code and size, kept for the table and the
-    // row copy; the log's field line lists the three of every field.
-    fields.assign(static_cast<size_t>(m_nMdbFieldCount), AccessField());
-    CString strFieldLine;
-    for (int k = 0; k < m_nMdbFieldCount; ++k) {
+    // row copy. Complex fields (attachments, multivalued fields) keep their
+    // values in tables of their own: they are left out, and named.
+    std::vector<CString> skipped;
+    const int nFields = rs.GetFieldCount();
+    for (int k = 0; k < nFields; ++k) {
         CDaoFieldInfo fieldInfo;
         rs.GetFieldInfo(k, fieldInfo);
         m_strMdbField = fieldInfo.m_strName;
+        if (IsComplexFieldType(fieldInfo.m_nType)) {
+            skipped.push_back(m_strMdbField);
+            continue;
+        }
         m_strMdbFieldType.Format("%d", static_cast<int>(fieldInfo.m_nType));
         m_strMdbFieldSize.Format("%ld", static_cast<long>(fieldInfo.m_lSize));
-        fields[static_cast<size_t>(k)] = {m_strMdbField, m_strMdbFieldType, m_strMdbFieldSize};
-        if (k)
-            strFieldLine += ",";
-        strFieldLine += m_strMdbField + " " + m_strMdbFieldType + " " + m_strMdbFieldSize;
+        fields.push_back({m_strMdbField, m_strMdbFieldType, m_strMdbFieldSize});
+        sources.push_back(k);
     }
-    return strFieldLine;
+    return skipped;
 }
 
 bool CTABFORGEView::CopyAccessRows(CDaoRecordset& rs, const AccessTableMade& table,
-                                   const std::vector<AccessField>& fields, CConversionLog& log,
+                                   const std::vector<AccessField>& fields,
+                                   const std::vector<int>& sources, CConversionLog& log,
                                    CConvertProgress& progress) {
     // One transaction per table on a connection of its own: unless the
     // commit runs, the table in hand keeps none of its rows.
+    const size_t nFields = fields.size();
     CAccessRowCopy copy;
     CString strError = copy.Begin(theSqlite.m_strDbPath);
     if (strError.IsEmpty())
-        strError = copy.Prepare(table.strName, m_nMdbFieldCount);
+        strError = copy.Prepare(table.strName, static_cast<int>(nFields));
     if (strError.IsEmpty() && table.nForm != 1) {
         // Numbered columns: the field names travel as the first row.
-        for (int k = 0; k < m_nMdbFieldCount; ++k)
-            copy.BindText(k, fields[static_cast<size_t>(k)].strName);
+        for (size_t k = 0; k < nFields; ++k)
+            copy.BindText(static_cast<int>(k), fields[k].strName);
         strError = copy.Insert();
     }
     if (!strError.IsEmpty())
         FailAtTable(log, m_strMdbTable, strError);
 
-    // In form 1 a Long field's text enters as a number, every other text
-    // as a string.
-    std::vector<bool> bAsNumber(static_cast<size_t>(m_nMdbFieldCount), false);
-    for (int k = 0; table.nForm == 1 && k < m_nMdbFieldCount; ++k)
-        bAsNumber[static_cast<size_t>(k)] =
-            fields[static_cast<size_t>(k)].strType == kAccessLongType;
-    std::vector<CString> values(static_cast<size_t>(m_nMdbFieldCount));
+    // Each value enters as itself; the log has its text.
+    const long nNameRows = copy.GetInsertedRows();
+    std::vector<int> types(nFields);
+    for (size_t k = 0; k < nFields; ++k)
+        types[k] = IntValueOfText(fields[k].strType);
+    std::vector<COleVariant> vars(nFields);
+    std::vector<CString> texts(nFields);
+    std::vector<std::string> scratch(nFields);
     std::string strRecord;
-    COleVariant var;
     long nRecords = 0;
     while (!rs.IsEOF()) {
         strRecord.clear();
-        bool bRowOk = true;
-        for (int k = 0; k < m_nMdbFieldCount; ++k) {
-            rs.GetFieldValue(k, var);
-            CString& strValue = values[static_cast<size_t>(k)];
-            strValue = VariantToText(var);
+        for (size_t k = 0; k < nFields; ++k) {
+            rs.GetFieldValue(sources[k], vars[k]);
+            texts[k] = VariantToText(vars[k]);
             if (k)
                 strRecord += ',';
-            strRecord.append(strValue.GetString(), static_cast<size_t>(strValue.GetLength()));
-            if (bAsNumber[static_cast<size_t>(k)])
-                bRowOk = copy.BindLong(k, strValue) && bRowOk;
-            else
-                copy.BindText(k, strValue);
+            strRecord.append(texts[k].GetString(), static_cast<size_t>(texts[k].GetLength()));
+            BindAccessValue(copy, static_cast<int>(k),
+                            MakeAccessSqlValue(vars[k], types[k], texts[k], scratch[k]));
         }
         log.Line(strRecord);
-        if (bRowOk)
-            strError = copy.Insert();
-        else
-            copy.Skip();
+        strError = copy.Insert();
         if (!strError.IsEmpty())
             FailAtTable(log, m_strMdbTable, strError);
         rs.MoveNext();
@@ -298,6 +348,9 @@ bool CTABFORGEView::CopyAccessRows(CDaoRecordset& rs, const AccessTableMade& tab
     strError = copy.Commit();
     if (!strError.IsEmpty())
         FailAtTable(log, m_strMdbTable, strError);
+    CString strRows;
+    strRows.Format("Rows=%ld", copy.GetInsertedRows() - nNameRows);
+    log.Line(strRows);
     return true;
 }
 

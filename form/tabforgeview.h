@@ -132,10 +132,11 @@ private:
     bool CountAccessTables(CDaoDatabase& db);
     bool ConvertAccessTable(CDaoDatabase& db, int j, CConversionLog& log,
                             CConvertProgress& progress, std::vector<CString>& made);
-    CString ReadAccessFields(CDaoRecordset& rs, std::vector<AccessField>& fields);
+    std::vector<CString> TakeAccessFields(CDaoRecordset& rs, std::vector<AccessField>& fields,
+                                          std::vector<int>& sources);
     bool CopyAccessRows(CDaoRecordset& rs, const AccessTableMade& table,
-                        const std::vector<AccessField>& fields, CConversionLog& log,
-                        CConvertProgress& progress);
+                        const std::vector<AccessField>& fields, const std::vector<int>& sources,
+                        CConversionLog& log, CConvertProgress& progress);
     void KeepDatedLog(CConversionLog& log, const std::tm& tmStart);
 
 protected:

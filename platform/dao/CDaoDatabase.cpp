@@ -21,6 +21,45 @@ namespace {
 const int kLinkedOdbcTable = 4;
 const int kLinkedJetTable = 6;
 
+// Catalogue flags: a system object has one of the first two, a table
+// hidden from Access's list the third. The tables behind complex columns
+// are marked by their part: 0x000A0000 the table of the values, 0x00030000
+// the type table (Access adds the system flag to both).
+const std::uint32_t kSystemFlags = 0x80000002u;
+const std::uint32_t kHiddenFlag = 0x00000008u;
+const std::uint32_t kComplexPartMask = 0x000F0000u;
+const std::uint32_t kComplexValuesTable = 0x000A0000u;
+const std::uint32_t kComplexTypeTable = 0x00030000u;
+
+bool IsSystemObject(std::uint32_t nFlags) {
+    const std::uint32_t nPart = nFlags & kComplexPartMask;
+    return (nFlags & kSystemFlags) != 0 || nPart == kComplexValuesTable ||
+           nPart == kComplexTypeTable;
+}
+
+// The complex type of a multivalued field by the type of its values.
+short ComplexTypeOfValues(int nJetType) {
+    switch (nJetType) {
+    case MDB_BYTE:
+        return dbComplexByte;
+    case MDB_INT:
+        return dbComplexInteger;
+    case MDB_FLOAT:
+        return dbComplexSingle;
+    case MDB_DOUBLE:
+        return dbComplexDouble;
+    case MDB_REPID:
+        return dbComplexGUID;
+    case MDB_NUMERIC:
+        return dbComplexDecimal;
+    case MDB_TEXT:
+    case MDB_MEMO:
+        return dbComplexText;
+    default:
+        return dbComplexLong;
+    }
+}
+
 const char kJet3CharsetVariable[] = "MDB_JET3_CHARSET";
 
 } // namespace
@@ -109,6 +148,8 @@ void CDaoDatabase::Open(LPCTSTR lpszPathName, BOOL bExclusive, BOOL /*bReadOnly*
         CDaoException::Throw(AFX_DAO_ERR_FILE_IN_USE, DAO_TEXT_FILE_IN_USE, strPath);
     case CJetFile::NOT_JET:
         CDaoException::Throw(AFX_DAO_ERR_BAD_FORMAT, DAO_TEXT_BAD_FORMAT, strPath);
+    case CJetFile::ENCRYPTED:
+        CDaoException::Throw(AFX_DAO_ERR_ENCRYPTED, DAO_TEXT_ENCRYPTED, strPath);
     case CJetFile::BAD_PASSWORD:
         CDaoException::Throw(AFX_DAO_ERR_BAD_PASSWORD, DAO_TEXT_BAD_PASSWORD);
     case CJetFile::DAMAGED:
@@ -161,6 +202,7 @@ void CDaoDatabase::ReadCatalogue() {
             continue;
         TableEntry entry;
         entry.strName = varName.GetBstrText();
+        entry.nId = varId.lVal;
         entry.nTdefPage = lLinked ? 0 : static_cast<std::uint32_t>(varId.lVal) & 0x00FFFFFF;
         entry.lFlags = varFlags.vt == VT_I4 ? varFlags.lVal : 0;
         entry.lLinked = lLinked;
@@ -197,8 +239,68 @@ void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
     const TableEntry& entry = m_tables[static_cast<size_t>(nIndex)];
     tabledefinfo.m_strName = entry.strName;
     tabledefinfo.m_bUpdatable = FALSE;
-    tabledefinfo.m_lAttributes =
-        ((entry.lFlags & dbSystemObject) != 0 ? dbSystemObject : 0) | entry.lLinked;
+    const std::uint32_t nFlags = static_cast<std::uint32_t>(entry.lFlags);
+    tabledefinfo.m_lAttributes = (IsSystemObject(nFlags) ? dbSystemObject : 0) |
+                                 ((nFlags & kHiddenFlag) != 0 ? dbHiddenObject : 0) | entry.lLinked;
+}
+
+std::vector<unsigned char> CDaoDatabase::ReadObjectProperties(std::int32_t nId) {
+    std::vector<unsigned char> props;
+    CJetTableReader reader;
+    if (!reader.Open(m_pMdb, *m_pFile, 2, "MSysObjects"))
+        return props;
+    const int nIdColumn = reader.FindColumn("Id");
+    const int nProps = reader.FindColumn("LvProp");
+    if (nIdColumn < 0 || nProps < 0)
+        return props;
+    COleVariant var;
+    while (reader.Next()) {
+        if (!reader.GetValue(nIdColumn, var) || var.vt != VT_I4 || var.lVal != nId)
+            continue;
+        if (reader.GetValue(nProps, var) && var.vt == (VT_ARRAY | VT_UI1))
+            props = var.GetBytes();
+        break;
+    }
+    return props;
+}
+
+short CDaoDatabase::ComplexFieldType(std::uint32_t nComplexId) {
+    // MSysComplexColumns names the type table of each complex column; the
+    // type table's name tells an attachment, its one column the value type
+    // of a multivalued field.
+    const TableEntry* pColumns = FindTableDef("MSysComplexColumns");
+    CJetTableReader reader;
+    if (pColumns == nullptr || pColumns->lLinked != 0 ||
+        !reader.Open(m_pMdb, *m_pFile, pColumns->nTdefPage, pColumns->strName))
+        return dbComplexLong;
+    const int nKey = reader.FindColumn("ComplexID");
+    const int nTypeTable = reader.FindColumn("ComplexTypeObjectID");
+    if (nKey < 0 || nTypeTable < 0)
+        return dbComplexLong;
+    COleVariant varKey, varType;
+    const TableEntry* pType = nullptr;
+    while (pType == nullptr && reader.Next()) {
+        if (!reader.GetValue(nKey, varKey) || !reader.GetValue(nTypeTable, varType) ||
+            varKey.vt != VT_I4 || static_cast<std::uint32_t>(varKey.lVal) != nComplexId ||
+            varType.vt != VT_I4)
+            continue;
+        for (const TableEntry& entry : m_tables) {
+            if (entry.nId == varType.lVal && entry.lLinked == 0)
+                pType = &entry;
+        }
+        break;
+    }
+    if (pType == nullptr)
+        return dbComplexLong;
+    if (DaoNamesEqual(pType->strName, "MSysComplexType_Attachment"))
+        return dbAttachment;
+    CJetTableReader typeReader;
+    if (!typeReader.Open(m_pMdb, *m_pFile, pType->nTdefPage, pType->strName))
+        return dbComplexLong;
+    const auto& columns = typeReader.GetColumns();
+    if (columns.size() != 1)
+        return dbComplexText; // a version history: texts and their dates
+    return ComplexTypeOfValues(columns[0].nJetType);
 }
 
 const CDaoDatabase::TableEntry* CDaoDatabase::FindTableDef(const CString& strName) const {

@@ -45,11 +45,18 @@ public:
     // Used by CDaoRecordset.
     struct TableEntry {
         CString strName; // CP932
+        std::int32_t nId;
         std::uint32_t nTdefPage;
         long lFlags;
         long lLinked = 0; // dbAttachedTable, dbAttachedODBC or 0
     };
     const TableEntry* FindTableDef(const CString& strName) const;
+    // The LvProp value of the catalogue row of object nId; empty when it
+    // has none.
+    std::vector<unsigned char> ReadObjectProperties(std::int32_t nId);
+    // The DAO type of the complex column whose values have the key
+    // nComplexId: an attachment, or a multivalued field of its value type.
+    short ComplexFieldType(std::uint32_t nComplexId);
     void* GetMdbHandle() const { return m_pMdb; }
     const CJetFile& GetJetFile() const { return *m_pFile; }
     void AddRecordset(CDaoRecordset* pSet);

@@ -11,6 +11,7 @@
 #include "platform/text/CString.h"
 #include "platform/text/WinTypes.h"
 
+#include <cstdint>
 #include <memory>
 
 class CDaoDatabase;
@@ -31,6 +32,9 @@ public:
     virtual void Close();
     BOOL IsOpen() const;
 
+    // The number of records the table's definition gives (what Access
+    // counted when it last wrote the table).
+    long GetRecordCount() const;
     BOOL IsEOF() const;
     BOOL IsBOF() const;
     void MoveNext();
@@ -48,6 +52,7 @@ public:
 
 private:
     void CheckOpen() const;
+    void TypeLaterColumns(CJetTableReader& reader, std::int32_t nTableId);
     void Advance(bool bFirst);
 
     std::unique_ptr<CJetTableReader> m_pReader;

@@ -6,6 +6,7 @@
 #define DAO_TEXT_CANNOT_OPEN "ファイル '%s' を開けません。"
 #define DAO_TEXT_FILE_IN_USE "ファイル '%s' は既に使用中です。"
 #define DAO_TEXT_BAD_FORMAT "データベースの形式 '%s' を認識できません。"
+#define DAO_TEXT_ENCRYPTED "ファイル '%s' は暗号化されているため開けません。"
 #define DAO_TEXT_BAD_PASSWORD "パスワードが正しくありません。"
 #define DAO_TEXT_CORRUPT "データベース '%s' は壊れています。"
 #define DAO_TEXT_NO_TABLE "入力テーブルまたはクエリ '%s' が見つかりません。"

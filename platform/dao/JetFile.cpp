@@ -1,5 +1,7 @@
 #include "platform/dao/JetFile.h"
 
+#include "platform/dao/JetEncryption.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -14,6 +16,10 @@ const CJetFile::Format g_fmtJet4 = {4096, 12, 16, 43, 45, 51, 55, 59, 63,
                                     12,   25, 5,  7,  15, 21, 23, 2};
 const CJetFile::Format g_fmtJet3 = {2048, 8,  12, 23, 25, 31, 35, 39, 43,
                                     8,    18, 1,  3,  13, 14, 16, 1};
+
+// The format codes at 0x14: 0 Jet 3 (Access 97), 1 Jet 4 (Access 2000 to
+// 2003), 2 to 6 the formats of Access 2007, 2010, 2013, 2016 and 2019.
+const unsigned kLastFormatVersion = 6;
 
 // Tables of more than this many definition pages are taken as damaged.
 const unsigned kMaxTdefPages = 64;
@@ -138,8 +144,11 @@ CJetFile::Status CJetFile::Open(const std::string& strPath, bool bExclusive,
         Close();
         return NOT_JET;
     }
-    const std::uint32_t nVersion = Get32(header + 0x14);
-    if (nVersion > 6) {
+    // The format code is the low byte of the version field; the byte after
+    // it is a sub-version that Access raises for some features of a format
+    // (03 01 for an Access 2010 file using one of its sort orders).
+    const unsigned nVersion = header[0x14];
+    if (nVersion > kLastFormatVersion) {
         Close();
         return NOT_JET;
     }
@@ -157,12 +166,16 @@ CJetFile::Status CJetFile::Open(const std::string& strPath, bool bExclusive,
     Rc4(kHeaderKey, 4, header + 0x18, m_nVersion == 0 ? 126 : 128);
     m_nCodePage = static_cast<int>(Get16(header + 0x3C));
     m_nSortOrder = static_cast<int>(Get16(header + (m_nVersion == 0 ? 0x3A : 0x6E)));
-    m_nDbKey = Get32(header + 0x3E);
-    if (m_nVersion >= 2 && m_nDbKey != 0) {
-        // Access 2007 and later mark their Office encryption with a key
-        // here; the pages cannot be read without it.
+    switch (DetectJetEncryption(header, nHave, m_nVersion)) {
+    case JetEncryption::kNone:
+        m_nDbKey = 0;
+        break;
+    case JetEncryption::kJetRc4:
+        m_nDbKey = Get32(header + 0x3E);
+        break;
+    case JetEncryption::kOffice:
         Close();
-        return NOT_JET;
+        return ENCRYPTED;
     }
 
     if (m_nVersion <= 1) {
@@ -315,6 +328,10 @@ bool CJetFile::CheckTable(std::uint32_t nTdefPage, TableShape& shape) const {
         // column, whose rows keep the last value computed.
         if (m_nVersion >= 1)
             shape.calculatedByColNum[e[f.colNumOffset]] = (e[16] & 0xC0) == 0xC0;
+        // A complex column (Access 2007 and later) keeps the key of its
+        // values in the 4 bytes where other columns keep precision and scale.
+        if (m_nVersion >= 2)
+            shape.complexIdByColNum[e[f.colNumOffset]] = Get32(e + 11);
         const bool bFixed = (e[f.colFlagsOffset] & 0x01) != 0;
         if (bFixed && Get16(e + f.colFixedOffset) + Get16(e + f.colSizeOffset) > f.pageSize)
             return false;

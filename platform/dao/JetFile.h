@@ -16,7 +16,8 @@ public:
         MISSING,    // no such file
         UNREADABLE, // cannot be opened or read
         IN_USE,     // held by another open
-        NOT_JET,    // no Jet database (an encrypted .accdb included)
+        NOT_JET,    // no Jet database, or a format version no Access writes
+        ENCRYPTED,  // Office encryption (Access 2007 and later)
         BAD_PASSWORD,
         DAMAGED,
     };
@@ -47,9 +48,10 @@ public:
         unsigned numCols = 0;
         unsigned numVarCols = 0;
         std::uint32_t numRows = 0;
-        std::vector<std::uint32_t> dataPages;  // from the usage map, ascending
-        unsigned char scaleByColNum[256] = {}; // decimal scale of each numeric column
-        bool calculatedByColNum[256] = {};     // the column stores a computed value
+        std::vector<std::uint32_t> dataPages;      // from the usage map, ascending
+        unsigned char scaleByColNum[256] = {};     // decimal scale of each numeric column
+        bool calculatedByColNum[256] = {};         // the column stores a computed value
+        std::uint32_t complexIdByColNum[256] = {}; // key of a complex column's values
     };
 
     CJetFile() = default;

@@ -96,20 +96,28 @@ struct FormCase {
 
 TEST_F(AccessTable, ThreeForms) {
     const FormCase cases[] = {
+        // One declared type per kind of Access type.
         {"People",
-         {Field("ID", "4"), Field("Name", "10")},
+         {Field("ID", "4"), Field("Name", "10"), Field("Flag", "1"), Field("Small", "2"),
+          Field("Count", "3"), Field("Price", "5"), Field("Ratio", "6"), Field("Amount", "7"),
+          Field("Day", "8"), Field("Raw", "9"), Field("Picture", "11"), Field("Remark", "12"),
+          Field("Key", "15"), Field("Big", "16"), Field("Exact", "20")},
          1,
          "People",
-         "CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT)"},
+         "CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"Flag\" TEXT, \"Small\" "
+         "INTEGER, \"Count\" INTEGER, \"Price\" NUMERIC, \"Ratio\" REAL, \"Amount\" REAL, "
+         "\"Day\" TEXT, \"Raw\" BLOB, \"Picture\" BLOB, \"Remark\" TEXT, \"Key\" TEXT, \"Big\" "
+         "INTEGER, \"Exact\" NUMERIC)"},
         // Field names that differ only in letter case are one name to SQLite.
+        // Numbered columns have no declared type: each value keeps its kind.
         {"Twice",
          {Field("a", "4"), Field("A", "10")},
          2,
          "Twice",
-         "CREATE TABLE \"Twice\" (F0 TEXT, F1 TEXT)"},
-        {"sqlite_data", {Field("ID", "4")}, 3, "Table8", "CREATE TABLE \"Table8\" (F0 TEXT)"},
+         "CREATE TABLE \"Twice\" (F0, F1)"},
+        {"sqlite_data", {Field("ID", "4")}, 3, "Table8", "CREATE TABLE \"Table8\" (F0)"},
         // The numbered name is taken now: a suffix.
-        {"sqlite_more", {Field("ID", "4")}, 3, "Table8_1", "CREATE TABLE \"Table8_1\" (F0 TEXT)"},
+        {"sqlite_more", {Field("ID", "4")}, 3, "Table8_1", "CREATE TABLE \"Table8_1\" (F0)"},
     };
     std::vector<CString> made;
     for (const FormCase& c : cases) {
@@ -154,42 +162,36 @@ protected:
     TestTempDir m_dir;
 };
 
-TEST_F(AccessRowCopy, LongTexts) {
-    struct Case {
-        const char* pszText;
-        bool bNumber;
-        const char* pszStored;
-    } cases[] = {
-        {"7", true, "integer:7"},
-        {"-12", true, "integer:-12"},
-        {"NULL", true, "null:<null>"},
-        {"2147483647", true, "integer:2147483647"},
-        {"1.5", false, ""},
-        {"", false, ""},
-        {"-", false, ""},
-        {"abc", false, ""},
-        {"99999999999999999999", false, ""},
-    };
-    MakeTable("CREATE TABLE T (n INTEGER)");
+// Every value keeps its storage class and every byte: zero bytes in a
+// BLOB, an empty BLOB that is no NULL, 64-bit integers, reals to the last
+// bit. The rows written are counted.
+TEST_F(AccessRowCopy, ValuesKeepTheirKinds) {
+    MakeTable("CREATE TABLE T (v)");
     CAccessRowCopy copy;
     ASSERT_EQ(std::string(copy.Begin(Db().c_str())), "");
     ASSERT_EQ(std::string(copy.Prepare("T", 1)), "");
-    std::vector<std::string> expected;
-    for (const Case& c : cases) {
-        const CString s = c.pszText;
-        EXPECT_EQ(copy.BindLong(0, s), c.bNumber) << c.pszText;
-        if (c.bNumber) {
-            EXPECT_EQ(std::string(copy.Insert()), "");
-            expected.push_back(c.pszStored);
-        } else {
-            copy.Skip();
-        }
-    }
+    const std::string strBytes("\x00\x01\xFF\x00", 4);
+    copy.BindInteger(0, -9223372036854775807LL - 1);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    copy.BindReal(0, 0.1);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    copy.BindBlob(0, strBytes.data(), 4);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    copy.BindBlob(0, nullptr, 0);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    copy.BindNull(0);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    copy.BindText(0, "O'Brien, and more", 7);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    EXPECT_EQ(copy.GetInsertedRows(), 6);
     ASSERT_EQ(std::string(copy.Commit()), "");
     std::vector<std::string> stored;
-    for (const auto& row : testdb::QueryRows(Db(), "SELECT typeof(n), n FROM T ORDER BY rowid"))
-        stored.push_back(row[0] + ":" + row[1]);
-    EXPECT_EQ(stored, expected);
+    for (const auto& row :
+         testdb::QueryRows(Db(), "SELECT typeof(v), quote(v), v = 0.1 FROM T ORDER BY rowid"))
+        stored.push_back(row[0] + ":" + row[1] + ":" + row[2]);
+    EXPECT_EQ(stored, (std::vector<std::string>{"integer:-9223372036854775808:0", "real:0.1:1",
+                                                "blob:X'0001FF00':0", "blob:X'':0",
+                                                "null:NULL:<null>", "text:'O''Brien':0"}));
 }
 
 // Without the commit the rows go; texts keep every byte.

@@ -231,7 +231,7 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
     EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM msysnotes"), "t:hello");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM People ORDER BY rowid"),
-              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n,t:a,b,t:NULL|i:-12,t:NULL,t:x");
+              "i:7,t:O'Brien,t:" + Cp932(u8"日本語") + "|n,t:a,b,n|i:-12,n,t:x");
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
               "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"" + Cp932(u8"備考") +
                   "\" TEXT)");
@@ -239,10 +239,13 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
     const std::string strLog = CrLf({
         "DataBase=small.db",
         "",
+        "Skipped=MSysObjects",
+        "Skipped=OldMSysCopy",
         "Table=msysnotes",
         "Field Cnt=1",
         "Note 10 30",
         "hello",
+        "Rows=1",
         "",
         "",
         "Table=People",
@@ -251,6 +254,7 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
         "7,O'Brien," + Cp932(u8"日本語"),
         "NULL,a,b,NULL",
         "-12,NULL,x",
+        "Rows=3",
         "",
         "",
     });
@@ -264,8 +268,9 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
 }
 
 // A table that SQLite keeps for itself, as the ninth definition (the
-// catalogue MSysObjects is the first): made as Table8 with numbered TEXT
-// columns, the field names as its first row, Long values as texts.
+// catalogue MSysObjects is the first): made as Table8 with numbered columns
+// of no declared type, the field names as its first row, each value of its
+// own kind.
 TEST_F(AccessConvert, ReservedNameMadeAsNumberedTable) {
     std::vector<tfjet::Table> tables;
     for (int i = 1; i <= 7; ++i)
@@ -278,12 +283,11 @@ TEST_F(AccessConvert, ReservedNameMadeAsNumberedTable) {
     const std::string strNew = StartDir() + "/reserved.db";
     EXPECT_EQ(TableList(strNew), "t:T1|t:T2|t:T3|t:T4|t:T5|t:T6|t:T7|t:Table8");
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='Table8'"),
-              "t:CREATE TABLE \"Table8\" (F0 TEXT, F1 TEXT)");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8 ORDER BY rowid"),
-              "t:ID,t:Name|t:7,t:O'Brien|t:NULL,t:NULL");
+              "t:CREATE TABLE \"Table8\" (F0, F1)");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8 ORDER BY rowid"), "t:ID,t:Name|i:7,t:O'Brien|n,n");
     const std::string strLog = ReadFile(LogPath());
     EXPECT_NE(strLog.find("\r\n\r\nTable=sqlite_data\r\nField Cnt=2\r\nID 4 4,Name 10 50\r\n"
-                          "7,O'Brien\r\nNULL,NULL\r\n\r\n\r\n"),
+                          "7,O'Brien\r\nNULL,NULL\r\nRows=2\r\n\r\n\r\n"),
               std::string::npos)
         << strLog;
 }
@@ -304,9 +308,9 @@ TEST_F(AccessConvert, NumberedTablesKeepOtherTables) {
     const std::string strNew = StartDir() + "/clash.db";
     EXPECT_EQ(TableList(strNew), "t:Table8|t:Table2|t:Table3|t:T4|t:T5|t:T6|t:T7|t:Table8_1");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8"), "i:81|i:82");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table2"), "t:N|t:21");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table3"), "t:N|t:31|t:32|t:33");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8_1"), "t:N|t:91");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table2"), "t:N|i:21");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table3"), "t:N|i:31|i:32|i:33");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8_1"), "t:N|i:91");
 }
 
 // The password opens the file and is written nowhere; a wrong one shows
@@ -417,8 +421,8 @@ TEST_F(AccessConvert, DamagedTableRollsBackTableInHand) {
     // damage, every line ended.
     const std::string strLog = ReadFile(LogPath());
     const std::string strHead =
-        CrLf({"DataBase=half.db", "", "Table=First", "Field Cnt=1", "N 4 4", "1", "2", "", "",
-              "Table=Big", "Field Cnt=1", "N 4 4", "0", "1"});
+        CrLf({"DataBase=half.db", "", "Skipped=MSysObjects", "Table=First", "Field Cnt=1", "N 4 4",
+              "1", "2", "Rows=2", "", "", "Table=Big", "Field Cnt=1", "N 4 4", "0", "1"});
     EXPECT_EQ(strLog.substr(0, strHead.size()), strHead);
     EXPECT_EQ(strLog.substr(strLog.size() - 2), "\r\n");
     EXPECT_EQ(strLog.find("\r\n\r\n", strHead.size()), std::string::npos);
@@ -456,11 +460,13 @@ TEST_F(AccessConvert, CancelKeepsFinishedTables) {
     const std::string strLog = ReadFile(LogPath());
     std::vector<std::string> lines = {"DataBase=cancel.db",
                                       "",
+                                      "Skipped=MSysObjects",
                                       "Table=Done",
                                       "Field Cnt=1",
                                       "N 4 4",
                                       "5",
                                       "6",
+                                      "Rows=2",
                                       "",
                                       "",
                                       "Table=Big",
@@ -479,8 +485,8 @@ TEST_F(AccessConvert, SecondRunReplacesDatabaseAndLog) {
     Convert(strMdb);
     const std::string strNew = StartDir() + "/twice.db";
     const std::string strFirstLog = ReadFile(LogPath());
-    ASSERT_EQ(strFirstLog,
-              CrLf({"DataBase=twice.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "2", "", ""}));
+    ASSERT_EQ(strFirstLog, CrLf({"DataBase=twice.db", "", "Skipped=MSysObjects", "Table=A",
+                                 "Field Cnt=1", "N 4 4", "1", "2", "Rows=2", "", ""}));
     // Changes to both files after the first run go with the second.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(strNew.c_str(), &db), SQLITE_OK);
@@ -551,10 +557,12 @@ TEST_F(AccessConvert, LinkedTablesAreLoggedAndSkipped) {
     EXPECT_EQ(TableList(strNew), "t:Before|t:After");
     EXPECT_EQ(ReadFile(LogPath()), CrLf({"DataBase=linked.db",
                                          "",
+                                         "Skipped=MSysObjects",
                                          "Table=Before",
                                          "Field Cnt=1",
                                          "N 4 4",
                                          "1",
+                                         "Rows=1",
                                          "",
                                          "",
                                          "Linked=Other",
@@ -567,6 +575,7 @@ TEST_F(AccessConvert, LinkedTablesAreLoggedAndSkipped) {
                                          "Field Cnt=1",
                                          "N 4 4",
                                          "2",
+                                         "Rows=1",
                                          "",
                                          ""}));
     EXPECT_EQ(TreeTables(), (std::vector<std::string>{"Before", "After"}));
@@ -594,7 +603,7 @@ TEST_F(AccessConvert, TableLimit) {
     Convert(MakeMdb("full.mdb", Tables(tables)));
     EXPECT_EQ(Dump(StartDir() + "/full.db", "SELECT * FROM Local"), "i:7");
     const std::string strLog = ReadFile(LogPath());
-    EXPECT_EQ(std::count(strLog.begin(), strLog.end(), '\n'), 2 + 6 + 3 * 32766);
+    EXPECT_EQ(std::count(strLog.begin(), strLog.end(), '\n'), 2 + 1 + 7 + 3 * 32766);
     EXPECT_NE(strLog.find("\r\nLinked=L32766\r\n\r\n\r\n"), std::string::npos);
     ASSERT_TRUE(fs::remove(DatedLogPath())); // that run went through
 
@@ -783,47 +792,258 @@ TEST_F(AccessConvert, EditedAccess97Table) {
     EXPECT_EQ(Dump(strNew, "SELECT * FROM Edited ORDER BY rowid"), strExpected);
 }
 
-// Files of Access 2007 to 2019: every format version converts; calculated
-// fields give their stored value, Large Number its digits, Date/Time
-// Extended the date text. An encrypted one is refused as before.
-TEST_F(AccessConvert, AccessFilesOfLaterVersions) {
+// What the sqlite3 shell reads from a database: one line a row, values as
+// "typeof:quote(value)" joined by ' '.
+std::string ShellRows(const std::string& strDb, const std::string& strColumns,
+                      const std::string& strTable) {
+    std::string strSelect;
+    size_t nPos = 0;
+    while (nPos <= strColumns.size()) {
+        size_t nEnd = strColumns.find(',', nPos);
+        if (nEnd == std::string::npos)
+            nEnd = strColumns.size();
+        const std::string strColumn = strColumns.substr(nPos, nEnd - nPos);
+        strSelect += std::string(strSelect.empty() ? "" : " || ' ' || ") + "typeof(" + strColumn +
+                     ") || ':' || quote(" + strColumn + ")";
+        nPos = nEnd + 1;
+    }
+    return RunCommand("sqlite3 '" + strDb + "' \"SELECT " + strSelect + " FROM " + strTable +
+                      " ORDER BY rowid\"");
+}
+
+// Date/Time Extended as stored: days since 1 January of the year 1, then
+// seconds and 100 nanoseconds of the day.
+std::string ExtDate(long long nDays, long long nSeconds, long long nTicks) {
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), "%019lld:%012lld%07lld:7", nDays, nSeconds, nTicks);
+    return std::string(sz, 42);
+}
+
+// Every Access type through the real form: each column declared for its
+// kind, each value exact in its storage class as the sqlite3 shell reads
+// it, NULL as NULL; the log keeps the value texts it always had.
+TEST_F(AccessConvert, EveryTypeKeepsItsValue) {
+    const std::string guid("\x01\x23\x45\x67\x89\xAB\xCD\xEF\x10\x32\x54\x76\x98\xBA\xDC\xFE", 16);
+    tfjet::Database db = Tables({MakeTable(
+        "Types",
+        {{"Yes", tfjet::kBool},
+         {"B", tfjet::kByte},
+         {"I", tfjet::kInt},
+         {"L", tfjet::kLong},
+         {"C", tfjet::kMoney},
+         {"S", tfjet::kFloat},
+         {"D", tfjet::kDouble},
+         {"T", tfjet::kDate},
+         {"Bin", tfjet::kBinary, 16},
+         {"Txt", tfjet::kText, 20},
+         {"Ole", tfjet::kOle},
+         {"Memo", tfjet::kMemo},
+         {"G", tfjet::kGuid},
+         {"N", tfjet::kNumeric, 0, 28, 4},
+         {"Big", tfjet::kBigInt},
+         {"X", tfjet::kExtDate}},
+        {// Minimums, the earliest dates.
+         {Value::Int(1), Value::Int(0), Value::Int(-32768), Value::Int(-2147483647 - 1),
+          Value::Int(-9223372036854775807LL - 1), Value::Real(-3.4028234663852886e38),
+          Value::Real(-1.7976931348623157e308), Value::Real(-657434.0),
+          Value::Bytes(std::string("\x00\x00", 2)), Value::Text(""), Value::Bytes(""),
+          Value::Text(""), Value::Bytes(guid), Value::Int(-9223372036854775807LL),
+          Value::Int(-9223372036854775807LL - 1), Value::Text(ExtDate(0, 0, 0))},
+         // Maximums, the latest dates, times with seconds.
+         {Value::Int(0), Value::Int(255), Value::Int(32767), Value::Int(2147483647),
+          Value::Int(9223372036854775807LL), Value::Real(0.1), Value::Real(1234.5678901234567),
+          Value::Real(2958465.0 + 86399.0 / 86400.0), Value::Bytes(std::string("\xFF\x00\x01", 3)),
+          Value::Text("O'Brien, 007"), Value::Bytes(std::string(5000, '\0') + "end"),
+          Value::Text(u8"日本語"), Value::Bytes(std::string(16, '\xFF')), Value::Int(12345),
+          Value::Int(9223372036854775807LL), Value::Text(ExtDate(3652058, 86399, 9999999))},
+         // Fractions, dates before 1900 and after 2099.
+         {Value::Int(1), Value::Int(10), Value::Int(-5), Value::Int(7), Value::Int(12345),
+          Value::Real(0.25), Value::Real(-2.5e-300), Value::Real(-1.25),
+          Value::Bytes(std::string(1, '\0')), Value::Text("a,b"), Value::Bytes("x"),
+          Value::Text("line1\r\nline2"), Value::Null(), Value::Int(-5),
+          Value::Int(9007199254740993LL), Value::Text(ExtDate(766644, 52200, 1234567))},
+         // NULL everywhere (a Yes/No has no NULL: No).
+         std::vector<Value>(16)})});
+    Convert(MakeMdb("types.mdb", db));
+
+    const std::string strNew = StartDir() + "/types.db";
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master"),
+              "t:CREATE TABLE \"Types\" (\"Yes\" TEXT, \"B\" INTEGER, \"I\" INTEGER, \"L\" "
+              "INTEGER, \"C\" NUMERIC, \"S\" REAL, \"D\" REAL, \"T\" TEXT, \"Bin\" BLOB, \"Txt\" "
+              "TEXT, \"Ole\" BLOB, \"Memo\" TEXT, \"G\" TEXT, \"N\" NUMERIC, \"Big\" INTEGER, "
+              "\"X\" TEXT)");
+    EXPECT_EQ(ShellRows(strNew, "Yes,B,I,L,S,D,T,Txt,Memo,G,Big,X", "Types"),
+              "text:'TRUE' integer:0 integer:-32768 integer:-2147483648 "
+              "real:-3.40282346638528859772e+38 real:-1.79769313486231562234e+308 "
+              "text:'0100-01-01 00:00:00' text:'' text:'' "
+              "text:'{67452301-AB89-EFCD-1032-547698BADCFE}' integer:-9223372036854775808 "
+              "text:'0001-01-01 00:00:00.0000000'\n"
+              "text:'FALSE' integer:255 integer:32767 integer:2147483647 "
+              "real:1.00000001490116119384e-01 real:1.23456789012345666376e+03 "
+              "text:'9999-12-31 23:59:59' "
+              "text:'O''Brien, 007' text:'" +
+                  Cp932(u8"日本語") +
+                  "' text:'{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}' "
+                  "integer:9223372036854775807 text:'9999-12-31 23:59:59.9999999'\n"
+                  "text:'TRUE' integer:10 integer:-5 integer:7 real:0.25 real:-2.5e-300 "
+                  "text:'1899-12-29 06:00:00' text:'a,b' text:'line1\r\nline2' null:NULL "
+                  "integer:9007199254740993 text:'2100-01-01 14:30:00.1234567'\n"
+                  "text:'FALSE' null:NULL null:NULL null:NULL null:NULL null:NULL null:NULL "
+                  "null:NULL null:NULL null:NULL null:NULL null:NULL\n");
+    // Every bit of the reals, every byte of the binaries.
+    EXPECT_EQ(RunCommand("sqlite3 '" + strNew +
+                         "' \"SELECT D = 1234.5678901234567, S = CAST(0.1 AS REAL), hex(Bin), "
+                         "length(Ole), hex(substr(Ole, 5000)) FROM Types WHERE rowid = 2\""),
+              "1|0|FF0001|5003|00656E64\n");
+    EXPECT_EQ(ShellRows(strNew, "Bin,Ole", "Types"),
+              "blob:X'0000' blob:X''\nblob:X'FF0001' blob:X'" + std::string(10000, '0') +
+                  "656E64'\nblob:X'00' blob:X'78'\nnull:NULL null:NULL\n");
+    // Currency and Decimal: whole values as integers, others as the nearest
+    // real (-922337203685477.5808 is -922337203685477.625, 2^-3 apart from
+    // its neighbours); both compare as numbers.
+    EXPECT_EQ(ShellRows(strNew, "C,N", "Types"),
+              "real:-9.22337203685477625015e+14 real:-9.22337203685477625015e+14\n"
+              "real:9.22337203685477625015e+14 real:1.2345\n"
+              "real:1.2345 real:-0.0005\n"
+              "null:NULL null:NULL\n");
+    EXPECT_EQ(RunCommand("sqlite3 '" + strNew +
+                         "' \"SELECT C = -922337203685477.5808, N = 1.2345, typeof(C + 0) FROM "
+                         "Types WHERE rowid < 3\""),
+              "1|0|real\n0|1|real\n");
+    EXPECT_EQ(
+        RunCommand("sqlite3 '" + strNew + "' \"SELECT count(*) FROM Types WHERE C > 1 AND N < 2\""),
+        "2\n");
+    // SQLite's date functions read the dates.
+    EXPECT_EQ(RunCommand("sqlite3 '" + strNew +
+                         "' \"SELECT date(T, '+1 day'), strftime('%H:%M:%f', X) FROM Types "
+                         "WHERE rowid = 3\""),
+              "1899-12-30|14:30:00.123\n");
+
+    // The log keeps the texts of the values as before.
+    const std::string strLog = ReadFile(LogPath());
+    EXPECT_NE(strLog.find("\r\nTRUE,0x00,-32768,-2147483648,-922337203685477.5808,"
+                          "-3.402823e+038,-1.797693e+308,01 01 00,Array of VT_UI1,,"
+                          "Array of VT_UI1,,Array of VT_UI1,Fish,-9223372036854775808,"
+                          "Invalid DateTime\r\n"),
+              std::string::npos)
+        << strLog;
+    EXPECT_NE(strLog.find("\r\nFALSE,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
+                          "NULL,NULL,NULL\r\nRows=4\r\n"),
+              std::string::npos)
+        << strLog;
+}
+
+// Files in the format of each Access version, 97 to 2019, with the version
+// field as Access writes it: the same table converts the same way.
+TEST_F(AccessConvert, EveryAccessVersionConverts) {
+    const struct {
+        const char* pszName;
+        int nVersion;
+        int nSubVersion;
+    } versions[] = {{"access97", 0, 0},   {"access2000", 1, 0}, {"access2007", 2, 0},
+                    {"access2010", 3, 1}, {"access2013", 4, 1}, {"access2016", 5, 0},
+                    {"access2019", 6, 0}};
+    tfjet::Table t =
+        MakeTable("Orders",
+                  {{"ID", tfjet::kLong},
+                   {"Customer", tfjet::kText, 30},
+                   {"Total", tfjet::kMoney},
+                   {"Placed", tfjet::kDate}},
+                  {{Value::Int(1), Value::Text("Ann"), Value::Int(125000), Value::Real(38791.5)},
+                   {Value::Int(2), Value::Null(), Value::Int(-12500), Value::Real(-1.25)}});
+    for (const auto& v : versions) {
+        tfjet::Database db = Tables({t});
+        db.version = v.nVersion;
+        db.subVersion = v.nSubVersion;
+        const std::string strMdb = m_src.File(std::string(v.pszName) + ".mdb");
+        if (v.nVersion == 0)
+            tfjet::WriteJet3(db, strMdb);
+        else
+            tfjet::WriteJet4(db, strMdb);
+        Convert(strMdb);
+        const std::string strNew = StartDir() + "/" + v.pszName + ".db";
+        EXPECT_EQ(Dump(strNew, "SELECT * FROM Orders ORDER BY rowid"),
+                  "i:1,t:Ann,r:12.5,t:2006-03-15 12:00:00|i:2,n,r:-1.25,t:1899-12-29 06:00:00")
+            << v.pszName;
+    }
+}
+
+// Files of Access 2007 to 2019: calculated fields give their stored value
+// typed by their result type, Large Number its number, Date/Time Extended
+// the date to seven decimals. Complex fields and the tables behind them,
+// system tables and the catalogue are left out and named once.
+TEST_F(AccessConvert, LaterFieldsAndTablesAccessKeeps) {
     tfjet::Column total{"Total", tfjet::kLong};
     total.calculated = true;
     tfjet::Column label{"Label", tfjet::kText, 30};
     label.calculated = true;
-    char szExt[64];
-    std::snprintf(szExt, sizeof(szExt), "%019lld:%012lld%07lld:7", 732384LL, 43200LL, 0LL);
-    tfjet::Database db = Tables(
-        {MakeTable("Later", {{"Big", tfjet::kBigInt}, {"When", tfjet::kExtDate}, total, label},
-                   {{Value::Int(9007199254740993LL), Value::Text(std::string(szExt, 42)),
-                     Value::Int(42), Value::Text(u8"合計")},
-                    {Value::Int(-7), Value::Null(), Value::Null(), Value::Null()}})});
-    for (int nVersion : {2, 3, 5, 6}) {
+    tfjet::Column files{"Files", tfjet::kComplex};
+    files.complexId = 3;
+    tfjet::Table later = MakeTable(
+        "Later", {{"Big", tfjet::kBigInt}, {"When", tfjet::kExtDate}, total, label, files},
+        {{Value::Int(9007199254740993LL), Value::Text(ExtDate(732384, 43200, 0)), Value::Int(42),
+          Value::Text(u8"合計"), Value::Int(1)},
+         {Value::Int(-7), Value::Null(), Value::Null(), Value::Null(), Value::Null()}});
+    later.flags = 0x00040000;
+    tfjet::Table flat = MakeTable("f_00112233445566778899AABBCCDDEEFF_Files",
+                                  {{"FileName", tfjet::kText, 255}, {"_Files", tfjet::kLong}},
+                                  {{Value::Text("a.txt"), Value::Int(1)}});
+    flat.flags = 0x800A0000u;
+    tfjet::Table type = MakeTable("MSysComplexType_Attachment",
+                                  {{"FileName", tfjet::kText, 255}, {"FileData", tfjet::kOle}}, {});
+    type.flags = 0x80030000u;
+    tfjet::Table complexColumns =
+        MakeTable("MSysComplexColumns",
+                  {{"ColumnName", tfjet::kText, 64},
+                   {"ComplexID", tfjet::kLong},
+                   {"ComplexTypeObjectID", tfjet::kLong},
+                   {"ConceptualTableID", tfjet::kLong},
+                   {"FlatTableID", tfjet::kLong}},
+                  {{Value::Text("Files"), Value::Int(3), Value::TableId(type.name),
+                    Value::TableId("Later"), Value::TableId(flat.name)}});
+    complexColumns.system = true;
+    tfjet::Table system = LongTable("Switchboard", {1});
+    system.flags = 0x00000002;
+    tfjet::Database db = Tables({complexColumns, type, later, flat, system});
+    for (int nVersion : {3, 6}) {
         db.version = nVersion;
-        const std::string strName = "v" + std::to_string(nVersion) + ".accdb";
-        Convert(MakeMdb(strName, db));
-        const std::string strNew = StartDir() + "/v" + std::to_string(nVersion) + ".db";
+        const std::string strName = "v" + std::to_string(nVersion);
+        Convert(MakeMdb(strName + ".accdb", db));
+        const std::string strNew = StartDir() + "/" + strName + ".db";
+        EXPECT_EQ(TableList(strNew), "t:Later") << nVersion;
         EXPECT_EQ(Dump(strNew, "SELECT * FROM Later ORDER BY rowid"),
-                  "t:9007199254740993,t:03 15 06,i:42,t:" + Cp932(u8"合計") +
-                      "|t:-7,t:NULL,n,t:NULL")
+                  "i:9007199254740993,t:2006-03-15 12:00:00.0000000,i:42,t:" + Cp932(u8"合計") +
+                      "|i:-7,n,n,n")
             << nVersion;
         EXPECT_EQ(
             ReadFile(LogPath()),
-            CrLf({"DataBase=v" + std::to_string(nVersion) + ".db", "", "Table=Later", "Field Cnt=4",
-                  "Big 16 8,When 8 42,Total 4 4,Label 10 30",
-                  "9007199254740993,03 15 06,42," + Cp932(u8"合計"), "-7,NULL,NULL,NULL", "", ""}))
+            CrLf({"DataBase=" + strName + ".db", "", "Skipped=MSysObjects",
+                  "Skipped=MSysComplexColumns", "Skipped=MSysComplexType_Attachment", "Table=Later",
+                  "Skipped=Later.Files", "Field Cnt=4", "Big 16 8,When 8 42,Total 4 4,Label 10 30",
+                  "9007199254740993,03 15 06,42," + Cp932(u8"合計"), "-7,NULL,NULL,NULL", "Rows=2",
+                  "", "", "Skipped=f_00112233445566778899AABBCCDDEEFF_Files",
+                  "Skipped=Switchboard"}))
             << nVersion;
     }
+}
 
-    std::vector<unsigned char> bytes = tfjet::BuildJet4(db);
-    bytes[0x3E] ^= 0x11; // a database key: Office encryption
-    const std::string strLocked = m_src.File("locked.accdb");
-    WriteFile(strLocked, bytes);
+// An encrypted file (Office encryption of Access 2007 and later) is said to
+// be encrypted; nothing is converted, the current database stays.
+TEST_F(AccessConvert, EncryptedFileIsSaidToBeEncrypted) {
+    tfjet::Database db = Tables({LongTable("A", {1})});
+    db.version = 3;
     const std::string strOldDb = CurrentDb();
-    const MessageBoxSeen seen = ConvertWithMessage(strLocked);
-    EXPECT_EQ(seen.message.utf8_string(),
-              u8"データベースの形式 '" + strLocked + u8"' を認識できません。");
-    EXPECT_EQ(CurrentDb(), strOldDb);
+    for (auto encryption :
+         {tfjet::Database::Encryption::kAgile, tfjet::Database::Encryption::kRc4CryptoApi}) {
+        db.encryption = encryption;
+        const std::string strLocked = MakeMdb("locked.accdb", db);
+        const MessageBoxSeen seen = ConvertWithMessage(strLocked);
+        EXPECT_EQ(seen.message.utf8_string(),
+                  u8"ファイル '" + strLocked + u8"' は暗号化されているため開けません。");
+        EXPECT_TRUE(seen.style & wxICON_ERROR);
+        EXPECT_EQ(CurrentDb(), strOldDb);
+        EXPECT_FALSE(fs::exists(StartDir() + "/locked.db"));
+    }
 }
 
 // A start folder whose path is longer than 100 characters.
@@ -847,7 +1067,8 @@ TEST_F(AccessConvertLongDir, LogAndDatabaseInLongStartDir) {
     EXPECT_EQ(CurrentDb(), strDir + "/deep.db");
     EXPECT_EQ(Dump(strDir + "/deep.db", "SELECT * FROM A"), "i:1");
     EXPECT_EQ(ReadFile(strDir + "/AccessOut.txt"),
-              CrLf({"DataBase=deep.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "", ""}));
+              CrLf({"DataBase=deep.db", "", "Skipped=MSysObjects", "Table=A", "Field Cnt=1",
+                    "N 4 4", "1", "Rows=1", "", ""}));
     EXPECT_TRUE(fs::exists(strDir + "/AccessOut20240102030405.txt"));
 }
 

@@ -36,6 +36,15 @@ Value Value::Bytes(std::string strBytes) {
     return Text(std::move(strBytes));
 }
 
+Value Value::TableId(std::string strTable) {
+    Value v;
+    v.null = false;
+    v.tableRef = std::move(strTable);
+    return v;
+}
+
+void Rc4Xor(const unsigned char key[4], unsigned char* pData, std::size_t nLength);
+
 namespace {
 
 constexpr std::size_t kInlineLimit = 64; // memo/OLE values kept in the row
@@ -98,9 +107,34 @@ int FixedSize(ColType t) {
         return 8;
     case kExtDate:
         return 42;
+    case kComplex:
+        return 4;
     default:
         return 0;
     }
+}
+
+// The wrapper of a calculated value: 16 bytes, the length, the value, 3.
+const std::size_t kCalcWrapper = 23;
+const int kCalcFixedLength = 39;
+
+bool IsNumericResult(ColType t) {
+    switch (t) {
+    case kByte:
+    case kInt:
+    case kLong:
+    case kFloat:
+    case kDouble:
+    case kMoney:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The type that the definition declares for a column.
+ColType DeclaredType(const Column& c) {
+    return c.calculated && IsNumericResult(c.type) ? kDouble : c.type;
 }
 
 // Text in the form that the column stores: UCS-2LE, or the compressed form
@@ -152,6 +186,9 @@ void EncodeFixed(const Column& c, const Value& v, unsigned char* p) {
         if (v.s.size() != 42)
             throw std::runtime_error("jet writer: a Date/Time Extended value takes 42 bytes");
         std::memcpy(p, v.s.data(), 42);
+        break;
+    case kComplex:
+        Put32(p, static_cast<std::uint32_t>(v.n));
         break;
     case kInt:
         Put16(p, static_cast<unsigned>(v.n));
@@ -250,7 +287,11 @@ Layout MakeLayout(const std::vector<Column>& cols) {
 
 int DeclaredLength(const Column& c) {
     if (c.calculated && FixedSize(c.type) > 0)
-        return 39; // the wrapper and the largest fixed value
+        return kCalcFixedLength; // the wrapper and the largest fixed value
+    if (c.calculated && c.type == kText)
+        return 2 * (c.size > 0 ? c.size : 50) + static_cast<int>(kCalcWrapper);
+    if (c.calculated && (c.type == kBool || c.type == kNumeric))
+        return kCalcFixedLength;
     switch (c.type) {
     case kText:
         return 2 * (c.size > 0 ? c.size : 50);
@@ -287,6 +328,18 @@ private:
     void InitDataPage(std::size_t pg, std::uint32_t owner, bool bLval);
 
     std::uint32_t StoreLong(const std::string& data); // LVAL rows of one value
+    // A memo or OLE value as the row holds it: the 12-byte header, then the
+    // value itself or, for a longer one, a pointer to its LVAL rows.
+    std::string LongValue(const std::string& body);
+    std::string CalculatedValue(const Column& c, const Value& v) const;
+    std::size_t TablePage(const std::string& strName) const {
+        for (const auto& entry : m_tablePages) {
+            if (entry.first == strName)
+                return entry.second;
+        }
+        throw std::runtime_error("jet writer: no table " + strName);
+    }
+    std::vector<unsigned char> PropertiesOf(const Table& t) const;
     void WriteTableData(const Table& t, std::size_t tdefPage, std::vector<std::size_t>& dataPages,
                         std::size_t& nRows);
     void EncodeRow(const Table& t, const Layout& l, const std::vector<Value>& vals,
@@ -296,6 +349,7 @@ private:
     std::vector<unsigned char> UsageMap(const std::vector<std::size_t>& pages);
     std::uint32_t AddMapRow(const std::vector<unsigned char>& row);
     void WriteHeader();
+    void WriteEncryptionInfo(unsigned char* p);
 
     // The texts of the file: UCS-2 (Jet 4), or the code page's bytes (Jet 3).
     // Memo and OLE values up to this length go to one LVAL row.
@@ -321,6 +375,7 @@ private:
     std::vector<unsigned char> m_file;
     std::size_t m_lvalPage = 0; // current LVAL page of the table in hand, 0 for none
     std::vector<std::size_t> m_mapPages;
+    std::vector<std::pair<std::string, std::size_t>> m_tablePages; // definition pages
 };
 
 void Builder::InitDataPage(std::size_t pg, std::uint32_t owner, bool bLval) {
@@ -354,6 +409,50 @@ std::uint32_t Builder::AddRow(std::size_t pg, const unsigned char* pRow, std::si
     const unsigned nFree = p[2] | (p[3] << 8);
     Put16(p + 2, nFree - static_cast<unsigned>(nSize) - 2);
     return static_cast<std::uint32_t>(pg << 8 | nRows);
+}
+
+std::string Builder::LongValue(const std::string& body) {
+    std::string data(12, '\0');
+    unsigned char* h = reinterpret_cast<unsigned char*>(&data[0]);
+    if (body.size() <= kInlineLimit) {
+        Put32(h, static_cast<std::uint32_t>(body.size()) | 0x80000000u);
+        data += body;
+    } else if (body.size() <= SinglePageLimit()) {
+        Put32(h, static_cast<std::uint32_t>(body.size()) | 0x40000000u);
+        Put32(h + 4, StoreLong(body));
+    } else {
+        Put32(h, static_cast<std::uint32_t>(body.size()));
+        Put32(h + 4, StoreLong(body));
+    }
+    return data;
+}
+
+std::string Builder::CalculatedValue(const Column& c, const Value& v) const {
+    std::string value;
+    if (c.type == kBool) {
+        value.assign(1, v.n != 0 ? '\xFF' : '\0');
+    } else if (c.type == kNumeric) {
+        // An OLE DECIMAL: 2 bytes, scale, sign, high 32 and low 64 bits.
+        const bool bNeg = v.n < 0;
+        const std::uint64_t mag =
+            bNeg ? 0ULL - static_cast<std::uint64_t>(v.n) : static_cast<std::uint64_t>(v.n);
+        value.assign(16, '\0');
+        unsigned char* p = reinterpret_cast<unsigned char*>(&value[0]);
+        Put16(p, 14);
+        p[2] = static_cast<unsigned char>(c.scale);
+        p[3] = bNeg ? 0x80 : 0x00;
+        Put64(p + 8, mag);
+    } else if (FixedSize(c.type) > 0) {
+        value.assign(static_cast<std::size_t>(FixedSize(c.type)), '\0');
+        EncodeFixed(c, v, reinterpret_cast<unsigned char*>(&value[0]));
+    } else {
+        value = FileText(v.s, false);
+    }
+    std::string data(20, '\0');
+    Put32(reinterpret_cast<unsigned char*>(&data[16]), static_cast<std::uint32_t>(value.size()));
+    data += value;
+    data.append(kCalcWrapper - 20, '\0');
+    return data;
 }
 
 std::uint32_t Builder::StoreLong(const std::string& data) {
@@ -401,12 +500,17 @@ void Builder::EncodeRow(const Table& t, const Layout& l, const std::vector<Value
         const Column& c = t.columns[i];
         const Value& v = vals[i];
         bool bPresent = !v.null;
-        if (c.type == kBool)
+        if (c.type == kBool && !c.calculated)
             bPresent = !v.null && v.n != 0; // the value lives in the mask
         if (bPresent)
             nullMask[i / 8] |= static_cast<unsigned char>(1 << (i % 8));
         if (!IsFixed(c) || v.null)
             continue;
+        if (!v.tableRef.empty()) {
+            Value id = Value::Int(TablePage(v.tableRef));
+            EncodeFixed(c, id, row.data() + nHead + l.fixedOffset[i]);
+            continue;
+        }
         EncodeFixed(c, v, row.data() + nHead + l.fixedOffset[i]);
     }
 
@@ -420,20 +524,9 @@ void Builder::EncodeRow(const Table& t, const Layout& l, const std::vector<Value
             continue;
         std::string data;
         if (c.calculated) {
-            // The value as its type stores it, inside the wrapper: 16
-            // bytes, its length, the value, 3 bytes.
-            std::string value;
-            if (FixedSize(c.type) > 0) {
-                value.assign(static_cast<std::size_t>(FixedSize(c.type)), '\0');
-                EncodeFixed(c, v, reinterpret_cast<unsigned char*>(&value[0]));
-            } else {
-                value = FileText(v.s, false);
-            }
-            data.assign(20, '\0');
-            Put32(reinterpret_cast<unsigned char*>(&data[16]),
-                  static_cast<std::uint32_t>(value.size()));
-            data += value;
-            data.append(3, '\0');
+            data = CalculatedValue(c, v);
+            if (c.type == kMemo)
+                data = LongValue(data);
             row.insert(row.end(), data.begin(), data.end());
             continue;
         }
@@ -449,22 +542,9 @@ void Builder::EncodeRow(const Table& t, const Layout& l, const std::vector<Value
                 throw std::runtime_error("jet writer: binary longer than its column " + c.name);
             break;
         case kMemo:
-        case kOle: {
-            const std::string body = c.type == kMemo ? FileText(v.s, c.compressed) : v.s;
-            data.assign(12, '\0');
-            unsigned char* h = reinterpret_cast<unsigned char*>(&data[0]);
-            if (body.size() <= kInlineLimit) {
-                Put32(h, static_cast<std::uint32_t>(body.size()) | 0x80000000u);
-                data += body;
-            } else if (body.size() <= SinglePageLimit()) {
-                Put32(h, static_cast<std::uint32_t>(body.size()) | 0x40000000u);
-                Put32(h + 4, StoreLong(body));
-            } else {
-                Put32(h, static_cast<std::uint32_t>(body.size()));
-                Put32(h + 4, StoreLong(body));
-            }
+        case kOle:
+            data = LongValue(c.type == kMemo ? FileText(v.s, c.compressed) : v.s);
             break;
-        }
         default:
             break;
         }
@@ -599,7 +679,7 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
         if (c.deleted)
             continue;
         unsigned char e[25] = {};
-        e[0] = c.type;
+        e[0] = DeclaredType(c);
         Put16(e + 5, static_cast<unsigned>(i));
         Put16(e + 7, l.varIndex[i] < 0 ? 0 : static_cast<unsigned>(l.varIndex[i]));
         Put16(e + 9, static_cast<unsigned>(i));
@@ -608,6 +688,8 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
             e[12] = static_cast<unsigned char>(c.scale);
         } else if (c.type == kText || c.type == kMemo) {
             Put16(e + 11, static_cast<unsigned>(m_db.sortOrder));
+        } else if (c.type == kComplex) {
+            Put32(e + 11, c.complexId);
         }
         e[15] = static_cast<unsigned char>((IsFixed(c) ? 0x01 : 0x00) | 0x02);
         e[16] = (c.compressed && (c.type == kText || c.type == kMemo)) ? 0x01 : 0x00;
@@ -769,6 +851,7 @@ void Builder::WriteHeader3() {
     auto at = [&region](std::size_t nOffset) { return region + (nOffset - 0x18); };
     Put16(at(0x3A), static_cast<unsigned>(m_db.sortOrder));
     Put16(at(0x3C), static_cast<unsigned>(m_db.codePage));
+    Put32(at(0x3E), m_db.pageKey);
     const std::string pwd = CodePageText(m_db.password, m_db.codePage);
     if (pwd.size() > 20)
         throw std::runtime_error("jet writer: password longer than 20 bytes");
@@ -776,6 +859,30 @@ void Builder::WriteHeader3() {
     const std::vector<unsigned char> stream = HeaderMaskStream(126);
     for (int i = 0; i < 126; ++i)
         p[0x18 + i] = region[i] ^ stream[i];
+}
+
+void Builder::WriteEncryptionInfo(unsigned char* p) {
+    std::string info;
+    switch (m_db.encryption) {
+    case Database::Encryption::kNone:
+        info = m_db.headerResidue;
+        break;
+    case Database::Encryption::kAgile:
+        info = std::string("\x04\x00\x04\x00\x40\x00\x00\x00", 8) +
+               "<?xml version=\"1.0\"?><encryption/>";
+        break;
+    case Database::Encryption::kRc4CryptoApi:
+        info = std::string("\x04\x00\x02\x00\x04\x00\x00\x00", 8) + std::string(32, '\x11');
+        break;
+    }
+    if (info.empty())
+        return;
+    if (0x29B + info.size() > m_page)
+        throw std::runtime_error("jet writer: encryption information too long");
+    if (m_db.encryption != Database::Encryption::kNone)
+        Put16(p + 0x299, static_cast<unsigned>(info.size()));
+    std::memcpy(p + (m_db.encryption == Database::Encryption::kNone ? 0x299 : 0x29B), info.data(),
+                info.size());
 }
 
 void Builder::WriteHeader() {
@@ -787,12 +894,15 @@ void Builder::WriteHeader() {
     p[0] = 0x00;
     p[1] = 0x01;
     std::memcpy(p + 4, m_db.version >= 2 ? "Standard ACE DB" : "Standard Jet DB", 15);
-    Put32(p + 0x14, static_cast<std::uint32_t>(m_db.version));
+    p[0x14] = static_cast<unsigned char>(m_db.version);
+    p[0x15] = static_cast<unsigned char>(m_db.subVersion >= 0 ? m_db.subVersion
+                                                              : (m_db.version == 3 ? 1 : 0));
     // The masked region from 0x18, addressed by header offsets.
     unsigned char region[128] = {};
     auto at = [&region](std::size_t nOffset) { return region + (nOffset - 0x18); };
     Put16(at(0x3C), static_cast<unsigned>(m_db.codePage));
-    Put32(at(0x3E), 0);
+    Put32(at(0x3E), m_db.encryption == Database::Encryption::kNone ? m_db.pageKey : 0x6B39DAC7u);
+    WriteEncryptionInfo(p);
     const std::u16string pwd = Utf8ToUtf16(m_db.password);
     if (pwd.size() > 20)
         throw std::runtime_error("jet writer: password longer than 20 characters");
@@ -808,6 +918,63 @@ void Builder::WriteHeader() {
     const std::vector<unsigned char> stream = HeaderMaskStream(128);
     for (int i = 0; i < 128; ++i)
         p[0x18 + i] = region[i] ^ stream[i];
+}
+
+// The LvProp value of a table: "MR2\0", the chunk of property names, then
+// a chunk for each calculated column with its "Expression" (a memo) and
+// its "ResultType" (a byte). Each chunk: 4-byte length, 2-byte type.
+std::vector<unsigned char> Builder::PropertiesOf(const Table& t) const {
+    std::vector<unsigned char> blob;
+    auto put16 = [](std::string& out, unsigned v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](std::string& out, std::uint32_t v) {
+        put16(out, v & 0xFFFF);
+        put16(out, v >> 16);
+    };
+    auto chunk = [&](unsigned nType, const std::string& body) {
+        std::string c;
+        put32(c, static_cast<std::uint32_t>(body.size() + 6));
+        put16(c, nType);
+        c += body;
+        blob.insert(blob.end(), c.begin(), c.end());
+    };
+    auto wide = [&](const std::string& strUtf8) { return FileText(strUtf8, false); };
+    bool bAny = false;
+    for (const Column& c : t.columns)
+        bAny = bAny || (c.calculated && !c.deleted);
+    if (!bAny || m_jet3)
+        return blob;
+    blob = {'M', 'R', '2', 0};
+    std::string names;
+    for (const char* pszName : {"Expression", "ResultType"}) {
+        const std::string w = wide(pszName);
+        put16(names, static_cast<unsigned>(w.size()));
+        names += w;
+    }
+    chunk(0x80, names);
+    for (const Column& c : t.columns) {
+        if (!c.calculated || c.deleted)
+            continue;
+        const std::string strName = wide(c.name);
+        std::string body;
+        auto entry = [&](unsigned nType, unsigned nName, const std::string& value) {
+            put16(body, static_cast<unsigned>(8 + value.size()));
+            body += '\0'; // flags
+            body += static_cast<char>(nType);
+            put16(body, nName);
+            put16(body, static_cast<unsigned>(value.size()));
+            body += value;
+        };
+        std::string head;
+        entry(kMemo, 0, wide(c.expression));
+        entry(kByte, 1, std::string(1, static_cast<char>(c.type)));
+        put32(head, static_cast<std::uint32_t>(6 + strName.size() + body.size()));
+        put16(head, static_cast<unsigned>(strName.size()));
+        chunk(0x01, head + strName + body);
+    }
+    return blob;
 }
 
 Table CatalogueTable() {
@@ -862,8 +1029,10 @@ std::vector<unsigned char> Builder::Build() {
     // 0: header, 1: usage maps, 2: MSysObjects.
     m_file.assign(3 * m_page, 0);
     std::vector<std::size_t> tdefPages(nTables);
-    for (std::size_t i = 0; i < nTables; ++i)
+    for (std::size_t i = 0; i < nTables; ++i) {
         tdefPages[i] = m_db.tables[i].linkedType ? 0 : NewPage();
+        m_tablePages.emplace_back(m_db.tables[i].name, tdefPages[i]);
+    }
 
     std::vector<std::vector<std::size_t>> dataPages(nTables);
     std::vector<std::size_t> rowCounts(nTables);
@@ -890,8 +1059,13 @@ std::vector<unsigned char> Builder::Build() {
             cat.rows.push_back(row);
             continue;
         }
+        const long long nFlags =
+            t.flags != 0 ? static_cast<std::int32_t>(t.flags) : (t.system ? kSystemFlags : 0);
         cat.rows.push_back(CatalogueRow(static_cast<long long>(tdefPages[i]), 0x0F000000, t.name, 1,
-                                        t.system ? kSystemFlags : 0, dDate));
+                                        nFlags, dDate));
+        const std::vector<unsigned char> props = PropertiesOf(t);
+        if (!props.empty())
+            cat.rows.back()[14] = Value::Bytes(std::string(props.begin(), props.end()));
     }
     std::vector<std::size_t> catPages;
     std::size_t nCatRows = 0;
@@ -916,13 +1090,20 @@ std::vector<unsigned char> Builder::Build() {
         WriteTdef(m_db.tables[i], tdefPages[i], rowCounts[i], used, freeMap);
     }
     WriteHeader();
+    if (m_db.pageKey != 0) {
+        for (std::size_t pg = 1; pg < m_file.size() / m_page; ++pg) {
+            const std::uint32_t nKey = m_db.pageKey ^ static_cast<std::uint32_t>(pg);
+            unsigned char key[4];
+            Put32(key, nKey);
+            Rc4Xor(key, Page(pg), m_page);
+        }
+    }
     return std::move(m_file);
 }
 
 } // namespace
 
-std::vector<unsigned char> HeaderMaskStream(std::size_t nLength) {
-    const unsigned char key[4] = {0xC7, 0xDA, 0x39, 0x6B};
+void Rc4Xor(const unsigned char key[4], unsigned char* pData, std::size_t nLength) {
     unsigned char s[256];
     for (int i = 0; i < 256; ++i)
         s[i] = static_cast<unsigned char>(i);
@@ -930,13 +1111,18 @@ std::vector<unsigned char> HeaderMaskStream(std::size_t nLength) {
         j = (j + s[i] + key[i % 4]) & 0xFF;
         std::swap(s[i], s[j]);
     }
-    std::vector<unsigned char> out(nLength);
     for (std::size_t k = 0, i = 0, j = 0; k < nLength; ++k) {
         i = (i + 1) & 0xFF;
         j = (j + s[i]) & 0xFF;
         std::swap(s[i], s[j]);
-        out[k] = s[(s[i] + s[j]) & 0xFF];
+        pData[k] ^= s[(s[i] + s[j]) & 0xFF];
     }
+}
+
+std::vector<unsigned char> HeaderMaskStream(std::size_t nLength) {
+    const unsigned char key[4] = {0xC7, 0xDA, 0x39, 0x6B};
+    std::vector<unsigned char> out(nLength, 0);
+    Rc4Xor(key, out.data(), nLength);
     return out;
 }
 

@@ -54,6 +54,7 @@ enum ColType : std::uint8_t {
     kMemo = 0x0C,
     kGuid = 0x0F,
     kNumeric = 0x10,
+    kComplex = 0x12, // a complex column: n, the key of its values (a Long)
     kBigInt = 0x13,  // Large Number (Access 2016): n
     kExtDate = 0x14, // Date/Time Extended (Access 2019): s, the 42 stored bytes
 };
@@ -66,8 +67,19 @@ struct Column {
     int scale = 0;           // Numeric
     bool compressed = false; // Text and Memo: store texts compressed where they allow
     // A calculated column (Access 2010): each row keeps the value last
-    // computed, of the column's type, inside a wrapper of 23 bytes.
+    // computed, of the column's type (its result type), inside a wrapper of
+    // 23 bytes: 16 bytes, the value's length, the value, 3 bytes; a Memo
+    // result is a long value whose contents are so wrapped. As Access
+    // writes them, the definition declares a numeric result (Byte to
+    // Currency) as Double, every other as its own type; the column is of
+    // variable length, declaring 39 bytes for a result of fixed length and
+    // 23 more for a text; the result type and the expression are the
+    // column's properties "ResultType" and "Expression" in the table's
+    // LvProp. Boolean results are wrapped like the rest (not in the mask),
+    // Decimal results as an OLE DECIMAL of 16 bytes.
     bool calculated = false;
+    std::string expression = "[Value]"; // of a calculated column
+    std::uint32_t complexId = 0;        // of a kComplex column
     // A column deleted after rows were written: the rows keep its slot (give
     // it a value, which no reader shows), the definition no longer lists it.
     bool deleted = false;
@@ -88,11 +100,21 @@ struct Value {
     static Value Real(double dValue);
     static Value Text(std::string strValue);
     static Value Bytes(std::string strBytes);
+    // The catalogue id (the definition page) of the named table, which the
+    // writer only knows once it has placed the tables: for the ids that
+    // MSysComplexColumns keeps.
+    static Value TableId(std::string strTable);
+    std::string tableRef; // set by TableId
 };
 
 struct Table {
     std::string name; // UTF-8
     bool system = false;
+    // The catalogue flags, when not those that `system` gives (0x80000002
+    // for a system table, 0 for others): 0x000A0000 for the table of a
+    // complex column's values, 0x00040000 for a table declaring a complex
+    // column, 0x00000008 for a table hidden from Access's list.
+    std::uint32_t flags = 0;
     // A linked table: its catalogue entry only, of type 6 (a table of
     // another Access file) or 4 (an ODBC source), with the connect text and
     // the source table's name; no columns, no rows. 0 for a local table.
@@ -119,8 +141,24 @@ struct Database {
     int codePage = 1252;
     // The format version at 0x14: 0 Jet 3 (Access 97), 1 Jet 4 (Access
     // 2000), 2 to 6 the formats of Access 2007 to 2019, which name
-    // "Standard ACE DB".
+    // "Standard ACE DB". The byte after it is the sub-version: Access 2010
+    // raises it to 1 with a feature Access 2007 must refuse (one of its
+    // sort orders, its encryption), as its files commonly carry (03 01 00
+    // 00); -1 takes 1 for the Access 2010 format, 0 for the others.
     int version = 1;
+    int subVersion = -1;
+    // Office encryption as Access 2007 and later mark it: a database key at
+    // 0x3E and, at 0x299, the 2-byte length of an EncryptionVersionInfo
+    // (agile 4.4, or 4.2 with the CryptoAPI flag 0x04 for RC4 CryptoAPI).
+    // The pages themselves are written plain: only the marks are made.
+    enum class Encryption { kNone, kAgile, kRc4CryptoApi } encryption = Encryption::kNone;
+    // Bytes at 0x299 of a file without encryption (what another writer may
+    // have left there); empty for none.
+    std::string headerResidue;
+    // Jet's own page encryption: the database key at 0x3E, and every page
+    // but the header RC4-encrypted with the key XOR the page number. 0 for
+    // none.
+    std::uint32_t pageKey = 0;
     int sortOrder = 0x409;
     double creationDate = 38792.5; // 15 March 2006, noon
 };
