@@ -9,8 +9,22 @@ CString CAccessRowCopy::Begin(const CString& strDbPath) {
         return sqlite3_errstr(SQLITE_NOMEM);
     if (sqlite3_errcode(m_db.get()) != SQLITE_OK)
         return sqlite3_errmsg(m_db.get());
+    // Rows are copied as Access holds them; foreign keys are checked
+    // afterwards, not enforced on the way in.
+    const CString strError = SqliteExec(m_db.get(), "PRAGMA foreign_keys = OFF");
+    if (!strError.IsEmpty())
+        return strError;
     m_pTransaction.reset(new CSqliteTransaction(m_db.get()));
     return m_pTransaction->GetError();
+}
+
+CString CAccessRowCopy::Execute(const CString& strSql, bool& bRefused) {
+    m_stmt.reset();
+    bRefused = false;
+    const CString strError = SqliteExec(m_db.get(), strSql);
+    if (!strError.IsEmpty())
+        bRefused = (sqlite3_extended_errcode(m_db.get()) & 0xFF) == SQLITE_CONSTRAINT;
+    return strError;
 }
 
 CString CAccessRowCopy::Prepare(const CString& strTable, int nFields) {

@@ -35,6 +35,12 @@ public:
     // large, a constraint) is passed over and gives the empty text; any
     // other failure (a full disk, an unwritable file) gives its error.
     CString Insert();
+    // Runs a statement in the transaction (after the rows: the table's
+    // indexes). bRefused tells a statement that the table's rows refuse
+    // (a unique index over rows that are not unique) from a failure that
+    // ends the table (a full disk).
+    CString Execute(const CString& strSql, bool& bRefused);
+    sqlite3* GetConnection() const { return m_db.get(); }
     CString Commit();
     // The rows that Insert has written so far.
     long GetInsertedRows() const { return m_nInserted; }

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class CSqliteAccess;
+struct sqlite3;
 
 // One field of an Access table as the conversion keeps it: its name, and
 // its DAO type code and size as decimal texts.
@@ -39,9 +39,46 @@ CString FieldColumns(const std::vector<AccessField>& fields);
 CString NumberedColumns(int nFields);
 
 // Makes the table of the Access table strTable, definition nDefinition,
-// in the database of `sqlite`. A table of that name made before this
-// conversion is dropped first; one that this conversion made (listed in
-// `made`) is kept, and a numbered name already in use gets a suffix
-// ("Table8_1"). The table made is added to `made`.
-AccessTableMade MakeAccessTable(CSqliteAccess& sqlite, const CString& strTable, int nDefinition,
-                                const std::vector<AccessField>& fields, std::vector<CString>& made);
+// on the connection db. A table of that name made before this conversion
+// is dropped first; one that this conversion made (listed in `made`) is
+// kept, and a numbered name already in use gets a suffix ("Table8_1"). The
+// table made is added to `made`. strConstraints (table constraints such as
+// FOREIGN KEY clauses, each beginning with ", ") go into form 1 only.
+AccessTableMade MakeAccessTable(sqlite3* db, const CString& strTable, int nDefinition,
+                                const std::vector<AccessField>& fields,
+                                const CString& strConstraints, std::vector<CString>& made);
+
+// One column of a key: its name and direction.
+struct AccessKeyColumn {
+    CString strName;
+    bool bDescending = false;
+};
+
+// ", FOREIGN KEY ("c1", ...) REFERENCES "parent"("p1", ...)" with the
+// cascades asked for.
+enum class AccessOnDelete { kNothing, kCascade, kSetNull };
+CString ForeignKeyClause(const std::vector<CString>& columns, const CString& strParent,
+                         const std::vector<CString>& parentColumns, bool bUpdateCascade,
+                         AccessOnDelete onDelete);
+
+// "CREATE [UNIQUE] INDEX "name" ON "table" ("c1", "c2" DESC)".
+CString CreateIndexSql(const CString& strIndex, const CString& strTable,
+                       const std::vector<AccessKeyColumn>& columns, bool bUnique);
+
+// strName, or strName with "_1", "_2"... when a table, index, view or
+// trigger of the database already has it (letter case not counting).
+CString FreeSchemaName(sqlite3* db, const CString& strName);
+
+// A row whose foreign key finds no parent row, as PRAGMA foreign_key_check
+// gives it.
+struct ForeignKeyViolation {
+    CString strTable;
+    long long nRowId = 0;
+    CString strParent;
+};
+
+// The violations of the foreign keys of one table of the database file;
+// strError is SQLite's error when the check cannot run (a parent key
+// without a unique index, for one).
+std::vector<ForeignKeyViolation> CheckForeignKeys(const CString& strDbPath, const CString& strTable,
+                                                  CString& strError);

@@ -14,12 +14,8 @@
 #include <vector>
 
 class CConversionLog;
-class CConvertProgress;
 class CDaoDatabase;
-class CDaoRecordset;
 class CTABFORGEDoc;
-struct AccessField;
-struct AccessTableMade;
 
 // Table names by tree item data; entry 0 (the root item) stays empty.
 constexpr int kMaxTableNames = 2000;
@@ -45,18 +41,12 @@ public:
     int m_nTableCount;
     int m_nSelField;
     int m_nSelRow;
-    int m_nMdbTableCount;
-    int m_nMdbFieldCount;
     CString m_strDbName;
     CString m_strTableName;
     CString m_strFieldName;
     CString m_strRowNo;
     CString m_strCurDir;
     CString m_strMdbName;
-    CString m_strMdbTable;
-    CString m_strMdbField;
-    CString m_strMdbFieldType;
-    CString m_strMdbFieldSize;
     CString m_strMdbPath;
     CString m_strFieldNo;
     CString m_strItem[9];
@@ -129,15 +119,10 @@ private:
     void RequireWritableStartFolder(const CConversionLog& log);
     void OpenAccessFile(CDaoDatabase& db);
     void PrepareNewDatabase(CConversionLog& log);
-    bool CountAccessTables(CDaoDatabase& db);
-    bool ConvertAccessTable(CDaoDatabase& db, int j, CConversionLog& log,
-                            CConvertProgress& progress, std::vector<CString>& made);
-    std::vector<CString> TakeAccessFields(CDaoRecordset& rs, std::vector<AccessField>& fields,
-                                          std::vector<int>& sources);
-    bool CopyAccessRows(CDaoRecordset& rs, const AccessTableMade& table,
-                        const std::vector<AccessField>& fields, const std::vector<int>& sources,
-                        CConversionLog& log, CConvertProgress& progress);
     void KeepDatedLog(CConversionLog& log, const std::tm& tmStart);
+    // The caption with what the conversion wrote; the program's name alone
+    // for an empty text.
+    void ShowConversionSummary(const CString& strSummary);
 
 protected:
     // Lets the grid, the tree and the field list grow with the window.

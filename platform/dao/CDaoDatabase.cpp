@@ -212,11 +212,93 @@ void CDaoDatabase::ReadCatalogue() {
         CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
 }
 
+int CDaoDatabase::GetRelationCount() {
+    if (!IsOpen())
+        CDaoException::Throw(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+    ReadRelations();
+    return static_cast<int>(m_relations.size());
+}
+
+void CDaoDatabase::GetRelationInfo(int nIndex, CDaoRelationInfo& relinfo, DWORD /*dwInfoOptions*/) {
+    if (!IsOpen())
+        CDaoException::Throw(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+    ReadRelations();
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_relations.size())
+        CDaoException::Throw(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
+    relinfo = m_relations[static_cast<size_t>(nIndex)];
+}
+
+void CDaoDatabase::ReadRelations() {
+    // One row per pair of fields: the relationship's name, its primary
+    // (referenced) table and field, its foreign table and field, the
+    // field's place in the relationship and the relationship's flags.
+    if (m_bRelationsRead)
+        return;
+    m_bRelationsRead = true;
+    const TableEntry* pEntry = FindTableDef("MSysRelationships");
+    CJetTableReader reader;
+    if (pEntry == nullptr || pEntry->lLinked != 0 ||
+        !reader.Open(m_pMdb, *m_pFile, pEntry->nTdefPage, pEntry->strName))
+        return;
+    const int nName = reader.FindColumn("szRelationship");
+    const int nTable = reader.FindColumn("szReferencedObject");
+    const int nField = reader.FindColumn("szReferencedColumn");
+    const int nForeignTable = reader.FindColumn("szObject");
+    const int nForeignField = reader.FindColumn("szColumn");
+    const int nPlace = reader.FindColumn("icolumn");
+    const int nFlags = reader.FindColumn("grbit");
+    if (nName < 0 || nTable < 0 || nField < 0 || nForeignTable < 0 || nForeignField < 0 ||
+        nPlace < 0 || nFlags < 0)
+        return;
+    struct Row {
+        long lPlace;
+        CDaoRelationFieldInfo field;
+    };
+    std::vector<std::vector<Row>> rows;
+    COleVariant v[7];
+    const int columns[7] = {nName, nTable, nField, nForeignTable, nForeignField, nPlace, nFlags};
+    while (reader.Next()) {
+        bool bRead = true;
+        for (int i = 0; i < 7; ++i)
+            bRead = bRead && reader.GetValue(columns[i], v[i]);
+        if (!bRead || v[0].vt != VT_BSTR || v[1].vt != VT_BSTR || v[2].vt != VT_BSTR ||
+            v[3].vt != VT_BSTR || v[4].vt != VT_BSTR)
+            continue;
+        const CString strName = v[0].GetBstrText();
+        size_t i = 0;
+        while (i < m_relations.size() && m_relations[i].m_strName != strName)
+            ++i;
+        if (i == m_relations.size()) {
+            CDaoRelationInfo info;
+            info.m_strName = strName;
+            info.m_strTable = v[1].GetBstrText();
+            info.m_strForeignTable = v[3].GetBstrText();
+            info.m_lAttributes = v[6].vt == VT_I4 ? v[6].lVal : 0;
+            m_relations.push_back(info);
+            rows.emplace_back();
+        }
+        Row row;
+        row.lPlace = v[5].vt == VT_I4 ? v[5].lVal : static_cast<long>(rows[i].size());
+        row.field.m_strName = v[2].GetBstrText();
+        row.field.m_strForeignName = v[4].GetBstrText();
+        rows[i].push_back(row);
+    }
+    for (size_t i = 0; i < m_relations.size(); ++i) {
+        std::stable_sort(rows[i].begin(), rows[i].end(),
+                         [](const Row& a, const Row& b) { return a.lPlace < b.lPlace; });
+        for (const Row& row : rows[i])
+            m_relations[i].m_fieldInfos.push_back(row.field);
+        m_relations[i].m_nFields = static_cast<short>(m_relations[i].m_fieldInfos.size());
+    }
+}
+
 void CDaoDatabase::Close() {
     // Like MFC: the record sets of the database are closed with it.
     while (!m_openSets.empty())
         m_openSets.back()->DetachFromDatabase();
     m_tables.clear();
+    m_relations.clear();
+    m_bRelationsRead = false;
     if (m_pMdb != nullptr)
         mdb_close(static_cast<MdbHandle*>(m_pMdb));
     m_pMdb = nullptr;

@@ -42,6 +42,12 @@ public:
     void GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
                          DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
 
+    // The relationships between the tables, from MSysRelationships, in the
+    // order of their first rows there.
+    int GetRelationCount();
+    void GetRelationInfo(int nIndex, CDaoRelationInfo& relinfo,
+                         DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+
     // Used by CDaoRecordset.
     struct TableEntry {
         CString strName; // CP932
@@ -64,12 +70,15 @@ public:
 
 private:
     void ReadCatalogue();
+    void ReadRelations();
 
     CString m_strName;
     std::unique_ptr<CJetFile> m_pFile;
     void* m_pMdb = nullptr; // MdbHandle*
     std::vector<TableEntry> m_tables;
     std::vector<CDaoRecordset*> m_openSets;
+    std::vector<CDaoRelationInfo> m_relations;
+    bool m_bRelationsRead = false;
 };
 
 // The password of a connect string (";PWD=secret" gives "secret"); empty

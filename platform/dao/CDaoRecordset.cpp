@@ -211,6 +211,34 @@ void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD /*d
     fieldinfo.m_bAllowZeroLength = col.nDaoType == dbText || col.nDaoType == dbMemo;
 }
 
+short CDaoRecordset::GetIndexCount() {
+    CheckOpen();
+    return static_cast<short>(m_pReader->GetIndexes().size());
+}
+
+void CDaoRecordset::GetIndexInfo(int nIndex, CDaoIndexInfo& indexinfo, DWORD /*dwInfoOptions*/) {
+    CheckOpen();
+    const auto& indexes = m_pReader->GetIndexes();
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= indexes.size())
+        CDaoException::Throw(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
+    const CJetTableReader::Index& index = indexes[static_cast<size_t>(nIndex)];
+    const auto& columns = m_pReader->GetColumns();
+    indexinfo = CDaoIndexInfo();
+    indexinfo.m_strName = index.strName;
+    for (const auto& col : index.columns) {
+        CDaoIndexFieldInfo field;
+        field.m_strName = columns[static_cast<size_t>(col.first)].strName;
+        field.m_bDescending = col.second ? FALSE : TRUE;
+        indexinfo.m_fieldInfos.push_back(field);
+    }
+    indexinfo.m_nFields = static_cast<short>(indexinfo.m_fieldInfos.size());
+    indexinfo.m_bPrimary = index.nType == 1;
+    indexinfo.m_bForeign = index.nType == 2;
+    indexinfo.m_bUnique = indexinfo.m_bPrimary || (index.flags & 0x01) != 0;
+    indexinfo.m_bIgnoreNulls = (index.flags & 0x02) != 0;
+    indexinfo.m_bRequired = (index.flags & 0x08) != 0;
+}
+
 COleVariant CDaoRecordset::GetFieldValue(int nIndex) {
     COleVariant var;
     GetFieldValue(nIndex, var);

@@ -42,6 +42,11 @@ public:
     short GetFieldCount();
     void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo,
                       DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+    // The table's indexes, the primary key and those Access made for its
+    // relationships included.
+    short GetIndexCount();
+    void GetIndexInfo(int nIndex, CDaoIndexInfo& indexinfo,
+                      DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
     COleVariant GetFieldValue(int nIndex);
     void GetFieldValue(int nIndex, COleVariant& varValue);
 

@@ -54,3 +54,10 @@ enum {
 #define dbHiddenObject 1L           // hidden in Access's list of tables
 #define dbAttachedTable 0x40000000L // linked to a table of another Access file
 #define dbAttachedODBC 0x20000000L  // linked to a table of an ODBC source
+
+// Relation attributes (the grbit of MSysRelationships).
+#define dbRelationUnique 0x00000001L
+#define dbRelationDontEnforce 0x00000002L
+#define dbRelationUpdateCascade 0x00000100L
+#define dbRelationDeleteCascade 0x00001000L
+#define dbRelationDeleteSetNull 0x00002000L // on delete, set the foreign key to NULL

@@ -346,7 +346,66 @@ bool CJetFile::CheckTable(std::uint32_t nTdefPage, TableShape& shape) const {
             return false;
         nPos += nLength;
     }
+    // Index definitions that do not fit leave the table without indexes;
+    // its rows are still read.
+    if (!ReadIndexes(def, nPos, nRealIdx, nIdx, shape))
+        shape.indexes.clear();
     std::vector<std::uint32_t> unused;
     return ReadUsageMap(Get32(d + f.usageMapOffset), true, shape.dataPages) &&
            ReadUsageMap(Get32(d + f.freeMapOffset), false, unused);
+}
+
+bool CJetFile::ReadIndexes(const std::vector<unsigned char>& def, size_t nPos, unsigned nRealIdx,
+                           unsigned nIdx, TableShape& shape) const {
+    // After the column names: the physical indexes (their columns and
+    // flags), then the logical ones (which physical index each uses and its
+    // kind), then the logical ones' names. Jet 4 and later add a 4-byte tag
+    // before each block and pad some fields.
+    const bool bJet3 = m_nVersion == 0;
+    const size_t nRealSize = bJet3 ? 39 : 52;
+    const size_t nLogicalSize = bJet3 ? 20 : 28;
+    const size_t nLead = bJet3 ? 0 : 4;
+    const size_t nFlagsAt = nLead + 30 + 4 + 4 + (bJet3 ? 0 : 4);
+    const unsigned char* d = def.data();
+    if (nPos + nRealIdx * nRealSize + nIdx * nLogicalSize > def.size())
+        return false;
+    struct Real {
+        std::vector<std::pair<unsigned, bool>> columns;
+        unsigned char flags;
+    };
+    std::vector<Real> reals(nRealIdx);
+    for (unsigned i = 0; i < nRealIdx; ++i) {
+        const unsigned char* r = d + nPos + i * nRealSize;
+        for (unsigned k = 0; k < 10; ++k) {
+            const unsigned nCol = Get16(r + nLead + 3 * k);
+            if (nCol != 0xFFFF)
+                reals[i].columns.emplace_back(nCol, (r[nLead + 3 * k + 2] & 0x01) != 0);
+        }
+        reals[i].flags = r[nFlagsAt];
+    }
+    nPos += nRealIdx * nRealSize;
+    for (unsigned i = 0; i < nIdx; ++i) {
+        const unsigned char* l = d + nPos + i * nLogicalSize;
+        const std::uint32_t nReal = Get32(l + nLead + 4);
+        if (nReal >= nRealIdx)
+            return false;
+        IndexShape index;
+        index.nType = l[nLead + 19];
+        index.columns = reals[nReal].columns;
+        index.flags = reals[nReal].flags;
+        shape.indexes.push_back(index);
+    }
+    nPos += nIdx * nLogicalSize;
+    const unsigned nLengthSize = m_pFormat->nameLengthSize;
+    for (IndexShape& index : shape.indexes) {
+        if (nPos + nLengthSize > def.size())
+            return false;
+        const unsigned nLength = nLengthSize == 2 ? Get16(d + nPos) : d[nPos];
+        nPos += nLengthSize;
+        if (nLength > 256 || nPos + nLength > def.size())
+            return false;
+        index.rawName.assign(reinterpret_cast<const char*>(d + nPos), nLength);
+        nPos += nLength;
+    }
+    return true;
 }

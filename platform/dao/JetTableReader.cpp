@@ -7,6 +7,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -261,6 +262,7 @@ struct CJetTableReader::Impl {
     CJetFile::TableShape shape;
     std::vector<Column> columns;
     std::vector<int> colNums; // null-mask bit of each column
+    std::vector<Index> indexes;
 
     size_t nPageIndex = 0;
     unsigned nRow = 0;
@@ -345,7 +347,27 @@ bool CJetTableReader::Open(void* pMdb, const CJetFile& file, std::uint32_t nTdef
         d.columns.push_back(c);
         d.colNums.push_back(pCol->col_num);
     }
+    for (const CJetFile::IndexShape& shape : d.shape.indexes) {
+        Index index;
+        const unsigned char* pName = reinterpret_cast<const unsigned char*>(shape.rawName.data());
+        index.strName = d.Text(pName, shape.rawName.size()).GetBstrText();
+        index.nType = shape.nType;
+        index.flags = shape.flags;
+        for (const auto& col : shape.columns) {
+            const auto it =
+                std::find(d.colNums.begin(), d.colNums.end(), static_cast<int>(col.first));
+            if (it == d.colNums.end())
+                break;
+            index.columns.emplace_back(static_cast<int>(it - d.colNums.begin()), col.second);
+        }
+        if (!index.columns.empty() && index.columns.size() == shape.columns.size())
+            d.indexes.push_back(index);
+    }
     return true;
+}
+
+const std::vector<CJetTableReader::Index>& CJetTableReader::GetIndexes() const {
+    return m_p->indexes;
 }
 
 const std::vector<CJetTableReader::Column>& CJetTableReader::GetColumns() const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CJetTableReader {
@@ -39,6 +40,16 @@ public:
     bool IsOpen() const;
 
     const std::vector<Column>& GetColumns() const;
+
+    struct Index {
+        CString strName;
+        int nType = 0;                             // 1 the primary key, 2 a foreign key's
+        unsigned char flags = 0;                   // 0x01 unique, 0x02 ignore nulls, 0x08 required
+        std::vector<std::pair<int, bool>> columns; // column (of GetColumns), ascending
+    };
+    // The table's indexes; one over a column the table no longer has is
+    // left out.
+    const std::vector<Index>& GetIndexes() const;
     // A calculated column's values are of its result type, which the
     // table's properties name; until it is set, that of its definition.
     void SetResultType(int nIndex, int nJetType);

@@ -6,6 +6,7 @@
 #include "db/accesstable.h"
 #include "db/conversionlog.h"
 #include "db/sqliteaccess.h"
+#include "db/sqliteconnection.h"
 
 #include "FileSizeLimit.h"
 #include "TestDbFile.h"
@@ -70,11 +71,13 @@ AccessField Field(const char* pszName, const char* pszType) {
 
 class AccessTable : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_strSaved = theSqlite.m_strDbPath;
-        theSqlite.m_strDbPath = m_dir.File("new.db").c_str();
+    // Makes the table on a connection of its own, as the conversion does.
+    AccessTableMade Make(const char* pszTable, int nDefinition,
+                         const std::vector<AccessField>& fields, std::vector<CString>& made,
+                         const CString& strConstraints = CString()) {
+        SqliteDb db(OpenDatabase(Db().c_str()));
+        return MakeAccessTable(db.get(), pszTable, nDefinition, fields, strConstraints, made);
     }
-    void TearDown() override { theSqlite.m_strDbPath = m_strSaved; }
     std::string Db() const { return m_dir.File("new.db"); }
     std::string Sql(const std::string& strName) const {
         const testdb::Rows rows =
@@ -83,7 +86,6 @@ protected:
     }
 
     TestTempDir m_dir;
-    CString m_strSaved;
 };
 
 struct FormCase {
@@ -121,7 +123,7 @@ TEST_F(AccessTable, ThreeForms) {
     };
     std::vector<CString> made;
     for (const FormCase& c : cases) {
-        const AccessTableMade table = MakeAccessTable(theSqlite, c.pszTable, 8, c.fields, made);
+        const AccessTableMade table = Make(c.pszTable, 8, c.fields, made);
         EXPECT_EQ(table.nForm, c.nForm) << c.pszTable;
         EXPECT_EQ(std::string(table.strName), c.pszName) << c.pszTable;
         EXPECT_TRUE(table.strError.IsEmpty()) << c.pszTable;
@@ -134,12 +136,12 @@ TEST_F(AccessTable, ThreeForms) {
 TEST_F(AccessTable, DropsOnlyTablesOfEarlierRuns) {
     ASSERT_EQ(testdb::ExecSql(Db(), "CREATE TABLE Old (x); INSERT INTO Old VALUES (1);"), "");
     std::vector<CString> made;
-    AccessTableMade table = MakeAccessTable(theSqlite, "Old", 1, {Field("N", "4")}, made);
+    AccessTableMade table = Make("Old", 1, {Field("N", "4")}, made);
     EXPECT_EQ(table.nForm, 1);
     EXPECT_EQ(Sql("Old"), "CREATE TABLE \"Old\" (\"N\" INTEGER)");
     ASSERT_EQ(testdb::ExecSql(Db(), "INSERT INTO Old VALUES (5);"), "");
 
-    table = MakeAccessTable(theSqlite, "Old", 2, {Field("N", "4")}, made);
+    table = Make("Old", 2, {Field("N", "4")}, made);
     EXPECT_EQ(table.nForm, 3);
     EXPECT_EQ(std::string(table.strName), "Table2");
     EXPECT_EQ(testdb::TableRows(Db(), "Old"), std::vector<std::string>{"5"});
@@ -147,12 +149,74 @@ TEST_F(AccessTable, DropsOnlyTablesOfEarlierRuns) {
 
 // A database that cannot be written: no form is made, SQLite's error says why.
 TEST_F(AccessTable, UnwritableDatabaseGivesError) {
-    theSqlite.m_strDbPath = m_dir.File("missing/new.db").c_str();
+    ASSERT_EQ(testdb::ExecSql(Db(), "CREATE TABLE x (a)"), "");
     std::vector<CString> made;
-    const AccessTableMade table = MakeAccessTable(theSqlite, "T", 0, {Field("N", "4")}, made);
+    SqliteDb db;
+    sqlite3* p = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Db().c_str(), &p, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    db.reset(p);
+    const AccessTableMade table = MakeAccessTable(db.get(), "T", 0, {Field("N", "4")}, "", made);
     EXPECT_EQ(table.nForm, 0);
-    EXPECT_FALSE(table.strError.IsEmpty());
+    EXPECT_NE(std::string(table.strError).find("readonly"), std::string::npos) << table.strError;
     EXPECT_TRUE(made.empty());
+}
+
+// The constraints go into form 1 only: foreign keys with their cascades.
+TEST_F(AccessTable, ForeignKeysInFormOneOnly) {
+    const CString strKeys =
+        ForeignKeyClause({"CustomerID"}, "Customers", {"ID"}, true, AccessOnDelete::kCascade) +
+        ForeignKeyClause({"A", "B"}, "Pairs", {"X", "Y"}, false, AccessOnDelete::kSetNull);
+    std::vector<CString> made;
+    EXPECT_EQ(Make("Orders", 1, {Field("CustomerID", "4"), Field("A", "4"), Field("B", "10")}, made,
+                   strKeys)
+                  .nForm,
+              1);
+    EXPECT_EQ(Sql("Orders"),
+              "CREATE TABLE \"Orders\" (\"CustomerID\" INTEGER, \"A\" INTEGER, \"B\" TEXT, "
+              "FOREIGN KEY (\"CustomerID\") REFERENCES \"Customers\"(\"ID\") ON UPDATE CASCADE ON "
+              "DELETE CASCADE, FOREIGN KEY (\"A\", \"B\") REFERENCES \"Pairs\"(\"X\", \"Y\") ON "
+              "DELETE SET NULL)");
+    EXPECT_EQ(Make("Twice", 2, {Field("a", "4"), Field("A", "4")}, made, strKeys).nForm, 2);
+    EXPECT_EQ(Sql("Twice"), "CREATE TABLE \"Twice\" (F0, F1)");
+}
+
+TEST(AccessSchema, IndexStatementsAndFreeNames) {
+    EXPECT_EQ(
+        std::string(CreateIndexSql("T_PrimaryKey", "T", {{"a", false}, {"b\"c", true}}, true)),
+        "CREATE UNIQUE INDEX \"T_PrimaryKey\" ON \"T\" (\"a\", \"b\"\"c\" DESC)");
+    EXPECT_EQ(std::string(CreateIndexSql("T_x", "T", {{"a", false}}, false)),
+              "CREATE INDEX \"T_x\" ON \"T\" (\"a\")");
+    TestTempDir dir;
+    const std::string strDb = dir.File("names.db");
+    ASSERT_EQ(testdb::ExecSql(strDb, "CREATE TABLE t_x (a); CREATE INDEX T_X_1 ON t_x (a);"), "");
+    SqliteDb db(OpenDatabase(strDb.c_str()));
+    EXPECT_EQ(std::string(FreeSchemaName(db.get(), "free")), "free");
+    EXPECT_EQ(std::string(FreeSchemaName(db.get(), "T_x")), "T_x_2");
+}
+
+// Rows whose parent is missing, by table, rowid and parent; a parent key
+// without a unique index is SQLite's error.
+TEST(AccessSchema, ForeignKeyCheck) {
+    TestTempDir dir;
+    const std::string strDb = dir.File("fk.db");
+    ASSERT_EQ(testdb::ExecSql(
+                  strDb, "CREATE TABLE p (id INTEGER); CREATE UNIQUE INDEX p_id ON p (id);"
+                         "CREATE TABLE c (pid, FOREIGN KEY (pid) REFERENCES p(id));"
+                         "CREATE TABLE d (x, FOREIGN KEY (x) REFERENCES q(y));"
+                         "CREATE TABLE q (y);"
+                         "INSERT INTO p VALUES (1); INSERT INTO c VALUES (1), (2), (NULL), (3);"),
+              "");
+    CString strError;
+    const std::vector<ForeignKeyViolation> violations =
+        CheckForeignKeys(strDb.c_str(), "c", strError);
+    EXPECT_TRUE(strError.IsEmpty()) << strError;
+    ASSERT_EQ(violations.size(), 2u);
+    EXPECT_EQ(std::string(violations[0].strTable), "c");
+    EXPECT_EQ(violations[0].nRowId, 2);
+    EXPECT_EQ(std::string(violations[0].strParent), "p");
+    EXPECT_EQ(violations[1].nRowId, 4);
+    EXPECT_TRUE(CheckForeignKeys(strDb.c_str(), "d", strError).empty());
+    EXPECT_NE(std::string(strError).find("mismatch"), std::string::npos) << strError;
 }
 
 class AccessRowCopy : public ::testing::Test {

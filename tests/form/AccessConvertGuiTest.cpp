@@ -257,6 +257,7 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
         "Rows=3",
         "",
         "",
+        "Total=2 tables, 4 rows, 0 indexes",
     });
     EXPECT_EQ(ReadFile(LogPath()), strLog);
     EXPECT_EQ(ReadFile(DatedLogPath()), strLog);
@@ -485,8 +486,9 @@ TEST_F(AccessConvert, SecondRunReplacesDatabaseAndLog) {
     Convert(strMdb);
     const std::string strNew = StartDir() + "/twice.db";
     const std::string strFirstLog = ReadFile(LogPath());
-    ASSERT_EQ(strFirstLog, CrLf({"DataBase=twice.db", "", "Skipped=MSysObjects", "Table=A",
-                                 "Field Cnt=1", "N 4 4", "1", "2", "Rows=2", "", ""}));
+    ASSERT_EQ(strFirstLog,
+              CrLf({"DataBase=twice.db", "", "Skipped=MSysObjects", "Table=A", "Field Cnt=1",
+                    "N 4 4", "1", "2", "Rows=2", "", "", "Total=1 tables, 2 rows, 0 indexes"}));
     // Changes to both files after the first run go with the second.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(strNew.c_str(), &db), SQLITE_OK);
@@ -577,7 +579,8 @@ TEST_F(AccessConvert, LinkedTablesAreLoggedAndSkipped) {
                                          "2",
                                          "Rows=1",
                                          "",
-                                         ""}));
+                                         "",
+                                         "Total=2 tables, 2 rows, 0 indexes"}));
     EXPECT_EQ(TreeTables(), (std::vector<std::string>{"Before", "After"}));
 }
 
@@ -603,7 +606,7 @@ TEST_F(AccessConvert, TableLimit) {
     Convert(MakeMdb("full.mdb", Tables(tables)));
     EXPECT_EQ(Dump(StartDir() + "/full.db", "SELECT * FROM Local"), "i:7");
     const std::string strLog = ReadFile(LogPath());
-    EXPECT_EQ(std::count(strLog.begin(), strLog.end(), '\n'), 2 + 1 + 7 + 3 * 32766);
+    EXPECT_EQ(std::count(strLog.begin(), strLog.end(), '\n'), 2 + 1 + 7 + 3 * 32766 + 1);
     EXPECT_NE(strLog.find("\r\nLinked=L32766\r\n\r\n\r\n"), std::string::npos);
     ASSERT_TRUE(fs::remove(DatedLogPath())); // that run went through
 
@@ -1021,8 +1024,8 @@ TEST_F(AccessConvert, LaterFieldsAndTablesAccessKeeps) {
                   "Skipped=MSysComplexColumns", "Skipped=MSysComplexType_Attachment", "Table=Later",
                   "Skipped=Later.Files", "Field Cnt=4", "Big 16 8,When 8 42,Total 4 4,Label 10 30",
                   "9007199254740993,03 15 06,42," + Cp932(u8"合計"), "-7,NULL,NULL,NULL", "Rows=2",
-                  "", "", "Skipped=f_00112233445566778899AABBCCDDEEFF_Files",
-                  "Skipped=Switchboard"}))
+                  "", "", "Skipped=f_00112233445566778899AABBCCDDEEFF_Files", "Skipped=Switchboard",
+                  "Total=1 tables, 2 rows, 0 indexes"}))
             << nVersion;
     }
 }
@@ -1044,6 +1047,81 @@ TEST_F(AccessConvert, EncryptedFileIsSaidToBeEncrypted) {
         EXPECT_EQ(CurrentDb(), strOldDb);
         EXPECT_FALSE(fs::exists(StartDir() + "/locked.db"));
     }
+}
+
+// Keys, indexes and relationships: the primary key as <table>_PrimaryKey,
+// composite and descending indexes on the same columns in the same order,
+// an enforced relationship as a foreign key with its cascades (and the
+// index Access made for it on the child's column), the other named in the
+// log; a unique index over rows that are not unique and the indexes of a
+// table with numbered columns left out with the reason; the missing parent
+// of a row named. The caption and the log give the counts.
+TEST_F(AccessConvert, KeysIndexesAndRelationships) {
+    tfjet::Table customers = MakeTable(
+        "Customers", {{"ID", tfjet::kLong}, {"Name", tfjet::kText, 40}, {"City", tfjet::kText, 40}},
+        {{Value::Int(1), Value::Text("Ann"), Value::Text("Oslo")},
+         {Value::Int(2), Value::Text("Bo"), Value::Text("Oslo")}});
+    customers.indexes = {{"PrimaryKey", {"ID"}, true, false},
+                         {"NameCity", {"Name", "-City"}, false, true},
+                         {"City", {"City"}, false, false}};
+    tfjet::Table orders = MakeTable(
+        "Orders",
+        {{"OrderID", tfjet::kLong}, {"CustomerID", tfjet::kLong}, {"Agent", tfjet::kLong}},
+        {{Value::Int(10), Value::Int(1), Value::Int(2)},
+         {Value::Int(11), Value::Int(7), Value::Int(1)}, // no customer 7
+         {Value::Int(12), Value::Null(), Value::Int(9)}});
+    orders.indexes = {{"PrimaryKey", {"OrderID"}, true, false}};
+    tfjet::Table dupes =
+        MakeTable("Dupes", {{"Code", tfjet::kText, 10}}, {{Value::Text("A")}, {Value::Text("A")}});
+    dupes.indexes = {{"Code", {"Code"}, false, true}};
+    tfjet::Table twice = MakeTable("Twice", {{"a", tfjet::kLong}, {"A", tfjet::kLong}},
+                                   {{Value::Int(1), Value::Int(2)}});
+    twice.indexes = {{"PrimaryKey", {"a"}, true, false}};
+    tfjet::Database db = Tables({orders, customers, dupes, twice});
+    db.relationships = {{"CustomersOrders", "Customers", "Orders", {{"ID", "CustomerID"}}, 0x1100},
+                        {"AgentOf", "Customers", "Orders", {{"ID", "Agent"}}, 0x2},
+                        {"TwiceOrders", "Twice", "Orders", {{"a", "Agent"}}, 0}};
+    Convert(MakeMdb("keys.mdb", db));
+
+    const std::string strNew = StartDir() + "/keys.db";
+    EXPECT_EQ(Dump(strNew, "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' "
+                           "ORDER BY rowid"),
+              "t:Orders_PrimaryKey,t:Orders|t:Orders_CustomersOrders,t:Orders|"
+              "t:Orders_TwiceOrders,t:Orders|t:Customers_PrimaryKey,t:Customers|"
+              "t:Customers_NameCity,t:Customers|t:Customers_City,t:Customers");
+    EXPECT_EQ(Dump(strNew, "SELECT name, \"unique\" FROM pragma_index_list('Customers') "
+                           "ORDER BY name"),
+              "t:Customers_City,i:0|t:Customers_NameCity,i:1|t:Customers_PrimaryKey,i:1");
+    EXPECT_EQ(Dump(strNew, "SELECT name, desc FROM pragma_index_xinfo('Customers_NameCity') "
+                           "WHERE key ORDER BY seqno"),
+              "t:Name,i:0|t:City,i:1");
+    EXPECT_EQ(Dump(strNew, "SELECT name FROM pragma_index_info('Orders_PrimaryKey')"), "t:OrderID");
+    EXPECT_EQ(Dump(strNew, "SELECT \"table\", \"from\", \"to\", on_update, on_delete FROM "
+                           "pragma_foreign_key_list('Orders')"),
+              "t:Customers,t:CustomerID,t:ID,t:CASCADE,t:CASCADE");
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM pragma_foreign_key_list('Twice')"), "i:0");
+    // The rows stay as Access held them, the orphan included.
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Orders ORDER BY rowid"),
+              "i:10,i:1,i:2|i:11,i:7,i:1|i:12,n,i:9");
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM Dupes"), "i:2");
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name = 'Twice'"),
+              "t:CREATE TABLE \"Twice\" (F0, F1)");
+
+    const std::string strLog = ReadFile(LogPath());
+    for (const std::string& strPart :
+         {std::string("\r\nRows=2\r\nIndexSkipped=Dupes.Code: UNIQUE constraint failed: "
+                      "Dupes.Code\r\n\r\n\r\n"),
+          std::string("\r\nRows=1\r\nIndexSkipped=Twice.PrimaryKey: ") +
+              Cp932(u8"列の名前が F0、F1 … に変わったため作れません") + "\r\n",
+          std::string("\r\nRelationship=AgentOf: Orders(Agent) -> Customers(ID), ") +
+              Cp932(u8"参照整合性なし") +
+              "\r\nRelationship=TwiceOrders: Orders(Agent) -> Twice(a), " +
+              Cp932(u8"外部キーにできません") +
+              "\r\nForeignKeyViolation=Orders,2,Customers\r\nTotal=4 tables, 8 rows, "
+              "6 indexes\r\n"})
+        EXPECT_NE(strLog.find(strPart), std::string::npos) << strPart << "\n" << strLog;
+    EXPECT_EQ(Cp932ToUtf8(g_pFrameWnd->GetWindowText()),
+              u8"TableForge - テーブル 4、行 8、インデックス 6 を変換しました。");
 }
 
 // A start folder whose path is longer than 100 characters.
@@ -1068,7 +1146,7 @@ TEST_F(AccessConvertLongDir, LogAndDatabaseInLongStartDir) {
     EXPECT_EQ(Dump(strDir + "/deep.db", "SELECT * FROM A"), "i:1");
     EXPECT_EQ(ReadFile(strDir + "/AccessOut.txt"),
               CrLf({"DataBase=deep.db", "", "Skipped=MSysObjects", "Table=A", "Field Cnt=1",
-                    "N 4 4", "1", "Rows=1", "", ""}));
+                    "N 4 4", "1", "Rows=1", "", "", "Total=1 tables, 1 rows, 0 indexes"}));
     EXPECT_TRUE(fs::exists(strDir + "/AccessOut20240102030405.txt"));
 }
 

@@ -366,6 +366,38 @@ private:
                     std::uint32_t freeMap);
     void WriteHeader3();
 
+    // The indexes of a table as its definition lists them.
+    struct RealIndex {
+        std::vector<std::pair<unsigned, bool>> columns; // column number, ascending
+        unsigned char flags = 0x80;
+        std::size_t rootPage = 0;
+        std::uint32_t usageMap = 0;
+    };
+    struct LogicalIndex {
+        std::string name;
+        unsigned real = 0;
+        unsigned char type = 0; // 1 primary key, 2 foreign key
+        std::uint32_t relPage = 0;
+        int relIndex = -1;
+        unsigned char relType = 0, cascadeUps = 0, cascadeDels = 0;
+    };
+    struct TableIndexes {
+        std::vector<RealIndex> reals;
+        std::vector<LogicalIndex> logicals;
+    };
+    void PlanIndexes(const std::vector<std::size_t>& tdefPages);
+    unsigned AddLogical(std::size_t nTable, const std::vector<std::pair<unsigned, bool>>& columns,
+                        LogicalIndex index, unsigned char flags, bool bShare);
+    void WriteIndexDefs(const TableIndexes& ix, std::vector<unsigned char>& d);
+    std::size_t IndexRootPage(std::size_t tdefPage);
+    const TableIndexes& IndexesOf(const Table& t) const {
+        for (std::size_t i = 0; i < m_db.tables.size() && i < m_indexes.size(); ++i) {
+            if (&m_db.tables[i] == &t)
+                return m_indexes[i];
+        }
+        return m_noIndexes;
+    }
+
     const Database& m_db;
     const bool m_jet3;
     // The layout of the format: page size, where a data page counts its
@@ -376,6 +408,8 @@ private:
     std::size_t m_lvalPage = 0; // current LVAL page of the table in hand, 0 for none
     std::vector<std::size_t> m_mapPages;
     std::vector<std::pair<std::string, std::size_t>> m_tablePages; // definition pages
+    std::vector<TableIndexes> m_indexes;                           // by table
+    TableIndexes m_noIndexes;
 };
 
 void Builder::InitDataPage(std::size_t pg, std::uint32_t owner, bool bLval) {
@@ -662,6 +696,7 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
         return;
     }
     const Layout l = MakeLayout(t.columns);
+    const TableIndexes& ix = IndexesOf(t);
     std::vector<unsigned char> d(63, 0);
     d[0] = 0x02;
     d[1] = 0x01;
@@ -670,10 +705,16 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
     Put16(&d[41], static_cast<unsigned>(t.columns.size()));
     Put16(&d[43], static_cast<unsigned>(l.varCount));
     Put16(&d[45], static_cast<unsigned>(VisibleColumns(t)));
-    Put32(&d[47], 0);
-    Put32(&d[51], 0);
+    Put32(&d[47], static_cast<std::uint32_t>(ix.logicals.size()));
+    Put32(&d[51], static_cast<std::uint32_t>(ix.reals.size()));
     Put32(&d[55], usageMap);
     Put32(&d[59], freeMap);
+    // The row counts of the physical indexes.
+    for (std::size_t i = 0; i < ix.reals.size(); ++i) {
+        unsigned char counts[12] = {};
+        Put32(counts, static_cast<std::uint32_t>(nRows));
+        d.insert(d.end(), counts, counts + 12);
+    }
     for (std::size_t i = 0; i < t.columns.size(); ++i) {
         const Column& c = t.columns[i];
         if (c.deleted)
@@ -709,9 +750,152 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
         d.push_back(static_cast<unsigned char>(name.size() >> 8));
         d.insert(d.end(), name.begin(), name.end());
     }
+    WriteIndexDefs(ix, d);
     d.push_back(0xFF);
     d.push_back(0xFF);
     PlaceTdef(pg, d);
+}
+
+void Builder::WriteIndexDefs(const TableIndexes& ix, std::vector<unsigned char>& d) {
+    // Jet 4 and later: a 4-byte lead before each block and padding after
+    // the flags (physical: 52 bytes, logical: 28); Jet 3: 39 and 20.
+    const std::size_t nLead = m_jet3 ? 0 : 4;
+    for (const RealIndex& r : ix.reals) {
+        std::vector<unsigned char> e(m_jet3 ? 39 : 52, 0);
+        for (std::size_t k = 0; k < 10; ++k) {
+            unsigned char* c = &e[nLead + 3 * k];
+            if (k < r.columns.size()) {
+                Put16(c, r.columns[k].first);
+                c[2] = r.columns[k].second ? 0x01 : 0x00;
+            } else {
+                Put16(c, 0xFFFF);
+            }
+        }
+        Put32(&e[nLead + 30], r.usageMap);
+        Put32(&e[nLead + 34], static_cast<std::uint32_t>(r.rootPage));
+        e[nLead + 38 + (m_jet3 ? 0 : 4)] = r.flags;
+        d.insert(d.end(), e.begin(), e.end());
+    }
+    for (std::size_t i = 0; i < ix.logicals.size(); ++i) {
+        const LogicalIndex& li = ix.logicals[i];
+        std::vector<unsigned char> e(m_jet3 ? 20 : 28, 0);
+        Put32(&e[nLead], static_cast<std::uint32_t>(i));
+        Put32(&e[nLead + 4], li.real);
+        e[nLead + 8] = li.relType;
+        Put32(&e[nLead + 9], static_cast<std::uint32_t>(li.relIndex));
+        Put32(&e[nLead + 13], li.relPage);
+        e[nLead + 17] = li.cascadeUps;
+        e[nLead + 18] = li.cascadeDels;
+        e[nLead + 19] = li.type;
+        d.insert(d.end(), e.begin(), e.end());
+    }
+    for (const LogicalIndex& li : ix.logicals) {
+        const std::string name = FileText(li.name, false);
+        if (m_jet3) {
+            d.push_back(static_cast<unsigned char>(name.size()));
+        } else {
+            d.push_back(static_cast<unsigned char>(name.size()));
+            d.push_back(static_cast<unsigned char>(name.size() >> 8));
+        }
+        d.insert(d.end(), name.begin(), name.end());
+    }
+}
+
+std::size_t Builder::IndexRootPage(std::size_t tdefPage) {
+    // An empty leaf: its entry mask from 0x1B (Jet 3: 0x16), entries from
+    // 0x1E0 (0xF8), none written.
+    const std::size_t pg = NewPage();
+    unsigned char* p = Page(pg);
+    p[0] = 0x04;
+    p[1] = 0x01;
+    Put16(p + 2, static_cast<unsigned>(m_page - (m_jet3 ? 0xF8 : 0x1E0)));
+    Put32(p + 4, static_cast<std::uint32_t>(tdefPage));
+    return pg;
+}
+
+unsigned Builder::AddLogical(std::size_t nTable,
+                             const std::vector<std::pair<unsigned, bool>>& columns,
+                             LogicalIndex index, unsigned char flags, bool bShare) {
+    TableIndexes& ix = m_indexes[nTable];
+    unsigned nReal = static_cast<unsigned>(ix.reals.size());
+    for (unsigned i = 0; bShare && i < ix.reals.size(); ++i) {
+        if (ix.reals[i].columns == columns)
+            nReal = i;
+    }
+    if (nReal == ix.reals.size()) {
+        RealIndex r;
+        r.columns = columns;
+        r.flags = flags;
+        ix.reals.push_back(r);
+    }
+    index.real = nReal;
+    ix.logicals.push_back(index);
+    return static_cast<unsigned>(ix.logicals.size() - 1);
+}
+
+void Builder::PlanIndexes(const std::vector<std::size_t>& tdefPages) {
+    const std::size_t nTables = m_db.tables.size();
+    m_indexes.assign(nTables, TableIndexes());
+    auto columnNumber = [](const Table& t, const std::string& strName) {
+        for (std::size_t i = 0; i < t.columns.size(); ++i) {
+            if (t.columns[i].name == strName && !t.columns[i].deleted)
+                return static_cast<unsigned>(i);
+        }
+        throw std::runtime_error("jet writer: table " + t.name + " has no column " + strName);
+    };
+    auto tableNumber = [&](const std::string& strName) {
+        for (std::size_t i = 0; i < nTables; ++i) {
+            if (m_db.tables[i].name == strName)
+                return i;
+        }
+        throw std::runtime_error("jet writer: no table " + strName);
+    };
+    for (std::size_t i = 0; i < nTables; ++i) {
+        const Table& t = m_db.tables[i];
+        for (const Index& index : t.indexes) {
+            if (index.columns.empty() || index.columns.size() > 10)
+                throw std::runtime_error("jet writer: index " + index.name +
+                                         " needs 1 to 10 columns");
+            std::vector<std::pair<unsigned, bool>> columns;
+            for (const std::string& strColumn : index.columns) {
+                const bool bDescending = !strColumn.empty() && strColumn[0] == '-';
+                columns.emplace_back(columnNumber(t, bDescending ? strColumn.substr(1) : strColumn),
+                                     !bDescending);
+            }
+            LogicalIndex li;
+            li.name = index.name;
+            li.type = index.primary ? 1 : 0;
+            AddLogical(i, columns, li, (index.primary || index.unique) ? 0x81 : 0x80, false);
+        }
+    }
+    for (const Relationship& r : m_db.relationships) {
+        if ((r.flags & 0x2) != 0)
+            continue;
+        const std::size_t nPrimary = tableNumber(r.table);
+        const std::size_t nForeign = tableNumber(r.foreignTable);
+        std::vector<std::pair<unsigned, bool>> primaryColumns, foreignColumns;
+        for (const auto& pair : r.columns) {
+            primaryColumns.emplace_back(columnNumber(m_db.tables[nPrimary], pair.first), true);
+            foreignColumns.emplace_back(columnNumber(m_db.tables[nForeign], pair.second), true);
+        }
+        LogicalIndex li;
+        li.name = r.name;
+        li.type = 2;
+        li.cascadeUps = (r.flags & 0x100) != 0 ? 1 : 0;
+        li.cascadeDels = (r.flags & 0x1000) != 0 ? 1 : ((r.flags & 0x2000) != 0 ? 2 : 0);
+        li.relType = 1;
+        li.relPage = static_cast<std::uint32_t>(tdefPages[nPrimary]);
+        const unsigned nForeignIndex = AddLogical(nForeign, foreignColumns, li, 0x80, true);
+        li.relType = 2;
+        li.relPage = static_cast<std::uint32_t>(tdefPages[nForeign]);
+        li.relIndex = static_cast<int>(nForeignIndex);
+        const unsigned nPrimaryIndex = AddLogical(nPrimary, primaryColumns, li, 0x80, true);
+        m_indexes[nForeign].logicals[nForeignIndex].relIndex = static_cast<int>(nPrimaryIndex);
+    }
+    for (std::size_t i = 0; i < nTables; ++i) {
+        for (RealIndex& r : m_indexes[i].reals)
+            r.rootPage = IndexRootPage(tdefPages[i]);
+    }
 }
 
 std::vector<unsigned char> Builder::UsageMap(const std::vector<std::size_t>& pages) {
@@ -790,6 +974,7 @@ void Builder::PlaceTdef(std::size_t pg, std::vector<unsigned char>& d) {
 void Builder::WriteTdef3(const Table& t, std::size_t pg, std::size_t nRows, std::uint32_t usageMap,
                          std::uint32_t freeMap) {
     const Layout l = MakeLayout(t.columns);
+    const TableIndexes& ix = IndexesOf(t);
     std::vector<unsigned char> d(43, 0);
     d[0] = 0x02;
     d[1] = 0x01;
@@ -800,8 +985,15 @@ void Builder::WriteTdef3(const Table& t, std::size_t pg, std::size_t nRows, std:
     Put16(&d[21], static_cast<unsigned>(t.columns.size()));
     Put16(&d[23], static_cast<unsigned>(l.varCount));
     Put16(&d[25], static_cast<unsigned>(VisibleColumns(t)));
+    Put32(&d[27], static_cast<std::uint32_t>(ix.logicals.size()));
+    Put32(&d[31], static_cast<std::uint32_t>(ix.reals.size()));
     Put32(&d[35], usageMap);
     Put32(&d[39], freeMap);
+    for (std::size_t i = 0; i < ix.reals.size(); ++i) {
+        unsigned char counts[8] = {};
+        Put32(counts, static_cast<std::uint32_t>(nRows));
+        d.insert(d.end(), counts, counts + 8);
+    }
     for (std::size_t i = 0; i < t.columns.size(); ++i) {
         const Column& c = t.columns[i];
         if (c.deleted)
@@ -833,6 +1025,7 @@ void Builder::WriteTdef3(const Table& t, std::size_t pg, std::size_t nRows, std:
         d.push_back(static_cast<unsigned char>(name.size()));
         d.insert(d.end(), name.begin(), name.end());
     }
+    WriteIndexDefs(ix, d);
     d.push_back(0xFF);
     d.push_back(0xFF);
     PlaceTdef(pg, d);
@@ -1040,6 +1233,7 @@ std::vector<unsigned char> Builder::Build() {
         if (!m_db.tables[i].linkedType)
             WriteTableData(m_db.tables[i], tdefPages[i], dataPages[i], rowCounts[i]);
     }
+    PlanIndexes(tdefPages);
 
     Table cat = CatalogueTable();
     const long long kSystemFlags = static_cast<std::int32_t>(0x80000002u);
@@ -1067,6 +1261,9 @@ std::vector<unsigned char> Builder::Build() {
         if (!props.empty())
             cat.rows.back()[14] = Value::Bytes(std::string(props.begin(), props.end()));
     }
+    for (std::size_t i = 0; i < m_db.relationships.size(); ++i)
+        cat.rows.push_back(CatalogueRow(0x0F002000 + static_cast<long long>(i), 0x0F000002,
+                                        m_db.relationships[i].name, 8, 0, dDate));
     std::vector<std::size_t> catPages;
     std::size_t nCatRows = 0;
     WriteTableData(cat, 2, catPages, nCatRows);
@@ -1085,6 +1282,8 @@ std::vector<unsigned char> Builder::Build() {
     for (std::size_t i = 0; i < nTables; ++i) {
         if (m_db.tables[i].linkedType)
             continue;
+        for (RealIndex& r : m_indexes[i].reals)
+            r.usageMap = AddMapRow(UsageMap({r.rootPage}));
         const std::uint32_t used = AddMapRow(UsageMap(dataPages[i]));
         const std::uint32_t freeMap = AddMapRow(emptyMap);
         WriteTdef(m_db.tables[i], tdefPages[i], rowCounts[i], used, freeMap);
@@ -1126,12 +1325,47 @@ std::vector<unsigned char> HeaderMaskStream(std::size_t nLength) {
     return out;
 }
 
+namespace {
+
+// The database with its relationships as the rows of MSysRelationships,
+// one per pair of columns.
+Database WithRelationshipTable(const Database& db) {
+    if (db.relationships.empty())
+        return db;
+    Database full = db;
+    Table t;
+    t.name = "MSysRelationships";
+    t.system = true;
+    t.columns = {{"ccolumn", kLong},
+                 {"grbit", kLong},
+                 {"icolumn", kLong},
+                 {"szColumn", kText, 64},
+                 {"szObject", kText, 64},
+                 {"szReferencedColumn", kText, 64},
+                 {"szReferencedObject", kText, 64},
+                 {"szRelationship", kText, 64}};
+    for (const Relationship& r : db.relationships) {
+        for (std::size_t k = 0; k < r.columns.size(); ++k)
+            t.rows.push_back({Value::Int(static_cast<long long>(r.columns.size())),
+                              Value::Int(static_cast<std::int32_t>(r.flags)),
+                              Value::Int(static_cast<long long>(k)),
+                              Value::Text(r.columns[k].second), Value::Text(r.foreignTable),
+                              Value::Text(r.columns[k].first), Value::Text(r.table),
+                              Value::Text(r.name)});
+    }
+    full.tables.push_back(t);
+    return full;
+}
+
+} // namespace
+
 std::vector<unsigned char> BuildJet4(const Database& db) {
-    return Builder(db).Build();
+    const Database full = WithRelationshipTable(db);
+    return Builder(full).Build();
 }
 
 std::vector<unsigned char> BuildJet3(const Database& db) {
-    Database jet3 = db;
+    Database jet3 = WithRelationshipTable(db);
     jet3.version = 0;
     return Builder(jet3).Build();
 }

@@ -18,7 +18,15 @@
 //   Connect, ForeignName, RmtInfoShort, RmtInfoLong, Lv, LvProp, LvModule
 //   and LvExtra;
 // - one table definition page per table, its data pages, and long value
-//   (LVAL) pages for memo and OLE values that do not stay in the row.
+//   (LVAL) pages for memo and OLE values that do not stay in the row;
+// - per table, after the column names: its physical indexes (the 10
+//   column slots of number and order, 0x01 ascending; the usage map; the
+//   root page; the flags 0x01 unique, 0x80 as Access 2000 and later set),
+//   its logical indexes (which physical index, the kind: 1 primary key,
+//   2 foreign key) and their names, with the row counts of the physical
+//   indexes before the columns. Each physical index gets a root page that
+//   is an empty leaf (type 0x04): the writer does not write index entries,
+//   which no reader here uses.
 //
 // The catalogue lists three containers (Type 3), MSysObjects, then the
 // tables in the order given. Tables marked system get the flags 0x80000002
@@ -107,6 +115,15 @@ struct Value {
     std::string tableRef; // set by TableId
 };
 
+// An index of a table: its columns by name, each with a leading '-' when
+// descending, in key order (at most 10).
+struct Index {
+    std::string name;
+    std::vector<std::string> columns;
+    bool primary = false; // the primary key (unique too)
+    bool unique = false;
+};
+
 struct Table {
     std::string name; // UTF-8
     bool system = false;
@@ -122,6 +139,7 @@ struct Table {
     std::string connect;
     std::string foreignName;
     std::vector<Column> columns;
+    std::vector<Index> indexes;
     std::vector<std::vector<Value>> rows;
     // Rows made on the fly, after those of `rows`: `generate(i, out)` fills
     // `out` (one value per column) for i from 0 to generatedRows - 1.
@@ -135,9 +153,31 @@ struct Table {
     std::function<void(std::size_t, std::vector<Value>&)> generate;
 };
 
+// A relationship: the columns of the foreign table refer to those of the
+// primary table, pair by pair. Written as rows of the system table
+// MSysRelationships (one per pair: ccolumn, grbit, icolumn, szColumn,
+// szObject, szReferencedColumn, szReferencedObject, szRelationship) and a
+// catalogue entry of type 8; when integrity is enforced (no flag 0x2), as
+// Access does it, each of the two tables also gets a logical index of type
+// 2 (foreign key) on its columns, sharing the physical index of an index
+// on the same columns where there is one, naming the other table's page
+// and index and the cascades.
+struct Relationship {
+    std::string name;
+    std::string table;                                        // the primary table
+    std::string foreignTable;                                 // the table whose rows refer to it
+    std::vector<std::pair<std::string, std::string>> columns; // primary, foreign
+    // grbit: 0x2 integrity not enforced, 0x100 cascade updates, 0x1000
+    // cascade deletes, 0x2000 on delete set NULL.
+    std::uint32_t flags = 0;
+};
+
 struct Database {
     std::vector<Table> tables; // in catalogue order, MSysObjects not included
-    std::string password;      // UTF-8, up to 20 characters; empty for none
+    // Relationships between the tables above; MSysRelationships is added
+    // after them when there are any.
+    std::vector<Relationship> relationships;
+    std::string password; // UTF-8, up to 20 characters; empty for none
     int codePage = 1252;
     // The format version at 0x14: 0 Jet 3 (Access 97), 1 Jet 4 (Access
     // 2000), 2 to 6 the formats of Access 2007 to 2019, which name
