@@ -1,5 +1,6 @@
 #include "form/accessvalue.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -135,8 +136,9 @@ AccessSqlValue DecimalValue(bool bNegative, Uint128 nMagnitude, int nScale, std:
         v.dReal = bNegative ? -d : d;
         return v;
     }
+    // from_chars rounds correctly and reads the point whatever the locale.
     DecimalText(bNegative, nMagnitude, nScale, scratch);
-    v.dReal = std::strtod(scratch.c_str(), nullptr);
+    std::from_chars(scratch.data(), scratch.data() + scratch.size(), v.dReal);
     return v;
 }
 
