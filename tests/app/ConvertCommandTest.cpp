@@ -6,6 +6,7 @@
 #include "TestDbFile.h"
 #include "TestFiles.h"
 #include "TestTempDir.h"
+#include "jet/JetEncrypt.h"
 #include "jet/JetWriter.h"
 
 #include <gtest/gtest.h>
@@ -176,13 +177,19 @@ TEST_F(ConvertCommand, FailuresAndBadUsage) {
     EXPECT_EQ(run.nStatus, 1);
     EXPECT_EQ(run.strErr, u8"ファイル '" + strMissing + u8"' が見つかりません。\n");
 
-    tfjet::Database encrypted = Shop();
-    encrypted.version = 3;
-    encrypted.encryption = tfjet::Database::Encryption::kAgile;
-    const std::string strLocked = Mdb("locked.accdb", encrypted);
+    // An encrypted file (agile, Access 2010): no password, then its own.
+    tfjet::Database plain = Shop();
+    plain.version = 3;
+    const std::string strLocked = m_src.File("locked.accdb");
+    WriteFile(strLocked,
+              tfjet::EncryptAccdb(tfjet::BuildJet4(plain), tfjet::Access2010Agile("Kagi")));
     run = Program("--convert " + Quote(strLocked));
     EXPECT_EQ(run.nStatus, 1);
-    EXPECT_EQ(run.strErr, u8"ファイル '" + strLocked + u8"' は暗号化されているため開けません。\n");
+    EXPECT_EQ(run.strErr, u8"パスワードが正しくありません。\n");
+    EXPECT_FALSE(fs::exists(Work("locked.db")));
+    run = Program("--convert " + Quote(strLocked), "TABFORGE_PASSWORD=Kagi");
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(Count(Work("locked.db"), "Orders"), "2000");
 
     const std::string strMdb = Mdb("shop.mdb", Shop());
     WriteFile(Work("shop.db"), "mine");
@@ -221,7 +228,9 @@ TEST_F(ConvertCommand, FailuresAndBadUsage) {
         << run.strErr;
     EXPECT_EQ(ReadFile(Work("shop.db")), "mine");
     for (const std::string& strName : WorkFiles())
-        EXPECT_TRUE(strName == "shop.db" || strName.rfind("AccessOut", 0) == 0) << strName;
+        EXPECT_TRUE(strName == "shop.db" || strName == "locked.db" ||
+                    strName.rfind("AccessOut", 0) == 0)
+            << strName;
 }
 
 } // namespace

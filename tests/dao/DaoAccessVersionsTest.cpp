@@ -1,5 +1,5 @@
 // Files of the later Access versions through the DAO classes: the format
-// versions of Access 2007 to 2019 with and without Office encryption,
+// versions of Access 2007 to 2019 (their encryption: DaoEncryptionTest),
 // calculated fields, Large Number, Date/Time Extended, and linked tables.
 #include "DaoTestFiles.h"
 #include "platform/dao/CDaoDatabase.h"
@@ -15,18 +15,6 @@
 using tfjet::Value;
 
 namespace {
-
-// The description of the error of opening the file, empty when it opened.
-std::string OpenError(CDaoDatabase& db, const std::string& strPath) {
-    try {
-        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=");
-    } catch (CDaoException* e) {
-        const std::string s = Cp932ToUtf8(e->GetDescription());
-        e->Delete();
-        return s;
-    }
-    return std::string();
-}
 
 // Date/Time Extended as stored: days since 1 January of the year 1, then
 // seconds and 100 nanoseconds of the day.
@@ -99,7 +87,7 @@ TEST_P(DaoLaterVersions, OpensAndReadsEveryVersion) {
     tfjet::WriteBytes(bytes, strPath);
 
     CDaoDatabase db;
-    ASSERT_EQ(OpenError(db, strPath), "");
+    ASSERT_EQ(DaoOpenError(db, strPath), "");
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM [Later]");
     EXPECT_EQ(rs.GetRecordCount(), 2);
@@ -162,47 +150,44 @@ INSTANTIATE_TEST_SUITE_P(Versions, DaoLaterVersions,
                                            VersionField{4, 1}, VersionField{5, 0},
                                            VersionField{6, 0}));
 
-// Office encryption is said as such; a version no Access writes is no
-// database; either encryption mark alone is no encryption.
-TEST(DaoLaterVersionsRefused, EncryptedAndUnknownVersions) {
+// Access 2007 and later mark their encryption with a key in the header: a
+// file with the key but no encryption description after it is damaged; a
+// version no Access writes is no database these classes can read. Jet 4
+// encrypts its pages with that key itself, which is read.
+TEST(DaoLaterVersionsRefused, KeyWithoutEncryptionAndUnknownVersions) {
     TestTempDir dir;
-    using Encryption = tfjet::Database::Encryption;
     struct {
         const char* pszCase;
         int nVersion;
-        Encryption encryption;
         std::uint32_t nPageKey;
-        const char* pszError; // %s: the path
+        bool bKey;
+        const char* pszBefore; // the message, the path in between; null: it opens
+        const char* pszAfter;
     } const cases[] = {
-        {"Access 2010 agile", 3, Encryption::kAgile, 0,
-         u8"ファイル '%s' は暗号化されているため開けません。"},
-        {"Access 2019 agile", 6, Encryption::kAgile, 0,
-         u8"ファイル '%s' は暗号化されているため開けません。"},
-        {"Access 2007 RC4 CryptoAPI", 2, Encryption::kRc4CryptoApi, 0,
-         u8"ファイル '%s' は暗号化されているため開けません。"},
-        // Pages encrypted with the database key, as Jet 4 does them and
-        // mdbtools reads them in any version.
-        {"a database key without the encryption structure", 3, Encryption::kNone, 0x1234ABCDu, ""},
-        {"Jet 4 with a database key", 1, Encryption::kNone, 0x0BADF00Du, ""},
-        {"version 7", 7, Encryption::kNone, 0, u8"データベースの形式 '%s' を認識できません。"},
-        {"Access 2016 plain", 5, Encryption::kNone, 0, ""},
+        {"Access 2010 key alone", 3, 0, true, u8"データベース '", u8"' は壊れています。"},
+        {"Access 2019 key alone", 6, 0, true, u8"データベース '", u8"' は壊れています。"},
+        {"Jet 4 pages under its key", 1, 0x0BADF00Du, false, nullptr, nullptr},
+        {"version 7", 7, 0, false, u8"データベースの形式 '", u8"' を認識できません。"},
+        {"Access 2016 plain", 5, 0, false, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         tfjet::Database file = LaterTypes(c.nVersion);
-        file.encryption = c.encryption;
         file.pageKey = c.nPageKey;
+        std::vector<unsigned char> bytes = tfjet::BuildJet4(file);
+        if (c.bKey)
+            bytes[0x3E] ^= 0x11; // inside the masked header: the key is no longer 0
         const std::string strPath = dir.File("case.accdb");
-        tfjet::WriteJet4(file, strPath);
+        tfjet::WriteBytes(bytes, strPath);
         CDaoDatabase db;
-        const std::string strError = OpenError(db, strPath);
-        if (strError.empty()) {
-            EXPECT_EQ(ReadAllRows(db, "Later").size(), 2u) << c.pszCase;
+        const std::string strError = DaoOpenError(db, strPath);
+        if (c.pszBefore == nullptr) {
+            EXPECT_EQ(strError, "") << c.pszCase;
+            if (strError.empty()) {
+                EXPECT_EQ(ReadAllRows(db, "Later").size(), 2u) << c.pszCase;
+            }
+        } else {
+            EXPECT_EQ(strError, c.pszBefore + strPath + c.pszAfter) << c.pszCase;
         }
-        std::string strExpected = c.pszError;
-        const size_t nAt = strExpected.find("%s");
-        if (nAt != std::string::npos)
-            strExpected.replace(nAt, 2, strPath);
-        EXPECT_EQ(strError, strExpected) << c.pszCase;
     }
 }
 
@@ -261,7 +246,7 @@ TEST(DaoComplexColumns, SupportingTablesAndTypes) {
     tfjet::WriteJet4(file, strPath);
 
     CDaoDatabase db;
-    ASSERT_EQ(OpenError(db, strPath), "");
+    ASSERT_EQ(DaoOpenError(db, strPath), "");
     const struct {
         const char* pszName;
         long lAttributes;
@@ -313,7 +298,7 @@ TEST(DaoLinkedTables, ListedWithTheirAttributes) {
     tfjet::WriteJet4(file, strPath);
 
     CDaoDatabase db;
-    ASSERT_EQ(OpenError(db, strPath), "");
+    ASSERT_EQ(DaoOpenError(db, strPath), "");
     ASSERT_EQ(db.GetTableDefCount(), 4);
     const struct {
         const char* pszName;

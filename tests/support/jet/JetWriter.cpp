@@ -349,7 +349,7 @@ private:
     std::vector<unsigned char> UsageMap(const std::vector<std::size_t>& pages);
     std::uint32_t AddMapRow(const std::vector<unsigned char>& row);
     void WriteHeader();
-    void WriteEncryptionInfo(unsigned char* p);
+    void WriteHeaderResidue(unsigned char* p);
 
     // The texts of the file: UCS-2 (Jet 4), or the code page's bytes (Jet 3).
     // Memo and OLE values up to this length go to one LVAL row.
@@ -1054,28 +1054,11 @@ void Builder::WriteHeader3() {
         p[0x18 + i] = region[i] ^ stream[i];
 }
 
-void Builder::WriteEncryptionInfo(unsigned char* p) {
-    std::string info;
-    switch (m_db.encryption) {
-    case Database::Encryption::kNone:
-        info = m_db.headerResidue;
-        break;
-    case Database::Encryption::kAgile:
-        info = std::string("\x04\x00\x04\x00\x40\x00\x00\x00", 8) +
-               "<?xml version=\"1.0\"?><encryption/>";
-        break;
-    case Database::Encryption::kRc4CryptoApi:
-        info = std::string("\x04\x00\x02\x00\x04\x00\x00\x00", 8) + std::string(32, '\x11');
-        break;
-    }
-    if (info.empty())
-        return;
-    if (0x29B + info.size() > m_page)
-        throw std::runtime_error("jet writer: encryption information too long");
-    if (m_db.encryption != Database::Encryption::kNone)
-        Put16(p + 0x299, static_cast<unsigned>(info.size()));
-    std::memcpy(p + (m_db.encryption == Database::Encryption::kNone ? 0x299 : 0x29B), info.data(),
-                info.size());
+void Builder::WriteHeaderResidue(unsigned char* p) {
+    const std::string& residue = m_db.headerResidue;
+    if (0x299 + residue.size() > m_page)
+        throw std::runtime_error("jet writer: header residue too long");
+    std::memcpy(p + 0x299, residue.data(), residue.size());
 }
 
 void Builder::WriteHeader() {
@@ -1094,8 +1077,8 @@ void Builder::WriteHeader() {
     unsigned char region[128] = {};
     auto at = [&region](std::size_t nOffset) { return region + (nOffset - 0x18); };
     Put16(at(0x3C), static_cast<unsigned>(m_db.codePage));
-    Put32(at(0x3E), m_db.encryption == Database::Encryption::kNone ? m_db.pageKey : 0x6B39DAC7u);
-    WriteEncryptionInfo(p);
+    Put32(at(0x3E), m_db.pageKey);
+    WriteHeaderResidue(p);
     const std::u16string pwd = Utf8ToUtf16(m_db.password);
     if (pwd.size() > 20)
         throw std::runtime_error("jet writer: password longer than 20 characters");

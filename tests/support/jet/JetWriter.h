@@ -187,13 +187,9 @@ struct Database {
     // 00); -1 takes 1 for the Access 2010 format, 0 for the others.
     int version = 1;
     int subVersion = -1;
-    // Office encryption as Access 2007 and later mark it: a database key at
-    // 0x3E and, at 0x299, the 2-byte length of an EncryptionVersionInfo
-    // (agile 4.4, or 4.2 with the CryptoAPI flag 0x04 for RC4 CryptoAPI).
-    // The pages themselves are written plain: only the marks are made.
-    enum class Encryption { kNone, kAgile, kRc4CryptoApi } encryption = Encryption::kNone;
-    // Bytes at 0x299 of a file without encryption (what another writer may
-    // have left there); empty for none.
+    // Bytes at 0x299, where an encrypted file of Access 2007 and later
+    // keeps its encryption information (JetEncrypt.h), in a file without
+    // encryption: what another writer may have left there; empty for none.
     std::string headerResidue;
     // Jet's own page encryption: the database key at 0x3E, and every page
     // but the header RC4-encrypted with the key XOR the page number. 0 for
