@@ -83,7 +83,7 @@ END_MESSAGE_MAP()
 CTABFORGEView::CTABFORGEView()
     : CFormView(CTABFORGEView::IDD), m_bGridEditable(0), m_nGridFixedCols(0), m_nGridFixedRows(0),
       m_nGridCols(0), m_nGridRows(0), m_nTableCount(0), m_nSelField(0), m_nSelRow(0),
-      m_nMdbTableCount(0), m_nMdbFieldCount(0), m_Grid(0, 0, 0, 0) {}
+      m_Grid(0, 0, 0, 0) {}
 
 CTABFORGEDoc* CTABFORGEView::GetDocument() const {
     CDocument* pDoc = CView::GetDocument();

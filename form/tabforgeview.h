@@ -15,12 +15,8 @@
 
 enum class DbFileMode;
 class CConversionLog;
-class CConvertProgress;
 class CDaoDatabase;
-class CDaoRecordset;
 class CTABFORGEDoc;
-struct AccessField;
-struct AccessTableMade;
 
 // Table names by tree item data; entry 0 (the root item) stays empty.
 constexpr int kMaxTableNames = 2000;
@@ -46,18 +42,12 @@ public:
     int m_nTableCount;
     int m_nSelField;
     int m_nSelRow;
-    int m_nMdbTableCount;
-    int m_nMdbFieldCount;
     CString m_strDbName;
     CString m_strTableName;
     CString m_strFieldName;
     CString m_strRowNo;
     CString m_strCurDir;
     CString m_strMdbName;
-    CString m_strMdbTable;
-    CString m_strMdbField;
-    CString m_strMdbFieldType;
-    CString m_strMdbFieldSize;
     CString m_strMdbPath;
     CString m_strFieldNo;
     CString m_strItem[9];
@@ -140,14 +130,10 @@ private:
     void RequireWritableStartFolder(const CConversionLog& log);
     void OpenAccessFile(CDaoDatabase& db);
     void PrepareNewDatabase(CConversionLog& log);
-    bool CountAccessTables(CDaoDatabase& db);
-    bool ConvertAccessTable(CDaoDatabase& db, int j, CConversionLog& log,
-                            CConvertProgress& progress, std::vector<CString>& made);
-    CString ReadAccessFields(CDaoRecordset& rs, std::vector<AccessField>& fields);
-    bool CopyAccessRows(CDaoRecordset& rs, const AccessTableMade& table,
-                        const std::vector<AccessField>& fields, CConversionLog& log,
-                        CConvertProgress& progress);
     void KeepDatedLog(CConversionLog& log, const std::tm& tmStart);
+    // The caption with what the conversion wrote; the program's name alone
+    // for an empty text.
+    void ShowConversionSummary(const CString& strSummary);
 
 protected:
     // Records the file as the current database: theSqlite's path, its name

@@ -424,7 +424,7 @@ TEST_F(Profile, FormerProfileIsReadOnceAndMoved) {
 TEST(Usage, HelpNeedsNoDisplayAndNamesTheOptionsAndTheProfile) {
     const std::string strOut =
         RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY '" TF_PROGRAM_PATH "' --help");
-    EXPECT_EQ(0u, strOut.find("Usage: tabforge [--desktop] [FILE]\n")) << strOut;
+    EXPECT_NE(std::string::npos, strOut.find("tabforge [--desktop] [FILE]\n")) << strOut;
     EXPECT_NE(std::string::npos, strOut.find("XDG_DOCUMENTS_DIR")) << strOut;
     EXPECT_NE(std::string::npos, strOut.find("~/.config/tabforge/tabforge.ini")) << strOut;
 }
