@@ -29,8 +29,16 @@ const int kBadUsage = 2;
 
 const char kUsage[] =
     "使い方: tabforge --convert FILE [--output NEW.db] [--log LOG] [--force] [--password-stdin]\n"
-    "        tabforge [FILE]\n"
+    "        tabforge [--desktop] [FILE]\n"
     "        tabforge --help\n"
+    "\n"
+    "FILE は SQLite のデータベースです。ウィンドウに表示します。ないときは開始フォルダの\n"
+    "sample.db（なければ作ります）。開始フォルダは現在のフォルダです。\n"
+    "  --desktop          デスクトップから起動したとき: 開始フォルダはドキュメントフォルダ\n"
+    "                     （user-dirs.dirs の XDG_DOCUMENTS_DIR、なければホームフォルダ）の\n"
+    "                     TableForge（なければ作ります）\n"
+    "最近使ったファイルとウィンドウの大きさは $XDG_CONFIG_HOME/tabforge/tabforge.ini\n"
+    "（~/.config/tabforge/tabforge.ini）に保存します。\n"
     "\n"
     "--convert は Access のデータベース（.mdb、.accdb）のテーブルを新しい SQLite の\n"
     "データベースに変換します。ウィンドウは開きません。\n"

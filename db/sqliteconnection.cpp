@@ -53,6 +53,28 @@ SqliteDb OpenDatabase(const CString& path, SqlResult* pResult) {
     return SqliteDb(db);
 }
 
+CString CheckDatabaseFile(const CString& path, DbFileMode mode) {
+    sqlite3* pDb = nullptr;
+    const int nFlags =
+        SQLITE_OPEN_READWRITE | (mode == DbFileMode::kCreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(Cp932ToUtf8(path).c_str(), &pDb, nFlags, nullptr);
+    SqliteDb db(pDb);
+    if (rc != SQLITE_OK)
+        return db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+    sqlite3_busy_handler(db.get(), WaitForLock, nullptr);
+    // The schema is read whole when the first statement is prepared; the
+    // rows of sqlite_master are its own pages.
+    CString strError;
+    SqliteStmt stmt =
+        SqlitePrepare(db.get(), "SELECT type, name, sql FROM sqlite_master", &strError);
+    if (!stmt)
+        return strError;
+    int nStep = sqlite3_step(stmt.get());
+    while (nStep == SQLITE_ROW)
+        nStep = sqlite3_step(stmt.get());
+    return nStep == SQLITE_DONE ? CString() : CString(sqlite3_errmsg(db.get()));
+}
+
 SqlResult SqliteRun(sqlite3* db, const char* pszSql) {
     // A failed statement leaves its error text on the connection.
     return SqlResult::Of(db, sqlite3_exec(db, pszSql, nullptr, nullptr, nullptr));

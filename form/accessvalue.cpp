@@ -55,9 +55,9 @@ void DateText(long long nDays, long long nSeconds, int nFraction, long long nFra
     out.assign(sz, static_cast<size_t>(p - sz));
 }
 
-// An OLE date as text, to the millisecond; false beyond the years 100 to
-// 9999. The day part runs toward zero and the time of day forwards from
-// the day's start, also before 1900: -1.25 is 29 December 1899, 6:00.
+// An OLE date as text, to the millisecond; false outside the years from
+// 100 to 9999. The day part runs toward zero and the time of day forwards
+// from the day's start, also before 1900: -1.25 is 29 December 1899, 6:00.
 bool OleDateText(double dDate, std::string& out) {
     if (!(dDate > -657435.0 && dDate < 2958466.0))
         return false;

@@ -24,6 +24,8 @@ constexpr COLORREF kColumn0Background = 0xC8CD92;
 constexpr COLORREF kHeaderBackground = 0xAFD6DD;
 constexpr COLORREF kHeaderText = 0x0000FF;
 
+const char kNotADatabase[] = "'%s' をデータベースとして開けません。\n%s";
+
 CString SelectAllFrom(const CString& strTable) {
     return "SELECT * FROM " + QuoteIdent(strTable);
 }
@@ -148,8 +150,15 @@ void CTABFORGEView::OnInitialUpdate() {
     g_pFrameWnd->ShowWindow(SW_SHOWNORMAL);
 
     SetLongLockWaitHandler(ShowBusyCursorUntilIdle);
-    theSqlite.m_strDbPath = m_strCurDir + "/sample.db";
-    m_strDbName = theSqlite.m_strDbPath;
+    // A database file named on the command line is the document's file: it
+    // is shown instead of sample.db, which is then not made.
+    const CTABFORGEDoc* pDoc = GetDocument();
+    if (pDoc && !pDoc->GetPathName().IsEmpty()) {
+        SetCurrentDatabase(pDoc->GetPathName());
+    } else {
+        theSqlite.m_strDbPath = m_strCurDir + "/sample.db";
+        m_strDbName = theSqlite.m_strDbPath;
+    }
 
     RefreshTableTree();
 
@@ -174,21 +183,53 @@ void CTABFORGEView::OnPrint(CDC*, CPrintInfo*) {}
 void CTABFORGEView::ChooseDbFile() {
     CFileDialog dlg(TRUE, "db", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     "データベースファイル(*.db)|*.db|全て(*.*)|*.*||");
-    if (dlg.DoModal() == IDOK) {
-        theSqlite.m_strDbPath = dlg.GetPathName();
-        m_strDbName = dlg.GetFileName();
-    }
+    // A file that SQLite cannot read as a database is refused with a
+    // message: the database stays, as after Cancel. A new name is made a
+    // new, empty database.
+    if (dlg.DoModal() == IDOK &&
+        CanOpenDatabaseFile(dlg.GetPathName(), DbFileMode::kCreateIfMissing))
+        SetCurrentDatabase(dlg.GetPathName());
     UpdateData(FALSE);
 }
 
+void CTABFORGEView::SetCurrentDatabase(const CString& strPath) {
+    theSqlite.m_strDbPath = strPath;
+    m_strDbName = strPath.Mid(strPath.ReverseFind('/') + 1);
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->AddToRecentFileList(strPath);
+}
+
+BOOL CTABFORGEView::CanOpenDatabaseFile(const CString& strPath, DbFileMode mode) {
+    const CString strError = CheckDatabaseFile(strPath, mode);
+    if (strError.IsEmpty())
+        return TRUE;
+    CString strMessage;
+    strMessage.Format(kNotADatabase, strPath.GetString(), strError.GetString());
+    AfxMessageBox(strMessage, MB_ICONSTOP);
+    return FALSE;
+}
+
+BOOL CTABFORGEView::OpenDatabaseFile(const CString& strPath) {
+    if (!CanOpenDatabaseFile(strPath, DbFileMode::kExisting))
+        return FALSE;
+    SetCurrentDatabase(strPath);
+    RefreshTableTree();
+    FillGrid();
+    return TRUE;
+}
+
+// The grid shows the first table of the database too, rather than rows of
+// a table that is no longer the current one.
 void CTABFORGEView::OnDbChange() {
     ChooseDbFile();
     RefreshTableTree();
+    FillGrid();
 }
 
 void CTABFORGEView::OnDbNew() {
     ChooseDbFile();
     RefreshTableTree();
+    FillGrid();
 }
 
 void CTABFORGEView::RefreshTableTree() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+enum class DbFileMode;
 class CConversionLog;
 class CDaoDatabase;
 class CTABFORGEDoc;
@@ -103,6 +104,16 @@ public:
     void OnAccessConvert();
     void OnHelpHtml();
 
+    // Makes a database file the current database as choosing it with
+    // "変更" does, and shows it: the tree, the field list, the edits and
+    // the grid. A file that SQLite cannot read as a database (or that is
+    // not there) is refused with a message, and the current database
+    // stays. FALSE when refused.
+    BOOL OpenDatabaseFile(const CString& strPath);
+    // Whether SQLite can read the file as a database; when it cannot, a
+    // message box names the file and says why.
+    static BOOL CanOpenDatabaseFile(const CString& strPath, DbFileMode mode);
+
     // The Access conversion behind OnAccessConvert. A DAO failure leaves it
     // as a CDaoException*, an SQLite failure or a start folder that takes
     // no file as an exception of its own that OnAccessConvert shows; either
@@ -125,6 +136,10 @@ private:
     void ShowConversionSummary(const CString& strSummary);
 
 protected:
+    // Records the file as the current database: theSqlite's path, its name
+    // without the folder for edit 1016 and the tree's root, and the
+    // recent-file list.
+    void SetCurrentDatabase(const CString& strPath);
     // Lets the grid, the tree and the field list grow with the window.
     void GrowWithWindow();
     // Fills the field list with the table's fields (number, name, storage

@@ -115,19 +115,6 @@ protected:
         ADD_FAILURE() << "no table " << strBytes;
     }
 
-    // The grid's rows below the header, cells joined by '|'.
-    std::vector<std::string> GridRows() {
-        std::vector<std::string> rows;
-        CGridCtrl& grid = View()->m_Grid;
-        for (int r = 1; r < grid.GetRowCount(); ++r) {
-            std::string row;
-            for (int c = 0; c < grid.GetColumnCount(); ++c)
-                row += (c ? "|" : "") + Bytes(grid.GetItemText(r, c));
-            rows.push_back(row);
-        }
-        return rows;
-    }
-
     // The members that the form's edits exchange, as bytes.
     std::vector<std::string> EditMembers() {
         CTABFORGEView* v = View();
