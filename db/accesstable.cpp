@@ -2,6 +2,7 @@
 
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
+#include "platform/dao/DaoTypes.h"
 
 #include <algorithm>
 
@@ -30,39 +31,23 @@ CString QuotedList(const std::vector<CString>& names) {
 } // namespace
 
 const char* AccessColumnType(int nDaoType) {
-    // DAO's type codes.
-    enum {
-        kBoolean = 1,
-        kByte = 2,
-        kInteger = 3,
-        kLong = 4,
-        kCurrency = 5,
-        kSingle = 6,
-        kDouble = 7,
-        kDate = 8,
-        kText = 10,
-        kMemo = 12,
-        kGuid = 15,
-        kBigInt = 16,
-        kDecimal = 20,
-    };
     switch (nDaoType) {
-    case kByte:
-    case kInteger:
-    case kLong:
-    case kBigInt:
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+    case dbBigInt:
         return "INTEGER";
-    case kSingle:
-    case kDouble:
+    case dbSingle:
+    case dbDouble:
         return "REAL";
-    case kCurrency:
-    case kDecimal:
+    case dbCurrency:
+    case dbDecimal:
         return "NUMERIC";
-    case kBoolean:
-    case kDate:
-    case kText:
-    case kMemo:
-    case kGuid:
+    case dbBoolean:
+    case dbDate:
+    case dbText:
+    case dbMemo:
+    case dbGUID:
         return "TEXT";
     default:
         return "BLOB";

@@ -1,5 +1,8 @@
 #include "form/accessvalue.h"
 
+#include "form/varianttext.h"
+#include "platform/dao/DaoTypes.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,10 +13,6 @@ namespace {
 // 128 bits hold the 96-bit magnitude of a DECIMAL.
 __extension__ typedef unsigned __int128 Uint128;
 
-// DAO's type codes that decide a value's form beyond its VARIANT type.
-const int kDaoGuid = 15;
-const int kDaoBigInt = 16;
-
 // OLE dates count days from 30 December 1899, which is day -25569 from
 // 1 January 1970; Date/Time Extended counts them from 1 January of the year
 // 1, day -719162 from 1970.
@@ -21,20 +20,6 @@ const long long kOleDayZero = -25569;
 const long long kExtendedDayZero = -719162;
 const long long kMillisecondsPerDay = 86400000;
 const long long kTicksPerSecond = 10000000;
-
-// Year, month and day of a day count from 1 January 1970 (proleptic
-// Gregorian calendar).
-void CivilFromDays(long long nDays, int& nYear, int& nMonth, int& nDay) {
-    const long long z = nDays + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    nDay = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    nMonth = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    nYear = static_cast<int>(yoe + era * 400 + (nMonth <= 2 ? 1 : 0));
-}
 
 // nDigits decimal digits of n, zero-padded, at p.
 char* Digits(long long n, int nDigits, char* p) {
@@ -223,7 +208,7 @@ AccessSqlValue MakeAccessSqlValue(const COleVariant& var, int nDaoType, const CS
     case VT_DATE:
         return DateValue(var, scratch);
     case VT_BSTR:
-        if (nDaoType == kDaoBigInt) {
+        if (nDaoType == dbBigInt) {
             // Large Number comes as its digits.
             char* pszEnd = nullptr;
             const long long n = std::strtoll(strText.GetString(), &pszEnd, 10);
@@ -233,7 +218,7 @@ AccessSqlValue MakeAccessSqlValue(const COleVariant& var, int nDaoType, const CS
         return Text(strText.GetString(), static_cast<size_t>(strText.GetLength()));
     case VT_ARRAY | VT_UI1: {
         const std::vector<unsigned char>& bytes = var.GetBytes();
-        if (nDaoType == kDaoGuid && bytes.size() == 16) {
+        if (nDaoType == dbGUID && bytes.size() == 16) {
             GuidText(bytes.data(), scratch);
             return Text(scratch.data(), scratch.size());
         }

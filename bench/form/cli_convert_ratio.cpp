@@ -26,21 +26,6 @@ const std::size_t kRows = 200000;
 const int kCliRuns = 5;
 const int kWindowRuns = 3;
 
-long PeakResidentKb() {
-    long kb = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "VmHWM:", 6) == 0) {
-                kb = std::strtol(line + 6, nullptr, 10);
-                break;
-            }
-        }
-        std::fclose(f);
-    }
-    return kb;
-}
-
 // Child: the window's command in START and its conversion alone, best of
 // kWindowRuns each; prints their CPU seconds, the peak memory and the rows
 // of the new database.
@@ -53,7 +38,7 @@ int Child(const std::string& strMdb, const std::string& strStart, int argc, char
         dCommand = bench::BestOfCpu(kWindowRuns, [&] { run.Convert(strMdb); });
         nRows = bench::CountRows(strStart + "/bench.db", "Bench");
     }
-    std::printf("%.6f %.6f %ld %lld\n", dCommand, dConversion, PeakResidentKb(), nRows);
+    std::printf("%.6f %.6f %ld %lld\n", dCommand, dConversion, bench::PeakResidentKb(), nRows);
     return 0;
 }
 

@@ -117,26 +117,17 @@ unsigned FixedLength(int nJetType) {
 long DaoSize(int nJetType, int nColSize, bool bJet3) {
     switch (nJetType) {
     case MDB_BOOL:
-    case MDB_BYTE:
         return 1;
-    case MDB_INT:
-        return 2;
-    case MDB_LONGINT:
-    case MDB_FLOAT:
-        return 4;
-    case MDB_MONEY:
-    case MDB_DOUBLE:
-    case MDB_DATETIME:
-        return 8;
     case MDB_TEXT:
         return bJet3 ? nColSize : nColSize / 2;
     case MDB_OLE:
     case MDB_MEMO:
         return 0;
-    case MDB_REPID:
     case MDB_NUMERIC:
         return 16;
     default:
+        if (const unsigned nFixed = FixedLength(nJetType))
+            return static_cast<long>(nFixed);
         return nColSize;
     }
 }

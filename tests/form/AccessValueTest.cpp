@@ -4,6 +4,7 @@
 // reals to the last bit, bytes with zeros.
 #include "form/accessvalue.h"
 #include "form/varianttext.h"
+#include "platform/dao/DaoTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,6 @@
 #include <string>
 
 namespace {
-
-// DAO's type codes.
-enum {
-    kBoolean = 1,
-    kByte = 2,
-    kInteger = 3,
-    kLong = 4,
-    kCurrency = 5,
-    kSingle = 6,
-    kDouble = 7,
-    kDate = 8,
-    kBinary = 9,
-    kText = 10,
-    kLongBinary = 11,
-    kGuid = 15,
-    kBigInt = 16,
-    kDecimal = 20,
-};
 
 // "i:7", "r:0.10000000000000001" (17 digits), "t:text", "b:00FF", "n".
 std::string Show(const COleVariant& var, int nDaoType) {
@@ -88,75 +71,75 @@ struct Case {
 
 TEST(AccessValue, EachTypeKeepsItsValue) {
     const Case cases[] = {
-        {"NULL in a Long", COleVariant::Null(), kLong, "n"},
-        {"NULL in a Text", COleVariant::Null(), kText, "n"},
-        {"NULL in a Date", COleVariant::Null(), kDate, "n"},
-        {"empty", COleVariant(), kText, "n"},
-        {"Yes", COleVariant::FromBool(true), kBoolean, "t:TRUE"},
-        {"No", COleVariant::FromBool(false), kBoolean, "t:FALSE"},
-        {"Byte 0", COleVariant::FromUI1(0), kByte, "i:0"},
-        {"Byte 255", COleVariant::FromUI1(255), kByte, "i:255"},
-        {"Integer min", COleVariant::FromI2(-32768), kInteger, "i:-32768"},
-        {"Integer max", COleVariant::FromI2(32767), kInteger, "i:32767"},
-        {"Long min", COleVariant::FromI4(-2147483647 - 1), kLong, "i:-2147483648"},
-        {"Long max", COleVariant::FromI4(2147483647), kLong, "i:2147483647"},
-        {"Single widened exactly", COleVariant::FromR4(0.1f), kSingle, "r:0.10000000149011612"},
-        {"Single max", COleVariant::FromR4(3.4028234663852886e38f), kSingle,
+        {"NULL in a Long", COleVariant::Null(), dbLong, "n"},
+        {"NULL in a Text", COleVariant::Null(), dbText, "n"},
+        {"NULL in a Date", COleVariant::Null(), dbDate, "n"},
+        {"empty", COleVariant(), dbText, "n"},
+        {"Yes", COleVariant::FromBool(true), dbBoolean, "t:TRUE"},
+        {"No", COleVariant::FromBool(false), dbBoolean, "t:FALSE"},
+        {"Byte 0", COleVariant::FromUI1(0), dbByte, "i:0"},
+        {"Byte 255", COleVariant::FromUI1(255), dbByte, "i:255"},
+        {"Integer min", COleVariant::FromI2(-32768), dbInteger, "i:-32768"},
+        {"Integer max", COleVariant::FromI2(32767), dbInteger, "i:32767"},
+        {"Long min", COleVariant::FromI4(-2147483647 - 1), dbLong, "i:-2147483648"},
+        {"Long max", COleVariant::FromI4(2147483647), dbLong, "i:2147483647"},
+        {"Single widened exactly", COleVariant::FromR4(0.1f), dbSingle, "r:0.10000000149011612"},
+        {"Single max", COleVariant::FromR4(3.4028234663852886e38f), dbSingle,
          "r:3.4028234663852886e+38"},
-        {"Double of 17 digits", COleVariant::FromR8(1234.5678901234567), kDouble,
+        {"Double of 17 digits", COleVariant::FromR8(1234.5678901234567), dbDouble,
          "r:1234.5678901234567"},
-        {"Double tiny", COleVariant::FromR8(-2.5e-300), kDouble, "r:-2.5e-300"},
-        {"Currency whole", COleVariant::FromCurrency(120000), kCurrency, "i:12"},
-        {"Currency zero", COleVariant::FromCurrency(0), kCurrency, "i:0"},
-        {"Currency fraction", COleVariant::FromCurrency(12345), kCurrency, Nearest("1.2345")},
-        {"Currency cent", COleVariant::FromCurrency(-100), kCurrency, Nearest("-0.01")},
-        {"Currency min", COleVariant::FromCurrency(-9223372036854775807LL - 1), kCurrency,
+        {"Double tiny", COleVariant::FromR8(-2.5e-300), dbDouble, "r:-2.5e-300"},
+        {"Currency whole", COleVariant::FromCurrency(120000), dbCurrency, "i:12"},
+        {"Currency zero", COleVariant::FromCurrency(0), dbCurrency, "i:0"},
+        {"Currency fraction", COleVariant::FromCurrency(12345), dbCurrency, Nearest("1.2345")},
+        {"Currency cent", COleVariant::FromCurrency(-100), dbCurrency, Nearest("-0.01")},
+        {"Currency min", COleVariant::FromCurrency(-9223372036854775807LL - 1), dbCurrency,
          Nearest("-922337203685477.5808")},
-        {"Currency max", COleVariant::FromCurrency(9223372036854775807LL), kCurrency,
+        {"Currency max", COleVariant::FromCurrency(9223372036854775807LL), dbCurrency,
          Nearest("922337203685477.5807")},
-        {"Decimal whole", Decimal(false, 0, 1200, 2), kDecimal, "i:12"},
-        {"Decimal fraction", Decimal(true, 0, 12345, 2), kDecimal, Nearest("-123.45")},
-        {"Decimal of 28 digits", Decimal(false, 0xFFFFFFFFu, 0xFFFFFFFFFFFFFFFFULL, 0), kDecimal,
+        {"Decimal whole", Decimal(false, 0, 1200, 2), dbDecimal, "i:12"},
+        {"Decimal fraction", Decimal(true, 0, 12345, 2), dbDecimal, Nearest("-123.45")},
+        {"Decimal of 28 digits", Decimal(false, 0xFFFFFFFFu, 0xFFFFFFFFFFFFFFFFULL, 0), dbDecimal,
          Nearest("79228162514264337593543950335")},
-        {"Decimal smallest", Decimal(false, 0, 1, 28), kDecimal,
+        {"Decimal smallest", Decimal(false, 0, 1, 28), dbDecimal,
          Nearest("0.0000000000000000000000000001")},
-        {"Decimal 64-bit min", Decimal(true, 0, 9223372036854775808ULL, 0), kDecimal,
+        {"Decimal 64-bit min", Decimal(true, 0, 9223372036854775808ULL, 0), dbDecimal,
          "i:-9223372036854775808"},
-        {"Decimal beyond 64 bits", Decimal(false, 0, 9223372036854775808ULL, 0), kDecimal,
+        {"Decimal beyond 64 bits", Decimal(false, 0, 9223372036854775808ULL, 0), dbDecimal,
          Nearest("9223372036854775808")},
-        {"Decimal negative zero", Decimal(true, 0, 0, 3), kDecimal, "i:0"},
-        {"Date and time", COleVariant::FromDate(38791.5 + 3723.0 / 86400.0), kDate,
+        {"Decimal negative zero", Decimal(true, 0, 0, 3), dbDecimal, "i:0"},
+        {"Date and time", COleVariant::FromDate(38791.5 + 3723.0 / 86400.0), dbDate,
          "t:2006-03-15 13:02:03"},
-        {"Date 1999", COleVariant::FromDate(36526.0), kDate, "t:2000-01-01 00:00:00"},
-        {"Date before 1900 with time", COleVariant::FromDate(-1.25), kDate,
+        {"Date 1999", COleVariant::FromDate(36526.0), dbDate, "t:2000-01-01 00:00:00"},
+        {"Date before 1900 with time", COleVariant::FromDate(-1.25), dbDate,
          "t:1899-12-29 06:00:00"},
-        {"Date zero", COleVariant::FromDate(0.0), kDate, "t:1899-12-30 00:00:00"},
-        {"Time only", COleVariant::FromDate(0.75), kDate, "t:1899-12-30 18:00:00"},
-        {"Date of the year 100", COleVariant::FromDate(-657434.0), kDate, "t:0100-01-01 00:00:00"},
-        {"Date after 2099", COleVariant::FromDate(2958465.0 + 86399.0 / 86400.0), kDate,
+        {"Date zero", COleVariant::FromDate(0.0), dbDate, "t:1899-12-30 00:00:00"},
+        {"Time only", COleVariant::FromDate(0.75), dbDate, "t:1899-12-30 18:00:00"},
+        {"Date of the year 100", COleVariant::FromDate(-657434.0), dbDate, "t:0100-01-01 00:00:00"},
+        {"Date after 2099", COleVariant::FromDate(2958465.0 + 86399.0 / 86400.0), dbDate,
          "t:9999-12-31 23:59:59"},
-        {"Milliseconds", COleVariant::FromDate(1.5 + 0.123 / 86400.0), kDate,
+        {"Milliseconds", COleVariant::FromDate(1.5 + 0.123 / 86400.0), dbDate,
          "t:1899-12-31 12:00:00.123"},
-        {"Date beyond the years Access writes", COleVariant::FromDate(3.0e6), kDate, "r:3000000"},
-        {"Extended first day", COleVariant::FromExtendedDate(-693593.0, 0, 0), kDate,
+        {"Date beyond the years Access writes", COleVariant::FromDate(3.0e6), dbDate, "r:3000000"},
+        {"Extended first day", COleVariant::FromExtendedDate(-693593.0, 0, 0), dbDate,
          "t:0001-01-01 00:00:00.0000000"},
         {"Extended last instant", COleVariant::FromExtendedDate(2958466.0, 3652058, 863999999999LL),
-         kDate, "t:9999-12-31 23:59:59.9999999"},
-        {"Extended in 2006", COleVariant::FromExtendedDate(38791.5, 732384, 432001234567LL), kDate,
+         dbDate, "t:9999-12-31 23:59:59.9999999"},
+        {"Extended in 2006", COleVariant::FromExtendedDate(38791.5, 732384, 432001234567LL), dbDate,
          "t:2006-03-15 12:00:00.1234567"},
-        {"Large Number max", COleVariant::FromBstr(u"9223372036854775807"), kBigInt,
+        {"Large Number max", COleVariant::FromBstr(u"9223372036854775807"), dbBigInt,
          "i:9223372036854775807"},
-        {"Large Number min", COleVariant::FromBstr(u"-9223372036854775808"), kBigInt,
+        {"Large Number min", COleVariant::FromBstr(u"-9223372036854775808"), dbBigInt,
          "i:-9223372036854775808"},
-        {"Text", COleVariant::FromBstr(u"O'Brien, 7"), kText, "t:O'Brien, 7"},
-        {"Text of digits stays a text", COleVariant::FromBstr(u"007"), kText, "t:007"},
-        {"Empty text is no NULL", COleVariant::FromBstr(u""), kText, "t:"},
-        {"GUID", Bytes("\x01\x23\x45\x67\x89\xAB\xCD\xEF\x10\x32\x54\x76\x98\xBA\xDC\xFE"), kGuid,
+        {"Text", COleVariant::FromBstr(u"O'Brien, 7"), dbText, "t:O'Brien, 7"},
+        {"Text of digits stays a text", COleVariant::FromBstr(u"007"), dbText, "t:007"},
+        {"Empty text is no NULL", COleVariant::FromBstr(u""), dbText, "t:"},
+        {"GUID", Bytes("\x01\x23\x45\x67\x89\xAB\xCD\xEF\x10\x32\x54\x76\x98\xBA\xDC\xFE"), dbGUID,
          "t:{67452301-AB89-EFCD-1032-547698BADCFE}"},
-        {"Binary with zero bytes", Bytes(std::string("\x00\x01\x00\xFF", 4)), kBinary,
+        {"Binary with zero bytes", Bytes(std::string("\x00\x01\x00\xFF", 4)), dbBinary,
          "b:000100FF"},
-        {"OLE object", Bytes(std::string(3, '\0')), kLongBinary, "b:000000"},
-        {"Empty binary is no NULL", Bytes(""), kBinary, "b:"},
+        {"OLE object", Bytes(std::string(3, '\0')), dbLongBinary, "b:000000"},
+        {"Empty binary is no NULL", Bytes(""), dbBinary, "b:"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Show(c.var, c.nDaoType), c.strExpected) << c.pszCase;
@@ -171,7 +154,7 @@ TEST(AccessValue, DecimalsOfFifteenDigitsComeBack) {
         std::string scratch;
         const COleVariant var = COleVariant::FromCurrency(n);
         const CString strText = VariantToText(var);
-        const AccessSqlValue v = MakeAccessSqlValue(var, kCurrency, strText, scratch);
+        const AccessSqlValue v = MakeAccessSqlValue(var, dbCurrency, strText, scratch);
         ASSERT_EQ(v.kind, AccessSqlValue::kReal) << n;
         char sz[64];
         std::snprintf(sz, sizeof sz, "%.15g", v.dReal);
