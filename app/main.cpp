@@ -1,10 +1,17 @@
 // TableForge: the program's entry point.
+#include "app/convertcommand.h"
 #include "app/tabforge.h"
 #include "platform/mfc/CMfcWxApp.h"
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // The conversion on the command line needs no window: it runs and ends
+    // here, before anything of the window system is started.
+    const int nCommandStatus = RunCommandLine(argc, argv);
+    if (nCommandStatus >= 0)
+        return nCommandStatus;
+
     // The program draws nothing with OpenGL. Without this, GDK opens libGL
     // on an X server whose root window has no cached visual list (the first
     // GTK program of a session) to choose its visuals, which maps Mesa and

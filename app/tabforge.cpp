@@ -4,10 +4,61 @@
 #include "app/tabforgedoc.h"
 #include "form/tabforgeview.h"
 #include "platform/mfc/CAppRegistry.h"
+#include "platform/mfc/WxText.h"
 #include "res/ResTables.h"
 #include "res/resource.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+#include <cstring>
+
 namespace {
+
+// The option that the desktop entry gives.
+const char kDesktopOption[] = "-desktop";
+// The start folder of a start from the desktop, in the user's documents.
+const char kDesktopFolderName[] = "TableForge";
+
+// The framework's command line (a file to open) and the option --desktop of
+// a start from the desktop entry. The file named is taken as a full path,
+// so that it stays the same file when the start folder changes.
+class CTABFORGECommandLineInfo : public CCommandLineInfo {
+public:
+    void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) override {
+        if (bFlag && std::strcmp(pszParam, kDesktopOption) == 0) {
+            m_bDesktop = TRUE;
+            return;
+        }
+        CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
+        if (m_nShellCommand == FileOpen)
+            m_strFileName = FullPath(m_strFileName);
+    }
+
+    BOOL m_bDesktop = FALSE;
+
+private:
+    static CString FullPath(const CString& strPath) {
+        wxFileName name(ToWx(strPath));
+        name.MakeAbsolute();
+        return PathFromWx(name.GetFullPath());
+    }
+};
+
+// A start from the desktop has a start folder of its own: TableForge in the
+// user's documents folder (the home folder when there is none), made when it
+// is not there yet. When it cannot be made, the current folder stays the
+// start folder, as for a start from a terminal.
+void EnterDesktopStartFolder() {
+    wxLogNull noMessages;
+    const wxString folder = wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents) +
+                            "/" + kDesktopFolderName;
+    if (wxFileName::DirExists(folder) ||
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        wxSetWorkingDirectory(folder);
+}
 
 // The program's help book: beside the program, in the data folder of the
 // installed tree it runs from, in the data folder of the configured install
@@ -48,8 +99,10 @@ BOOL CTABFORGEApp::InitInstance() {
         return FALSE;
     }
     AfxEnableControlContainer();
-    // The profile keeps the list of recently opened files.
-    SetRegistryKey("Local AppWizard-Generated Applications");
+    // The profile keeps the list of recently opened files and the window's
+    // size, in ~/.config/tabforge/tabforge.ini; the one that earlier versions
+    // kept under the registry key is moved there.
+    SetConfigProfile("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
     // One document at a time: an empty document shown by the form in the
     // main frame.
@@ -57,9 +110,13 @@ BOOL CTABFORGEApp::InitInstance() {
         new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTABFORGEDoc),
                                RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTABFORGEView));
     AddDocTemplate(pDocTemplate);
-    // A file named on the command line is opened, else a new document.
-    CCommandLineInfo cmdInfo;
+    // A database file named on the command line is shown, else sample.db
+    // of the start folder. A file that cannot be opened has been reported
+    // and ends the program.
+    CTABFORGECommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
+    if (cmdInfo.m_bDesktop)
+        EnterDesktopStartFolder();
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
     // The caption is the program's name rather than the document's; the
@@ -68,4 +125,12 @@ BOOL CTABFORGEApp::InitInstance() {
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     return TRUE;
+}
+
+CDocument* CTABFORGEApp::OpenDocumentFile(LPCTSTR lpszFileName) {
+    auto* pFrame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    auto* pForm = pFrame ? dynamic_cast<CTABFORGEView*>(pFrame->GetActiveView()) : nullptr;
+    if (!pForm)
+        return CWinApp::OpenDocumentFile(lpszFileName);
+    return pForm->OpenDatabaseFile(lpszFileName) ? pForm->GetDocument() : nullptr;
 }

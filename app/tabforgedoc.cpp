@@ -1,5 +1,8 @@
 #include "app/tabforgedoc.h"
 
+#include "db/sqliteconnection.h"
+#include "form/tabforgeview.h"
+
 IMPLEMENT_DYNCREATE(CTABFORGEDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CTABFORGEDoc, CDocument)
@@ -10,6 +13,14 @@ CTABFORGEDoc::~CTABFORGEDoc() = default;
 
 BOOL CTABFORGEDoc::OnNewDocument() {
     return CDocument::OnNewDocument();
+}
+
+BOOL CTABFORGEDoc::OnOpenDocument(LPCTSTR lpszPathName) {
+    if (!CTABFORGEView::CanOpenDatabaseFile(lpszPathName, DbFileMode::kExisting))
+        return FALSE;
+    DeleteContents();
+    SetModifiedFlag(FALSE);
+    return TRUE;
 }
 
 void CTABFORGEDoc::Serialize(CArchive& ar) {

@@ -54,20 +54,31 @@ inline double ChildCpuSeconds() {
            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
 }
 
-// VmRSS of this process in kB, -1 when it cannot be read.
-inline long ResidentKb() {
+// A "Vm...:" field of /proc/self/status in kB, -1 when it cannot be read.
+inline long StatusKb(const char* pszField) {
+    const std::size_t nField = std::strlen(pszField);
     long kb = -1;
     if (FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "VmRSS:", 6) == 0) {
-                kb = std::strtol(line + 6, nullptr, 10);
+            if (std::strncmp(line, pszField, nField) == 0) {
+                kb = std::strtol(line + nField, nullptr, 10);
                 break;
             }
         }
         std::fclose(f);
     }
     return kb;
+}
+
+// VmRSS of this process in kB, -1 when it cannot be read.
+inline long ResidentKb() {
+    return StatusKb("VmRSS:");
+}
+
+// The peak VmRSS (VmHWM) of this process in kB, -1 when it cannot be read.
+inline long PeakResidentKb() {
+    return StatusKb("VmHWM:");
 }
 
 // A new private folder under the system's temporary folder, named after the

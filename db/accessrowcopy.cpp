@@ -3,10 +3,6 @@
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 CString CAccessRowCopy::Begin(const CString& strDbPath) {
     // The new database holds UTF-8, the texts of the Access file as they are.
     m_db = OpenDatabase(strDbPath, TextEncoding::kUtf8);
@@ -14,8 +10,22 @@ CString CAccessRowCopy::Begin(const CString& strDbPath) {
         return sqlite3_errstr(SQLITE_NOMEM);
     if (sqlite3_errcode(m_db.get()) != SQLITE_OK)
         return sqlite3_errmsg(m_db.get());
+    // Rows are copied as Access holds them; foreign keys are checked
+    // afterwards, not enforced on the way in.
+    const CString strError = SqliteExec(m_db.get(), "PRAGMA foreign_keys = OFF");
+    if (!strError.IsEmpty())
+        return strError;
     m_pTransaction.reset(new CSqliteTransaction(m_db.get()));
     return m_pTransaction->GetError();
+}
+
+CString CAccessRowCopy::Execute(const CString& strSql, bool& bRefused) {
+    m_stmt.reset();
+    bRefused = false;
+    const CString strError = SqliteExec(m_db.get(), strSql);
+    if (!strError.IsEmpty())
+        bRefused = (sqlite3_extended_errcode(m_db.get()) & 0xFF) == SQLITE_CONSTRAINT;
+    return strError;
 }
 
 CString CAccessRowCopy::Prepare(const CString& strTable, int nFields) {
@@ -29,26 +39,32 @@ CString CAccessRowCopy::Prepare(const CString& strTable, int nFields) {
 }
 
 void CAccessRowCopy::BindText(int k, const CString& s) {
-    // UTF-8 from UTF-16: every character is itself, none a stand-in.
-    sqlite3_bind_text(m_stmt.get(), k + 1, s.GetString(), s.GetLength(), SQLITE_STATIC);
+    BindText(k, s.GetString(), s.GetLength());
 }
 
-bool CAccessRowCopy::BindLong(int k, const CString& s) {
-    if (s.GetLength() == 4 && std::memcmp(s.GetString(), "NULL", 4) == 0) {
-        sqlite3_bind_null(m_stmt.get(), k + 1);
-        return true;
-    }
-    const char* psz = s.GetString();
-    const char* pszDigits = *psz == '-' ? psz + 1 : psz;
-    if (*pszDigits < '0' || *pszDigits > '9')
-        return false;
-    char* pszEnd = nullptr;
-    errno = 0;
-    const long long n = std::strtoll(psz, &pszEnd, 10);
-    if (*pszEnd != '\0' || errno == ERANGE)
-        return false;
+void CAccessRowCopy::BindText(int k, const char* pch, int nLength) {
+    // UTF-8 from UTF-16: every character is itself, none a stand-in.
+    sqlite3_bind_text(m_stmt.get(), k + 1, pch, nLength, SQLITE_STATIC);
+}
+
+void CAccessRowCopy::BindBlob(int k, const void* p, int nLength) {
+    // Zero bytes are a BLOB too, not a NULL.
+    if (nLength == 0)
+        sqlite3_bind_zeroblob(m_stmt.get(), k + 1, 0);
+    else
+        sqlite3_bind_blob(m_stmt.get(), k + 1, p, nLength, SQLITE_STATIC);
+}
+
+void CAccessRowCopy::BindInteger(int k, long long n) {
     sqlite3_bind_int64(m_stmt.get(), k + 1, n);
-    return true;
+}
+
+void CAccessRowCopy::BindReal(int k, double d) {
+    sqlite3_bind_double(m_stmt.get(), k + 1, d);
+}
+
+void CAccessRowCopy::BindNull(int k) {
+    sqlite3_bind_null(m_stmt.get(), k + 1);
 }
 
 CString CAccessRowCopy::Insert() {
@@ -56,6 +72,8 @@ CString CAccessRowCopy::Insert() {
     sqlite3_reset(m_stmt.get());
     switch (rc) {
     case SQLITE_DONE:
+        ++m_nInserted;
+        return CString();
     case SQLITE_CONSTRAINT:
     case SQLITE_TOOBIG:
     case SQLITE_MISMATCH:
@@ -63,10 +81,6 @@ CString CAccessRowCopy::Insert() {
     default:
         return sqlite3_errmsg(m_db.get());
     }
-}
-
-void CAccessRowCopy::Skip() {
-    sqlite3_reset(m_stmt.get());
 }
 
 CString CAccessRowCopy::Commit() {

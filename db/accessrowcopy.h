@@ -22,23 +22,32 @@ public:
     // The INSERT of nFields values into the table.
     CString Prepare(const CString& strTable, int nFields);
 
-    // The texts bound to a row must stay alive until Insert or Skip.
+    // The values of a row, by field number from 0. Texts and bytes bound
+    // to a row must stay alive until Insert.
     void BindText(int k, const CString& s);
-    // A Long value's text enters as a number: a decimal integer, or NULL
-    // for a field without a value. False for any other text, which would
-    // not be an SQL number: the row is then skipped.
-    bool BindLong(int k, const CString& s);
+    void BindText(int k, const char* pch, int nLength);
+    void BindBlob(int k, const void* p, int nLength);
+    void BindInteger(int k, long long n);
+    void BindReal(int k, double d);
+    void BindNull(int k);
 
     // Inserts the bound row. A row refused for its own values (a value too
     // large, a constraint) is passed over and gives the empty text; any
     // other failure (a full disk, an unwritable file) gives its error.
     CString Insert();
-    // Drops the bound row without inserting it.
-    void Skip();
+    // Runs a statement in the transaction (after the rows: the table's
+    // indexes). bRefused tells a statement that the table's rows refuse
+    // (a unique index over rows that are not unique) from a failure that
+    // ends the table (a full disk).
+    CString Execute(const CString& strSql, bool& bRefused);
+    sqlite3* GetConnection() const { return m_db.get(); }
     CString Commit();
+    // The rows that Insert has written so far.
+    long GetInsertedRows() const { return m_nInserted; }
 
 private:
     SqliteDb m_db;
     SqliteStmt m_stmt;
     std::unique_ptr<CSqliteTransaction> m_pTransaction;
+    long m_nInserted = 0;
 };

@@ -1,16 +1,17 @@
 // Making the SQLite table of one Access table. Form 1: the table under its
-// own name, one column per field (INTEGER for a Long field, TEXT for every
-// other). Form 2, when SQLite refuses that: numbered TEXT columns F0, F1...
-// with the field names as the first row. Form 3, when SQLite refuses the
-// name too: the same under the name Table<definition number>. No window
-// code here.
+// own name, one column per field, declared by the field's type (see
+// AccessColumnType). Form 2, when SQLite refuses that: numbered columns
+// F0, F1... with the field names as the first row. Form 3, when SQLite
+// refuses the name too: the same under the name Table<definition number>.
+// The numbered columns have no declared type, so that every value keeps
+// the storage class it is bound with. No window code here.
 #pragma once
 
 #include "platform/text/CString.h"
 
 #include <vector>
 
-class CSqliteAccess;
+struct sqlite3;
 
 // One field of an Access table as the conversion keeps it: its name, and
 // its DAO type code and size as decimal texts.
@@ -20,8 +21,12 @@ struct AccessField {
     CString strSize;
 };
 
-// DAO's type code of a Long field, the one type that becomes a number.
-constexpr const char* kAccessLongType = "4";
+// The declared type of the column of a field of DAO type nDaoType: INTEGER
+// for Byte, Integer, Long and Large Number; REAL for Single and Double;
+// NUMERIC for Currency and Decimal; TEXT for Yes/No (its texts TRUE and
+// FALSE), Date/Time (as SQLite writes dates), Text, Memo and GUID; BLOB
+// for Binary, OLE Object and any other type.
+const char* AccessColumnType(int nDaoType);
 
 struct AccessTableMade {
     int nForm = 0;    // 1, 2 or 3; 0 when no table could be made
@@ -34,9 +39,46 @@ CString FieldColumns(const std::vector<AccessField>& fields);
 CString NumberedColumns(int nFields);
 
 // Makes the table of the Access table strTable, definition nDefinition,
-// in the database of `sqlite`. A table of that name made before this
-// conversion is dropped first; one that this conversion made (listed in
-// `made`) is kept, and a numbered name already in use gets a suffix
-// ("Table8_1"). The table made is added to `made`.
-AccessTableMade MakeAccessTable(CSqliteAccess& sqlite, const CString& strTable, int nDefinition,
-                                const std::vector<AccessField>& fields, std::vector<CString>& made);
+// on the connection db. A table of that name made before this conversion
+// is dropped first; one that this conversion made (listed in `made`) is
+// kept, and a numbered name already in use gets a suffix ("Table8_1"). The
+// table made is added to `made`. strConstraints (table constraints such as
+// FOREIGN KEY clauses, each beginning with ", ") go into form 1 only.
+AccessTableMade MakeAccessTable(sqlite3* db, const CString& strTable, int nDefinition,
+                                const std::vector<AccessField>& fields,
+                                const CString& strConstraints, std::vector<CString>& made);
+
+// One column of a key: its name and direction.
+struct AccessKeyColumn {
+    CString strName;
+    bool bDescending = false;
+};
+
+// ", FOREIGN KEY ("c1", ...) REFERENCES "parent"("p1", ...)" with the
+// cascades asked for.
+enum class AccessOnDelete { kNothing, kCascade, kSetNull };
+CString ForeignKeyClause(const std::vector<CString>& columns, const CString& strParent,
+                         const std::vector<CString>& parentColumns, bool bUpdateCascade,
+                         AccessOnDelete onDelete);
+
+// "CREATE [UNIQUE] INDEX "name" ON "table" ("c1", "c2" DESC)".
+CString CreateIndexSql(const CString& strIndex, const CString& strTable,
+                       const std::vector<AccessKeyColumn>& columns, bool bUnique);
+
+// strName, or strName with "_1", "_2"... when a table, index, view or
+// trigger of the database already has it (letter case not counting).
+CString FreeSchemaName(sqlite3* db, const CString& strName);
+
+// A row whose foreign key finds no parent row, as PRAGMA foreign_key_check
+// gives it.
+struct ForeignKeyViolation {
+    CString strTable;
+    long long nRowId = 0;
+    CString strParent;
+};
+
+// The violations of the foreign keys of one table of the database file;
+// strError is SQLite's error when the check cannot run (a parent key
+// without a unique index, for one).
+std::vector<ForeignKeyViolation> CheckForeignKeys(const CString& strDbPath, const CString& strTable,
+                                                  CString& strError);

@@ -232,6 +232,28 @@ TextEncoding DetectEncoding(const CString& path) {
     return DetectEncoding(pDb);
 }
 
+CString CheckDatabaseFile(const CString& path, DbFileMode mode) {
+    sqlite3* pDb = nullptr;
+    const int nFlags =
+        SQLITE_OPEN_READWRITE | (mode == DbFileMode::kCreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.GetString(), &pDb, nFlags, nullptr);
+    SqliteDb db(pDb);
+    if (rc != SQLITE_OK)
+        return db ? SqliteErrorText(db.get()) : CString(sqlite3_errstr(rc));
+    sqlite3_busy_handler(db.get(), WaitForLock, nullptr);
+    // The schema is read whole when the first statement is prepared; the
+    // rows of sqlite_master are its own pages.
+    CString strError;
+    SqliteStmt stmt =
+        SqlitePrepare(db.get(), "SELECT type, name, sql FROM sqlite_master", &strError);
+    if (!stmt)
+        return strError;
+    int nStep = sqlite3_step(stmt.get());
+    while (nStep == SQLITE_ROW)
+        nStep = sqlite3_step(stmt.get());
+    return nStep == SQLITE_DONE ? CString() : SqliteErrorText(db.get());
+}
+
 SqlResult SqliteRun(sqlite3* db, const char* pszSql) {
     std::string sql;
     SqlResult unwritable;

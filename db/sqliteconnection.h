@@ -60,6 +60,19 @@ TextEncoding ConnectionEncoding(sqlite3* db);
 TextEncoding DetectEncoding(sqlite3* db);
 TextEncoding DetectEncoding(const CString& path);
 
+// Whether a check may make a database file that is not there yet.
+enum class DbFileMode {
+    kExisting,        // the file must be there; nothing is made
+    kCreateIfMissing, // a new name becomes a new, empty database
+};
+
+// Opens the file at path as a database and reads its schema, as every
+// operation on it would: SQLite's error text when that fails ("file is not
+// a database", "unable to open database file", "database disk image is
+// malformed"), empty when it works. Writes nothing to a file that is
+// there; with kCreateIfMissing, a missing file is made (empty).
+CString CheckDatabaseFile(const CString& path, DbFileMode mode);
+
 // Runs one or more statements; returns the error text, empty when every
 // statement ran. A failure without a message of its own gives SQLite's
 // text for the result code, so a failure never reads as success. A

@@ -4,45 +4,27 @@
 #include "form/tabforgeview.h"
 
 #include "db/accessnames.h"
-#include "db/accessrowcopy.h"
-#include "db/accesstable.h"
 #include "db/conversionlog.h"
 #include "db/sqliteaccess.h"
+#include "form/accessconvert.h"
 #include "form/convertprogress.h"
-#include "form/varianttext.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoException.h"
-#include "platform/dao/CDaoRecordset.h"
 
 #include <filesystem>
-#include <string>
 #include <system_error>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-const char kTooManyTables[] = "そのテーブルの数が１０を超えていますので変換を中止します。";
-const char kTooManyFields[] = "そのフィールドの数が１００を超えていますので変換を中止します。";
 const char kInternalError[] = "アプリケーションの内部エラーです。";
-const char kTableFailed[] = "テーブル '%s' を書き込めませんでした。変換は完了していません。\n%s";
 const char kFolderNotWritable[] = "フォルダ '%s' に書き込めません。変換は完了していません。";
+const char kCaption[] = "TableForge";
 
 // A failure that ends the conversion with a message, as a DAO error does.
 struct ConversionFailure {
     CString strMessage;
 };
-
-// Ends the conversion at the table in hand: the log says where it stopped
-// and why, the message says which table did not finish.
-[[noreturn]] void FailAtTable(CConversionLog& log, const CString& strTable,
-                              const CString& strError) {
-    log.Line("Stopped=" + strTable);
-    log.Line("Error=" + strError);
-    ConversionFailure failure;
-    failure.strMessage.Format(kTableFailed, strTable.GetString(), strError.GetString());
-    throw failure;
-}
 
 // Deletes a file (never a folder); a failure is ignored.
 void DeleteFileQuietly(const CString& strPath) {
@@ -52,15 +34,6 @@ void DeleteFileQuietly(const CString& strPath) {
 std::filesystem::path ToPath(const CString& s) {
     return std::filesystem::path(s.GetString());
 }
-
-// Keeps a record set closed on every way out.
-struct RecordsetCloser {
-    CDaoRecordset& rs;
-    ~RecordsetCloser() {
-        if (rs.IsOpen())
-            rs.Close();
-    }
-};
 
 struct DatabaseCloser {
     CDaoDatabase& db;
@@ -83,6 +56,8 @@ void CTABFORGEView::OnAccessConvert() {
         e->Delete();
     } catch (const ConversionFailure& failure) {
         strFailure = failure.strMessage;
+    } catch (const AccessConvertFailure& failure) {
+        strFailure = failure.strMessage;
     }
     if (!strFailure.IsEmpty()) {
         AfxMessageBox(strFailure, MB_ICONSTOP);
@@ -102,17 +77,34 @@ void CTABFORGEView::ConvertAccessDatabase() {
     DatabaseCloser dbCloser{db};
     OpenAccessFile(db);
     PrepareNewDatabase(log);
-    if (!CountAccessTables(db))
-        return;
+    ShowConversionSummary(CString());
 
     CConvertProgress progress(g_pFrameWnd);
-    std::vector<CString> made; // tables made by this conversion
-    for (int j = 0; j < m_nMdbTableCount; ++j) {
-        if (!ConvertAccessTable(db, j, log, progress, made))
-            return;
+    AccessConvertCounts counts;
+    switch (ConvertAccessTables(db, theSqlite.m_strDbPath, log, progress, counts)) {
+    case AccessConvertEnd::kDone:
+        break;
+    case AccessConvertEnd::kCancelled:
+        return;
+    case AccessConvertEnd::kTooManyTables:
+        MessageBox(kAccessTooManyTables, nullptr, MB_OK);
+        return;
+    case AccessConvertEnd::kTooManyFields:
+        MessageBox(kAccessTooManyFields, nullptr, MB_OK);
+        return;
     }
     db.Close();
     KeepDatedLog(log, tmStart);
+    ShowConversionSummary(AccessConvertSummary(counts));
+}
+
+void CTABFORGEView::ShowConversionSummary(const CString& strSummary) {
+    // What the last conversion wrote stays in the caption beside the
+    // program's name until the next one begins.
+    CWnd* pFrame = g_pFrameWnd;
+    if (pFrame != nullptr)
+        pFrame->SetWindowText(strSummary.IsEmpty() ? CString(kCaption)
+                                                   : CString(kCaption) + " - " + strSummary);
 }
 
 std::tm CTABFORGEView::ConversionStartTime() const {
@@ -163,142 +155,6 @@ void CTABFORGEView::PrepareNewDatabase(CConversionLog& log) {
     theSqlite.SetEncoding(TextEncoding::kUtf8);
     log.Line("DataBase=" + m_strMdbName);
     log.Line(CString());
-}
-
-bool CTABFORGEView::CountAccessTables(CDaoDatabase& db) {
-    m_nMdbTableCount = db.GetTableDefCount();
-    if (m_nMdbTableCount <= kMaxAccessTables)
-        return true;
-    MessageBox(kTooManyTables, nullptr, MB_OK);
-    return false;
-}
-
-bool CTABFORGEView::ConvertAccessTable(CDaoDatabase& db, int j, CConversionLog& log,
-                                       CConvertProgress& progress, std::vector<CString>& made) {
-    CDaoTableDefInfo tabInfo;
-    db.GetTableDefInfo(j, tabInfo);
-    m_strMdbTable = tabInfo.m_strName;
-    if (IsAccessSystemTable(m_strMdbTable))
-        return true;
-    if ((tabInfo.m_lAttributes & (dbAttachedTable | dbAttachedODBC)) != 0) {
-        // Its rows live in another file: named in the log, not converted.
-        log.Line("Linked=" + m_strMdbTable);
-        log.Line(CString());
-        log.Line(CString());
-        return true;
-    }
-
-    // The structure is read from one record set, the rows from a fresh one.
-    const CString strQuery = "SELECT * FROM [" + m_strMdbTable + "]";
-    CDaoRecordset rs(&db);
-    RecordsetCloser rsCloser{rs};
-    rs.Open(dbOpenDynaset, strQuery, 0);
-    if (rs.IsEOF()) // an empty table is neither made nor logged
-        return true;
-    log.Line("Table=" + m_strMdbTable);
-    m_nMdbFieldCount = rs.GetFieldCount();
-    if (m_nMdbFieldCount > kMaxAccessFields) {
-        MessageBox(kTooManyFields, nullptr, MB_OK);
-        return false;
-    }
-    CString strCount;
-    strCount.Format("Field Cnt=%d", m_nMdbFieldCount);
-    log.Line(strCount);
-
-    std::vector<AccessField> fields;
-    const CString strFieldLine = ReadAccessFields(rs, fields);
-    const AccessTableMade table = MakeAccessTable(theSqlite, m_strMdbTable, j, fields, made);
-    if (table.nForm == 0)
-        FailAtTable(log, m_strMdbTable, table.strError);
-    rs.Close();
-    log.Line(strFieldLine);
-
-    rs.Open(dbOpenDynaset, strQuery, 0);
-    if (!CopyAccessRows(rs, table, fields, log, progress))
-        return false;
-    rs.Close();
-    log.Line(CString());
-    log.Line(CString());
-    return true;
-}
-
-CString CTABFORGEView::ReadAccessFields(CDaoRecordset& rs, std::vector<AccessField>& fields) {
-    // Each field's name, type code and size, kept for the table and the
-    // row copy; the log's field line lists the three of every field.
-    fields.assign(static_cast<size_t>(m_nMdbFieldCount), AccessField());
-    CString strFieldLine;
-    for (int k = 0; k < m_nMdbFieldCount; ++k) {
-        CDaoFieldInfo fieldInfo;
-        rs.GetFieldInfo(k, fieldInfo);
-        m_strMdbField = fieldInfo.m_strName;
-        m_strMdbFieldType.Format("%d", static_cast<int>(fieldInfo.m_nType));
-        m_strMdbFieldSize.Format("%ld", static_cast<long>(fieldInfo.m_lSize));
-        fields[static_cast<size_t>(k)] = {m_strMdbField, m_strMdbFieldType, m_strMdbFieldSize};
-        if (k)
-            strFieldLine += ",";
-        strFieldLine += m_strMdbField + " " + m_strMdbFieldType + " " + m_strMdbFieldSize;
-    }
-    return strFieldLine;
-}
-
-bool CTABFORGEView::CopyAccessRows(CDaoRecordset& rs, const AccessTableMade& table,
-                                   const std::vector<AccessField>& fields, CConversionLog& log,
-                                   CConvertProgress& progress) {
-    // One transaction per table on a connection of its own: unless the
-    // commit runs, the table in hand keeps none of its rows.
-    CAccessRowCopy copy;
-    CString strError = copy.Begin(theSqlite.m_strDbPath);
-    if (strError.IsEmpty())
-        strError = copy.Prepare(table.strName, m_nMdbFieldCount);
-    if (strError.IsEmpty() && table.nForm != 1) {
-        // Numbered columns: the field names travel as the first row.
-        for (int k = 0; k < m_nMdbFieldCount; ++k)
-            copy.BindText(k, fields[static_cast<size_t>(k)].strName);
-        strError = copy.Insert();
-    }
-    if (!strError.IsEmpty())
-        FailAtTable(log, m_strMdbTable, strError);
-
-    // In form 1 a Long field's text enters as a number, every other text
-    // as a string.
-    std::vector<bool> bAsNumber(static_cast<size_t>(m_nMdbFieldCount), false);
-    for (int k = 0; table.nForm == 1 && k < m_nMdbFieldCount; ++k)
-        bAsNumber[static_cast<size_t>(k)] =
-            fields[static_cast<size_t>(k)].strType == kAccessLongType;
-    std::vector<CString> values(static_cast<size_t>(m_nMdbFieldCount));
-    std::string strRecord;
-    COleVariant var;
-    long nRecords = 0;
-    while (!rs.IsEOF()) {
-        strRecord.clear();
-        bool bRowOk = true;
-        for (int k = 0; k < m_nMdbFieldCount; ++k) {
-            rs.GetFieldValue(k, var);
-            CString& strValue = values[static_cast<size_t>(k)];
-            strValue = VariantToText(var);
-            if (k)
-                strRecord += ',';
-            strRecord.append(strValue.GetString(), static_cast<size_t>(strValue.GetLength()));
-            if (bAsNumber[static_cast<size_t>(k)])
-                bRowOk = copy.BindLong(k, strValue) && bRowOk;
-            else
-                copy.BindText(k, strValue);
-        }
-        log.Line(strRecord);
-        if (bRowOk)
-            strError = copy.Insert();
-        else
-            copy.Skip();
-        if (!strError.IsEmpty())
-            FailAtTable(log, m_strMdbTable, strError);
-        rs.MoveNext();
-        if (!progress.Step(m_strMdbTable, ++nRecords))
-            return false; // cancelled: the table in hand goes with its connection
-    }
-    strError = copy.Commit();
-    if (!strError.IsEmpty())
-        FailAtTable(log, m_strMdbTable, strError);
-    return true;
 }
 
 void CTABFORGEView::KeepDatedLog(CConversionLog& log, const std::tm& tmStart) {

@@ -17,7 +17,7 @@ CConvertProgress::CConvertProgress(CWnd* pParent)
 
 CConvertProgress::~CConvertProgress() = default;
 
-bool CConvertProgress::Step(const CString& strTable, long nRecords) {
+bool CConvertProgress::Step(const CString& strTable, long nRecords, long /*nTableRecords*/) {
     if (s_testHook)
         s_testHook(*this, strTable, nRecords);
     // The clock is read every 256 records only, so the copy stays fast.

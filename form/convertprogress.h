@@ -2,6 +2,7 @@
 // record count so far, with a Cancel button.
 #pragma once
 
+#include "form/accessconvert.h"
 #include "platform/text/CString.h"
 
 #include <chrono>
@@ -11,7 +12,7 @@
 class CWnd;
 class wxProgressDialog;
 
-class CConvertProgress {
+class CConvertProgress : public CAccessConvertProgress {
 public:
     explicit CConvertProgress(CWnd* pParent);
     ~CConvertProgress();
@@ -20,7 +21,7 @@ public:
 
     // Called after each record; shows the count now and then. False once
     // the user has cancelled.
-    bool Step(const CString& strTable, long nRecords);
+    bool Step(const CString& strTable, long nRecords, long nTableRecords) override;
     void Cancel() { m_bCancelled = true; }
 
     // Tests watch the conversion through this hook, called on every step.

@@ -23,6 +23,8 @@ constexpr COLORREF kColumn0Background = 0xC8CD92;
 constexpr COLORREF kHeaderBackground = 0xAFD6DD;
 constexpr COLORREF kHeaderText = 0x0000FF;
 
+const char kNotADatabase[] = "'%s' をデータベースとして開けません。\n%s";
+
 CString SelectAllFrom(const CString& strTable) {
     return "SELECT * FROM " + QuoteIdent(strTable);
 }
@@ -80,7 +82,7 @@ END_MESSAGE_MAP()
 CTABFORGEView::CTABFORGEView()
     : CFormView(CTABFORGEView::IDD), m_bGridEditable(0), m_nGridFixedCols(0), m_nGridFixedRows(0),
       m_nGridCols(0), m_nGridRows(0), m_nTableCount(0), m_nSelField(0), m_nSelRow(0),
-      m_nMdbTableCount(0), m_nMdbFieldCount(0), m_Grid(0, 0, 0, 0) {}
+      m_Grid(0, 0, 0, 0) {}
 
 CTABFORGEDoc* CTABFORGEView::GetDocument() const {
     CDocument* pDoc = CView::GetDocument();
@@ -147,8 +149,15 @@ void CTABFORGEView::OnInitialUpdate() {
     g_pFrameWnd->ShowWindow(SW_SHOWNORMAL);
 
     SetLongLockWaitHandler(ShowBusyCursorUntilIdle);
-    theSqlite.m_strDbPath = m_strCurDir + "/sample.db";
-    m_strDbName = theSqlite.m_strDbPath;
+    // A database file named on the command line is the document's file: it
+    // is shown instead of sample.db, which is then not made.
+    const CTABFORGEDoc* pDoc = GetDocument();
+    if (pDoc && !pDoc->GetPathName().IsEmpty()) {
+        SetCurrentDatabase(pDoc->GetPathName());
+    } else {
+        theSqlite.m_strDbPath = m_strCurDir + "/sample.db";
+        m_strDbName = theSqlite.m_strDbPath;
+    }
 
     RefreshTableTree();
 
@@ -173,21 +182,53 @@ void CTABFORGEView::OnPrint(CDC*, CPrintInfo*) {}
 void CTABFORGEView::ChooseDbFile() {
     CFileDialog dlg(TRUE, "db", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     "データベースファイル(*.db)|*.db|全て(*.*)|*.*||");
-    if (dlg.DoModal() == IDOK) {
-        theSqlite.m_strDbPath = dlg.GetPathName();
-        m_strDbName = dlg.GetFileName();
-    }
+    // A file that SQLite cannot read as a database is refused with a
+    // message: the database stays, as after Cancel. A new name is made a
+    // new, empty database.
+    if (dlg.DoModal() == IDOK &&
+        CanOpenDatabaseFile(dlg.GetPathName(), DbFileMode::kCreateIfMissing))
+        SetCurrentDatabase(dlg.GetPathName());
     UpdateData(FALSE);
 }
 
+void CTABFORGEView::SetCurrentDatabase(const CString& strPath) {
+    theSqlite.m_strDbPath = strPath;
+    m_strDbName = strPath.Mid(strPath.ReverseFind('/') + 1);
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->AddToRecentFileList(strPath);
+}
+
+BOOL CTABFORGEView::CanOpenDatabaseFile(const CString& strPath, DbFileMode mode) {
+    const CString strError = CheckDatabaseFile(strPath, mode);
+    if (strError.IsEmpty())
+        return TRUE;
+    CString strMessage;
+    strMessage.Format(kNotADatabase, strPath.GetString(), strError.GetString());
+    AfxMessageBox(strMessage, MB_ICONSTOP);
+    return FALSE;
+}
+
+BOOL CTABFORGEView::OpenDatabaseFile(const CString& strPath) {
+    if (!CanOpenDatabaseFile(strPath, DbFileMode::kExisting))
+        return FALSE;
+    SetCurrentDatabase(strPath);
+    RefreshTableTree();
+    FillGrid();
+    return TRUE;
+}
+
+// The grid shows the first table of the database too, rather than rows of
+// a table that is no longer the current one.
 void CTABFORGEView::OnDbChange() {
     ChooseDbFile();
     RefreshTableTree();
+    FillGrid();
 }
 
 void CTABFORGEView::OnDbNew() {
     ChooseDbFile();
     RefreshTableTree();
+    FillGrid();
 }
 
 void CTABFORGEView::RefreshTableTree() {

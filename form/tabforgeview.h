@@ -13,13 +13,10 @@
 #include <functional>
 #include <vector>
 
+enum class DbFileMode;
 class CConversionLog;
-class CConvertProgress;
 class CDaoDatabase;
-class CDaoRecordset;
 class CTABFORGEDoc;
-struct AccessField;
-struct AccessTableMade;
 
 // Table names by tree item data; entry 0 (the root item) stays empty.
 constexpr int kMaxTableNames = 2000;
@@ -45,18 +42,12 @@ public:
     int m_nTableCount;
     int m_nSelField;
     int m_nSelRow;
-    int m_nMdbTableCount;
-    int m_nMdbFieldCount;
     CString m_strDbName;
     CString m_strTableName;
     CString m_strFieldName;
     CString m_strRowNo;
     CString m_strCurDir;
     CString m_strMdbName;
-    CString m_strMdbTable;
-    CString m_strMdbField;
-    CString m_strMdbFieldType;
-    CString m_strMdbFieldSize;
     CString m_strMdbPath;
     CString m_strFieldNo;
     CString m_strItem[9];
@@ -113,6 +104,16 @@ public:
     void OnAccessConvert();
     void OnHelpHtml();
 
+    // Makes a database file the current database as choosing it with
+    // "変更" does, and shows it: the tree, the field list, the edits and
+    // the grid. A file that SQLite cannot read as a database (or that is
+    // not there) is refused with a message, and the current database
+    // stays. FALSE when refused.
+    BOOL OpenDatabaseFile(const CString& strPath);
+    // Whether SQLite can read the file as a database; when it cannot, a
+    // message box names the file and says why.
+    static BOOL CanOpenDatabaseFile(const CString& strPath, DbFileMode mode);
+
     // The Access conversion behind OnAccessConvert. A DAO failure leaves it
     // as a CDaoException*, an SQLite failure or a start folder that takes
     // no file as an exception of its own that OnAccessConvert shows; either
@@ -129,16 +130,16 @@ private:
     void RequireWritableStartFolder(const CConversionLog& log);
     void OpenAccessFile(CDaoDatabase& db);
     void PrepareNewDatabase(CConversionLog& log);
-    bool CountAccessTables(CDaoDatabase& db);
-    bool ConvertAccessTable(CDaoDatabase& db, int j, CConversionLog& log,
-                            CConvertProgress& progress, std::vector<CString>& made);
-    CString ReadAccessFields(CDaoRecordset& rs, std::vector<AccessField>& fields);
-    bool CopyAccessRows(CDaoRecordset& rs, const AccessTableMade& table,
-                        const std::vector<AccessField>& fields, CConversionLog& log,
-                        CConvertProgress& progress);
     void KeepDatedLog(CConversionLog& log, const std::tm& tmStart);
+    // The caption with what the conversion wrote; the program's name alone
+    // for an empty text.
+    void ShowConversionSummary(const CString& strSummary);
 
 protected:
+    // Records the file as the current database: theSqlite's path, its name
+    // without the folder for edit 1016 and the tree's root, and the
+    // recent-file list.
+    void SetCurrentDatabase(const CString& strPath);
     // Lets the grid, the tree and the field list grow with the window.
     void GrowWithWindow();
     // Fills the field list with the table's fields (number, name, storage

@@ -65,16 +65,8 @@ bool BreakDownDate(double dDate, int& nYear, int& nMonth, int& nDay) {
     const double dRounded = dDate + (dDate >= 0 ? dHalfSecond : -dHalfSecond);
     // The day part runs toward zero: -1.25 is 29 December 1899, 6:00.
     const long long nDays = static_cast<long long>(dRounded);
-    // Days from 1970-01-01 (civil calendar, proleptic Gregorian).
-    const long long z = nDays - 25569 + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    nDay = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    nMonth = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    nYear = static_cast<int>(yoe + era * 400 + (nMonth <= 2 ? 1 : 0));
+    // Day 25569 is 1 January 1970.
+    CivilFromDays(nDays - 25569, nYear, nMonth, nDay);
     return nYear >= 100 && nYear <= 9999;
 }
 
@@ -177,4 +169,16 @@ CString VariantToText(const COleVariant& var) {
             strText += pszName;
     }
     return strText;
+}
+
+void CivilFromDays(long long nDays, int& nYear, int& nMonth, int& nDay) {
+    const long long z = nDays + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    nDay = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    nMonth = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    nYear = static_cast<int>(yoe + era * 400 + (nMonth <= 2 ? 1 : 0));
 }

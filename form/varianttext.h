@@ -15,3 +15,7 @@ CString VariantToText(const COleVariant& var);
 // The name of a VARIANT type number without flags ("VT_I4"), or nullptr for
 // a number that has none.
 const char* VariantTypeName(unsigned int nType);
+
+// Year, month and day of a day count from 1 January 1970 (proleptic
+// Gregorian calendar).
+void CivilFromDays(long long nDays, int& nYear, int& nMonth, int& nDay);

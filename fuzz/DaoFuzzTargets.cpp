@@ -1,5 +1,6 @@
 #include "DaoFuzzTargets.h"
 
+#include "form/accessvalue.h"
 #include "form/varianttext.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
@@ -53,15 +54,18 @@ void ReadTable(CDaoDatabase& db, const CString& strName) {
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM [" + strName + "]", 0);
     const int nFields = rs.GetFieldCount();
+    std::vector<short> types;
     for (int k = 0; k < nFields; ++k) {
         CDaoFieldInfo info;
         rs.GetFieldInfo(k, info);
+        types.push_back(info.m_nType);
     }
     COleVariant var;
+    std::string scratch;
     while (!rs.IsEOF()) {
         for (int k = 0; k < nFields; ++k) {
             rs.GetFieldValue(k, var);
-            VariantToText(var);
+            MakeAccessSqlValue(var, types[static_cast<size_t>(k)], VariantToText(var), scratch);
         }
         rs.MoveNext();
     }

@@ -6,7 +6,12 @@
 
 namespace {
 
+// Opening a file and the recent-file list make it the form's database.
 const MenuItemTemplate kFileItems[] = {
+    {"開く(&O)...\tCtrl+O", ID_FILE_OPEN}, // the file dialog
+    {nullptr, 0},                          // separator
+    {"最近使ったﾌｧｲﾙ", ID_FILE_MRU_FILE1}, // the recent-file list
+    {nullptr, 0},                          // separator
     {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT},
 };
 const MenuItemTemplate kHelpItems[] = {

@@ -88,13 +88,13 @@ private:
     CTABFORGEView* m_pView = nullptr;
 };
 
-// Rows of a table of an SQLite file, -1 when it cannot be read.
-inline long long CountRows(const std::string& strDb, const char* pszTable) {
+// The number a counting query gives on an SQLite file, -1 when it cannot
+// be read.
+inline long long QueryCount(const std::string& strDb, const std::string& sql) {
     sqlite3* db = nullptr;
     long long n = -1;
     if (sqlite3_open_v2(strDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        const std::string sql = std::string("SELECT count(*) FROM \"") + pszTable + "\"";
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW)
             n = sqlite3_column_int64(stmt, 0);
@@ -102,6 +102,16 @@ inline long long CountRows(const std::string& strDb, const char* pszTable) {
     }
     sqlite3_close(db);
     return n;
+}
+
+// Rows of a table of an SQLite file, -1 when it cannot be read.
+inline long long CountRows(const std::string& strDb, const char* pszTable) {
+    return QueryCount(strDb, std::string("SELECT count(*) FROM \"") + pszTable + "\"");
+}
+
+// Indexes of an SQLite file, -1 when it cannot be read.
+inline long long CountIndexes(const std::string& strDb) {
+    return QueryCount(strDb, "SELECT count(*) FROM sqlite_master WHERE type = 'index'");
 }
 
 } // namespace bench

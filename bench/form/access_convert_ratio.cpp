@@ -1,8 +1,10 @@
 // access_convert_ratio: converting a generated Access file of 200,000 rows
-// x 8 columns through the form (log, new database, bound inserts), against
+// x 8 columns with a primary key and an index through the form (log, new
+// database with typed values, bound inserts, the two indexes), against
 // mdbtools' own route to SQLite in the same run: mdb-schema for sqlite,
 // then mdb-export -I sqlite of each table, piped into sqlite3 inside one
-// transaction. CPU seconds, best of 5. Limit 0.5. The figure is the whole
+// transaction, then the same two indexes (mdb-schema writes none for
+// SQLite). CPU seconds, best of 5. Limit 0.5. The figure is the whole
 // command of button 1030, the refresh of the tree included; the detail also
 // gives the conversion alone.
 //
@@ -40,7 +42,10 @@ int main(int argc, char** argv) {
     const std::string strCommand = "export MDB_JET3_CHARSET=CP932; { echo 'BEGIN;'; mdb-schema '" +
                                    strMdb + "' sqlite; mdb-tables -1 '" + strMdb +
                                    "' | while IFS= read -r t; do mdb-export -I sqlite '" + strMdb +
-                                   "' \"$t\"; done; echo 'COMMIT;'; } | sqlite3 '" + strMdbDb + "'";
+                                   "' \"$t\"; done; echo 'CREATE UNIQUE INDEX Bench_PrimaryKey ON "
+                                   "Bench (ID); CREATE INDEX Bench_Name ON Bench (Name); COMMIT;'; "
+                                   "} | sqlite3 '" +
+                                   strMdbDb + "'";
     double dMdbTools = 1e300;
     for (int i = 0; i < kRuns; ++i) {
         std::remove(strMdbDb.c_str());
@@ -54,25 +59,30 @@ int main(int argc, char** argv) {
             dMdbTools = d;
     }
     const long long nMdbRows = bench::CountRows(strMdbDb, "Bench");
+    const long long nMdbIndexes = bench::CountIndexes(strMdbDb);
 
     double dConvert = 0;
     double dCommand = 0;
     long long nRows = 0;
+    long long nIndexes = 0;
     {
         bench::ProgramRun run(strStart, argc, argv);
         dConvert = bench::BestOfCpu(kRuns, [&] { run.ConvertOnly(strMdb); });
         dCommand = bench::BestOfCpu(kRuns, [&] { run.Convert(strMdb); });
         nRows = bench::CountRows(strStart + "/bench.db", "Bench");
+        nIndexes = bench::CountIndexes(strStart + "/bench.db");
     }
     std::system(("rm -rf '" + strDir + "'").c_str());
-    if (nRows != static_cast<long long>(kRows) || nMdbRows != static_cast<long long>(kRows)) {
-        std::fprintf(stderr, "%s: %lld rows converted, mdbtools %lld\n", kName, nRows, nMdbRows);
+    if (nRows != static_cast<long long>(kRows) || nMdbRows != static_cast<long long>(kRows) ||
+        nIndexes != 2 || nMdbIndexes != 2) {
+        std::fprintf(stderr, "%s: %lld rows and %lld indexes converted, mdbtools %lld and %lld\n",
+                     kName, nRows, nIndexes, nMdbRows, nMdbIndexes);
         return 1;
     }
     char szDetail[240];
     std::snprintf(szDetail, sizeof(szDetail),
                   "command %.3fs (conversion alone %.3fs), mdb-schema + mdb-export | "
-                  "sqlite3 %.3fs, %zu rows x 8",
+                  "sqlite3 %.3fs, %zu rows x 8, 2 indexes",
                   dCommand, dConvert, dMdbTools, kRows);
     bench::PrintRow(kName, dCommand / dMdbTools, kLimit, szDetail);
     return 0;

@@ -14,21 +14,6 @@ namespace {
 
 const double kLimit = 1.5;
 
-long PeakResidentKb() {
-    long kb = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "VmHWM:", 6) == 0) {
-                kb = std::strtol(line + 6, nullptr, 10);
-                break;
-            }
-        }
-        std::fclose(f);
-    }
-    return kb;
-}
-
 // Child: converts MDB in START as button 1030 does (the conversion, then
 // the tree of the new file) and prints the rows of the new database NEWDB,
 // the peak memory after the conversion itself and after the whole command.
@@ -40,11 +25,11 @@ int Child(const std::string& strMdb, const std::string& strStart, const std::str
         bench::ProgramRun run(strStart, argc, argv);
         wxTEST_DIALOG(run.View()->ConvertAccessDatabase(),
                       wxExpectModal<wxFileDialog>(wxString::FromUTF8(strMdb)));
-        kbConversion = PeakResidentKb();
+        kbConversion = bench::PeakResidentKb();
         run.View()->RefreshTableTree();
         nRows = bench::CountRows(strStart + "/" + strNewDb, "Bench");
     }
-    std::printf("%lld %ld %ld\n", nRows, kbConversion, PeakResidentKb());
+    std::printf("%lld %ld %ld\n", nRows, kbConversion, bench::PeakResidentKb());
     return 0;
 }
 

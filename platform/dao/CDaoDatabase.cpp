@@ -23,6 +23,45 @@ namespace {
 const int kLinkedOdbcTable = 4;
 const int kLinkedJetTable = 6;
 
+// Catalogue flags: a system object has one of the first two, a table
+// hidden from Access's list the third. The tables behind complex columns
+// are marked by their part: 0x000A0000 the table of the values, 0x00030000
+// the type table (Access adds the system flag to both).
+const std::uint32_t kSystemFlags = 0x80000002u;
+const std::uint32_t kHiddenFlag = 0x00000008u;
+const std::uint32_t kComplexPartMask = 0x000F0000u;
+const std::uint32_t kComplexValuesTable = 0x000A0000u;
+const std::uint32_t kComplexTypeTable = 0x00030000u;
+
+bool IsSystemObject(std::uint32_t nFlags) {
+    const std::uint32_t nPart = nFlags & kComplexPartMask;
+    return (nFlags & kSystemFlags) != 0 || nPart == kComplexValuesTable ||
+           nPart == kComplexTypeTable;
+}
+
+// The complex type of a multivalued field by the type of its values.
+short ComplexTypeOfValues(int nJetType) {
+    switch (nJetType) {
+    case MDB_BYTE:
+        return dbComplexByte;
+    case MDB_INT:
+        return dbComplexInteger;
+    case MDB_FLOAT:
+        return dbComplexSingle;
+    case MDB_DOUBLE:
+        return dbComplexDouble;
+    case MDB_REPID:
+        return dbComplexGUID;
+    case MDB_NUMERIC:
+        return dbComplexDecimal;
+    case MDB_TEXT:
+    case MDB_MEMO:
+        return dbComplexText;
+    default:
+        return dbComplexLong;
+    }
+}
+
 const char kJet3CharsetVariable[] = "MDB_JET3_CHARSET";
 
 // Overwrites the bytes of a text that held a password (its own copy).
@@ -226,6 +265,7 @@ void CDaoDatabase::ReadCatalogue() {
             continue;
         TableEntry entry;
         entry.strName = varName.GetBstrText();
+        entry.nId = varId.lVal;
         entry.nTdefPage = lLinked ? 0 : static_cast<std::uint32_t>(varId.lVal) & 0x00FFFFFF;
         entry.lFlags = varFlags.vt == VT_I4 ? varFlags.lVal : 0;
         entry.lLinked = lLinked;
@@ -235,11 +275,93 @@ void CDaoDatabase::ReadCatalogue() {
         CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, m_strName);
 }
 
+int CDaoDatabase::GetRelationCount() {
+    if (!IsOpen())
+        CDaoException::Throw(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+    ReadRelations();
+    return static_cast<int>(m_relations.size());
+}
+
+void CDaoDatabase::GetRelationInfo(int nIndex, CDaoRelationInfo& relinfo, DWORD /*dwInfoOptions*/) {
+    if (!IsOpen())
+        CDaoException::Throw(AFX_DAO_ERR_NOT_OPEN, DAO_TEXT_NOT_OPEN);
+    ReadRelations();
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_relations.size())
+        CDaoException::Throw(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
+    relinfo = m_relations[static_cast<size_t>(nIndex)];
+}
+
+void CDaoDatabase::ReadRelations() {
+    // One row per pair of fields: the relationship's name, its primary
+    // (referenced) table and field, its foreign table and field, the
+    // field's place in the relationship and the relationship's flags.
+    if (m_bRelationsRead)
+        return;
+    m_bRelationsRead = true;
+    const TableEntry* pEntry = FindTableDef("MSysRelationships");
+    CJetTableReader reader;
+    if (pEntry == nullptr || pEntry->lLinked != 0 ||
+        !reader.Open(m_pMdb, *m_pFile, pEntry->nTdefPage, pEntry->strName))
+        return;
+    const int nName = reader.FindColumn("szRelationship");
+    const int nTable = reader.FindColumn("szReferencedObject");
+    const int nField = reader.FindColumn("szReferencedColumn");
+    const int nForeignTable = reader.FindColumn("szObject");
+    const int nForeignField = reader.FindColumn("szColumn");
+    const int nPlace = reader.FindColumn("icolumn");
+    const int nFlags = reader.FindColumn("grbit");
+    if (nName < 0 || nTable < 0 || nField < 0 || nForeignTable < 0 || nForeignField < 0 ||
+        nPlace < 0 || nFlags < 0)
+        return;
+    struct Row {
+        long lPlace;
+        CDaoRelationFieldInfo field;
+    };
+    std::vector<std::vector<Row>> rows;
+    COleVariant v[7];
+    const int columns[7] = {nName, nTable, nField, nForeignTable, nForeignField, nPlace, nFlags};
+    while (reader.Next()) {
+        bool bRead = true;
+        for (int i = 0; i < 7; ++i)
+            bRead = bRead && reader.GetValue(columns[i], v[i]);
+        if (!bRead || v[0].vt != VT_BSTR || v[1].vt != VT_BSTR || v[2].vt != VT_BSTR ||
+            v[3].vt != VT_BSTR || v[4].vt != VT_BSTR)
+            continue;
+        const CString strName = v[0].GetBstrText();
+        size_t i = 0;
+        while (i < m_relations.size() && m_relations[i].m_strName != strName)
+            ++i;
+        if (i == m_relations.size()) {
+            CDaoRelationInfo info;
+            info.m_strName = strName;
+            info.m_strTable = v[1].GetBstrText();
+            info.m_strForeignTable = v[3].GetBstrText();
+            info.m_lAttributes = v[6].vt == VT_I4 ? v[6].lVal : 0;
+            m_relations.push_back(info);
+            rows.emplace_back();
+        }
+        Row row;
+        row.lPlace = v[5].vt == VT_I4 ? v[5].lVal : static_cast<long>(rows[i].size());
+        row.field.m_strName = v[2].GetBstrText();
+        row.field.m_strForeignName = v[4].GetBstrText();
+        rows[i].push_back(row);
+    }
+    for (size_t i = 0; i < m_relations.size(); ++i) {
+        std::stable_sort(rows[i].begin(), rows[i].end(),
+                         [](const Row& a, const Row& b) { return a.lPlace < b.lPlace; });
+        for (const Row& row : rows[i])
+            m_relations[i].m_fieldInfos.push_back(row.field);
+        m_relations[i].m_nFields = static_cast<short>(m_relations[i].m_fieldInfos.size());
+    }
+}
+
 void CDaoDatabase::Close() {
     // Like MFC: the record sets of the database are closed with it.
     while (!m_openSets.empty())
         m_openSets.back()->DetachFromDatabase();
     m_tables.clear();
+    m_relations.clear();
+    m_bRelationsRead = false;
     if (m_pMdb != nullptr)
         mdb_close(static_cast<MdbHandle*>(m_pMdb));
     m_pMdb = nullptr;
@@ -262,8 +384,68 @@ void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
     const TableEntry& entry = m_tables[static_cast<size_t>(nIndex)];
     tabledefinfo.m_strName = entry.strName;
     tabledefinfo.m_bUpdatable = FALSE;
-    tabledefinfo.m_lAttributes =
-        ((entry.lFlags & dbSystemObject) != 0 ? dbSystemObject : 0) | entry.lLinked;
+    const std::uint32_t nFlags = static_cast<std::uint32_t>(entry.lFlags);
+    tabledefinfo.m_lAttributes = (IsSystemObject(nFlags) ? dbSystemObject : 0) |
+                                 ((nFlags & kHiddenFlag) != 0 ? dbHiddenObject : 0) | entry.lLinked;
+}
+
+std::vector<unsigned char> CDaoDatabase::ReadObjectProperties(std::int32_t nId) {
+    std::vector<unsigned char> props;
+    CJetTableReader reader;
+    if (!reader.Open(m_pMdb, *m_pFile, 2, "MSysObjects"))
+        return props;
+    const int nIdColumn = reader.FindColumn("Id");
+    const int nProps = reader.FindColumn("LvProp");
+    if (nIdColumn < 0 || nProps < 0)
+        return props;
+    COleVariant var;
+    while (reader.Next()) {
+        if (!reader.GetValue(nIdColumn, var) || var.vt != VT_I4 || var.lVal != nId)
+            continue;
+        if (reader.GetValue(nProps, var) && var.vt == (VT_ARRAY | VT_UI1))
+            props = var.GetBytes();
+        break;
+    }
+    return props;
+}
+
+short CDaoDatabase::ComplexFieldType(std::uint32_t nComplexId) {
+    // MSysComplexColumns names the type table of each complex column; the
+    // type table's name tells an attachment, its one column the value type
+    // of a multivalued field.
+    const TableEntry* pColumns = FindTableDef("MSysComplexColumns");
+    CJetTableReader reader;
+    if (pColumns == nullptr || pColumns->lLinked != 0 ||
+        !reader.Open(m_pMdb, *m_pFile, pColumns->nTdefPage, pColumns->strName))
+        return dbComplexLong;
+    const int nKey = reader.FindColumn("ComplexID");
+    const int nTypeTable = reader.FindColumn("ComplexTypeObjectID");
+    if (nKey < 0 || nTypeTable < 0)
+        return dbComplexLong;
+    COleVariant varKey, varType;
+    const TableEntry* pType = nullptr;
+    while (pType == nullptr && reader.Next()) {
+        if (!reader.GetValue(nKey, varKey) || !reader.GetValue(nTypeTable, varType) ||
+            varKey.vt != VT_I4 || static_cast<std::uint32_t>(varKey.lVal) != nComplexId ||
+            varType.vt != VT_I4)
+            continue;
+        for (const TableEntry& entry : m_tables) {
+            if (entry.nId == varType.lVal && entry.lLinked == 0)
+                pType = &entry;
+        }
+        break;
+    }
+    if (pType == nullptr)
+        return dbComplexLong;
+    if (DaoNamesEqual(pType->strName, "MSysComplexType_Attachment"))
+        return dbAttachment;
+    CJetTableReader typeReader;
+    if (!typeReader.Open(m_pMdb, *m_pFile, pType->nTdefPage, pType->strName))
+        return dbComplexLong;
+    const auto& columns = typeReader.GetColumns();
+    if (columns.size() != 1)
+        return dbComplexText; // a version history: texts and their dates
+    return ComplexTypeOfValues(columns[0].nJetType);
 }
 
 const CDaoDatabase::TableEntry* CDaoDatabase::FindTableDef(const CString& strName) const {

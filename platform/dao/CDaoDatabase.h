@@ -42,14 +42,27 @@ public:
     void GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
                          DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
 
+    // The relationships between the tables, from MSysRelationships, in the
+    // order of their first rows there.
+    int GetRelationCount();
+    void GetRelationInfo(int nIndex, CDaoRelationInfo& relinfo,
+                         DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+
     // Used by CDaoRecordset.
     struct TableEntry {
         CString strName;
+        std::int32_t nId;
         std::uint32_t nTdefPage;
         long lFlags;
         long lLinked = 0; // dbAttachedTable, dbAttachedODBC or 0
     };
     const TableEntry* FindTableDef(const CString& strName) const;
+    // The LvProp value of the catalogue row of object nId; empty when it
+    // has none.
+    std::vector<unsigned char> ReadObjectProperties(std::int32_t nId);
+    // The DAO type of the complex column whose values have the key
+    // nComplexId: an attachment, or a multivalued field of its value type.
+    short ComplexFieldType(std::uint32_t nComplexId);
     void* GetMdbHandle() const { return m_pMdb; }
     const CJetFile& GetJetFile() const { return *m_pFile; }
     void AddRecordset(CDaoRecordset* pSet);
@@ -57,12 +70,15 @@ public:
 
 private:
     void ReadCatalogue();
+    void ReadRelations();
 
     CString m_strName;
     std::unique_ptr<CJetFile> m_pFile;
     void* m_pMdb = nullptr; // MdbHandle*
     std::vector<TableEntry> m_tables;
     std::vector<CDaoRecordset*> m_openSets;
+    std::vector<CDaoRelationInfo> m_relations;
+    bool m_bRelationsRead = false;
 };
 
 // The password of a connect string (";PWD=secret" gives "secret"); empty

@@ -2,7 +2,10 @@
 
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/DaoTexts.h"
+#include "platform/dao/JetProperties.h"
 #include "platform/dao/JetTableReader.h"
+
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,36 @@ bool ParseQuery(const char* pszSQL, int nOpenType, CString& strName) {
 
 CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
 
+void CDaoRecordset::TypeLaterColumns(CJetTableReader& reader, std::int32_t nTableId) {
+    // Calculated columns take the result type that the table's properties
+    // give; complex columns the type of the values behind them.
+    const auto& columns = reader.GetColumns();
+    std::vector<JetColumnProperty> properties;
+    bool bPropertiesRead = false;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].nComplexId != 0)
+            reader.SetComplexType(static_cast<int>(i),
+                                  m_pDatabase->ComplexFieldType(columns[i].nComplexId));
+        if (!columns[i].bCalculated)
+            continue;
+        if (!bPropertiesRead) {
+            const std::vector<unsigned char> blob = m_pDatabase->ReadObjectProperties(nTableId);
+            properties = ReadColumnProperties(blob.data(), blob.size());
+            bPropertiesRead = true;
+        }
+        for (const auto& result : CalculatedResultTypes(properties)) {
+            const CString strName = COleVariant::FromBstr(result.first).GetBstrText();
+            if (DaoNamesEqual(strName, columns[i].strName))
+                reader.SetResultType(static_cast<int>(i), result.second);
+        }
+    }
+}
+
+long CDaoRecordset::GetRecordCount() const {
+    CheckOpen();
+    return m_pReader->GetRowCount();
+}
+
 CDaoRecordset::~CDaoRecordset() {
     Close();
 }
@@ -102,6 +135,7 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
     if (!pReader->Open(m_pDatabase->GetMdbHandle(), m_pDatabase->GetJetFile(), pEntry->nTdefPage,
                        pEntry->strName))
         CDaoException::Throw(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, pEntry->strName);
+    TypeLaterColumns(*pReader, pEntry->nId);
     m_pReader = std::move(pReader);
     m_strTable = pEntry->strName;
     m_pDatabase->AddRecordset(this);
@@ -169,6 +203,34 @@ void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD /*d
     fieldinfo.m_nOrdinalPosition = static_cast<short>(nIndex);
     fieldinfo.m_bRequired = FALSE;
     fieldinfo.m_bAllowZeroLength = col.nDaoType == dbText || col.nDaoType == dbMemo;
+}
+
+short CDaoRecordset::GetIndexCount() {
+    CheckOpen();
+    return static_cast<short>(m_pReader->GetIndexes().size());
+}
+
+void CDaoRecordset::GetIndexInfo(int nIndex, CDaoIndexInfo& indexinfo, DWORD /*dwInfoOptions*/) {
+    CheckOpen();
+    const auto& indexes = m_pReader->GetIndexes();
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= indexes.size())
+        CDaoException::Throw(AFX_DAO_ERR_ITEM_NOT_FOUND, DAO_TEXT_ITEM_NOT_FOUND);
+    const CJetTableReader::Index& index = indexes[static_cast<size_t>(nIndex)];
+    const auto& columns = m_pReader->GetColumns();
+    indexinfo = CDaoIndexInfo();
+    indexinfo.m_strName = index.strName;
+    for (const auto& col : index.columns) {
+        CDaoIndexFieldInfo field;
+        field.m_strName = columns[static_cast<size_t>(col.first)].strName;
+        field.m_bDescending = col.second ? FALSE : TRUE;
+        indexinfo.m_fieldInfos.push_back(field);
+    }
+    indexinfo.m_nFields = static_cast<short>(indexinfo.m_fieldInfos.size());
+    indexinfo.m_bPrimary = index.nType == 1;
+    indexinfo.m_bForeign = index.nType == 2;
+    indexinfo.m_bUnique = indexinfo.m_bPrimary || (index.flags & 0x01) != 0;
+    indexinfo.m_bIgnoreNulls = (index.flags & 0x02) != 0;
+    indexinfo.m_bRequired = (index.flags & 0x08) != 0;
 }
 
 COleVariant CDaoRecordset::GetFieldValue(int nIndex) {

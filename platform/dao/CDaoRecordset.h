@@ -11,6 +11,7 @@
 #include "platform/text/CString.h"
 #include "platform/text/WinTypes.h"
 
+#include <cstdint>
 #include <memory>
 
 class CDaoDatabase;
@@ -31,12 +32,20 @@ public:
     virtual void Close();
     BOOL IsOpen() const;
 
+    // The number of records the table's definition gives (what Access
+    // counted when it last wrote the table).
+    long GetRecordCount() const;
     BOOL IsEOF() const;
     BOOL IsBOF() const;
     void MoveNext();
 
     short GetFieldCount();
     void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo,
+                      DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+    // The table's indexes, the primary key and those Access made for its
+    // relationships included.
+    short GetIndexCount();
+    void GetIndexInfo(int nIndex, CDaoIndexInfo& indexinfo,
                       DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
     COleVariant GetFieldValue(int nIndex);
     void GetFieldValue(int nIndex, COleVariant& varValue);
@@ -48,6 +57,7 @@ public:
 
 private:
     void CheckOpen() const;
+    void TypeLaterColumns(CJetTableReader& reader, std::int32_t nTableId);
     void Advance(bool bFirst);
 
     std::unique_ptr<CJetTableReader> m_pReader;

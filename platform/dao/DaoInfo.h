@@ -5,6 +5,8 @@
 #include "platform/text/CString.h"
 #include "platform/text/WinTypes.h"
 
+#include <vector>
+
 struct CDaoTableDefInfo {
     CString m_strName;
     BOOL m_bUpdatable = FALSE;
@@ -27,4 +29,38 @@ struct CDaoErrorInfo {
     CString m_strDescription;
     CString m_strHelpFile;
     long m_lHelpContext = 0;
+};
+
+struct CDaoIndexFieldInfo {
+    CString m_strName;
+    BOOL m_bDescending = FALSE;
+};
+
+// An index of a table. The fields are kept by the record (a vector rather
+// than MFC's array of m_nFields pointers).
+struct CDaoIndexInfo {
+    CString m_strName;
+    std::vector<CDaoIndexFieldInfo> m_fieldInfos;
+    short m_nFields = 0;
+    BOOL m_bPrimary = FALSE;
+    BOOL m_bUnique = FALSE;
+    BOOL m_bIgnoreNulls = FALSE;
+    BOOL m_bRequired = FALSE;
+    BOOL m_bForeign = FALSE; // made by Access for a relationship
+};
+
+struct CDaoRelationFieldInfo {
+    CString m_strName;        // the field of the primary table
+    CString m_strForeignName; // the field of the foreign table
+};
+
+// A relationship between two tables: the foreign table's fields refer to
+// those of the primary table.
+struct CDaoRelationInfo {
+    CString m_strName;
+    CString m_strTable;        // the primary table
+    CString m_strForeignTable; // the table whose rows refer to it
+    long m_lAttributes = 0;    // dbRelationDontEnforce, dbRelationUpdateCascade ...
+    std::vector<CDaoRelationFieldInfo> m_fieldInfos;
+    short m_nFields = 0;
 };

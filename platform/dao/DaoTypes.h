@@ -34,10 +34,30 @@ enum {
     dbLongBinary = 11,
     dbMemo = 12,
     dbGUID = 15,
+    dbBigInt = 16,
     dbDecimal = 20,
+    // Complex fields (Access 2007 and later): attachments and multivalued
+    // fields of each value type.
+    dbAttachment = 101,
+    dbComplexByte = 102,
+    dbComplexInteger = 103,
+    dbComplexLong = 104,
+    dbComplexSingle = 105,
+    dbComplexDouble = 106,
+    dbComplexGUID = 107,
+    dbComplexDecimal = 108,
+    dbComplexText = 109,
 };
 
 // Table definition attributes.
 #define dbSystemObject (static_cast<long>(static_cast<int>(0x80000002u)))
+#define dbHiddenObject 1L           // hidden in Access's list of tables
 #define dbAttachedTable 0x40000000L // linked to a table of another Access file
 #define dbAttachedODBC 0x20000000L  // linked to a table of an ODBC source
+
+// Relation attributes (the grbit of MSysRelationships).
+#define dbRelationUnique 0x00000001L
+#define dbRelationDontEnforce 0x00000002L
+#define dbRelationUpdateCascade 0x00000100L
+#define dbRelationDeleteCascade 0x00001000L
+#define dbRelationDeleteSetNull 0x00002000L // on delete, set the foreign key to NULL

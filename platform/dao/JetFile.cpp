@@ -1,5 +1,6 @@
 #include "platform/dao/JetFile.h"
 
+#include "platform/dao/JetEncryption.h"
 #include "platform/dao/OfficeCrypt.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ const CJetFile::Format g_fmtJet4 = {4096, 12, 16, 43, 45, 51, 55, 59, 63,
                                     12,   25, 5,  7,  15, 21, 23, 2};
 const CJetFile::Format g_fmtJet3 = {2048, 8,  12, 23, 25, 31, 35, 39, 43,
                                     8,    18, 1,  3,  13, 14, 16, 1};
+
+// The format codes at 0x14: 0 Jet 3 (Access 97), 1 Jet 4 (Access 2000 to
+// 2003), 2 to 6 the formats of Access 2007, 2010, 2013, 2016 and 2019.
+const unsigned kLastFormatVersion = 6;
 
 // Tables of more than this many definition pages are taken as damaged.
 const unsigned kMaxTdefPages = 64;
@@ -142,8 +147,11 @@ CJetFile::Status CJetFile::Open(const std::string& strPath, bool bExclusive,
         Close();
         return NOT_JET;
     }
-    const std::uint32_t nVersion = Get32(header + 0x14);
-    if (nVersion > 6) {
+    // The format code is the low byte of the version field; the byte after
+    // it is a sub-version that Access raises for some features of a format
+    // (03 01 for an Access 2010 file using one of its sort orders).
+    const unsigned nVersion = header[0x14];
+    if (nVersion > kLastFormatVersion) {
         Close();
         return NOT_JET;
     }
@@ -161,13 +169,22 @@ CJetFile::Status CJetFile::Open(const std::string& strPath, bool bExclusive,
     Rc4(kHeaderKey, 4, header + 0x18, m_nVersion == 0 ? 126 : 128);
     m_nCodePage = static_cast<int>(Get16(header + 0x3C));
     m_nSortOrder = static_cast<int>(Get16(header + (m_nVersion == 0 ? 0x3A : 0x6E)));
-    m_nDbKey = Get32(header + 0x3E);
-    if (m_nVersion >= 2 && HasOfficeEncodingKey(header, nPageSize)) {
+    switch (DetectJetEncryption(header, nHave, m_nVersion)) {
+    case JetEncryption::kNone:
+        m_nDbKey = 0;
+        break;
+    case JetEncryption::kJetRc4:
+        m_nDbKey = Get32(header + 0x3E);
+        break;
+    case JetEncryption::kOffice: {
+        m_nDbKey = 0;
         const Status status = OpenOfficeEncryption(header, strPassword);
         if (status != OK) {
             Close();
             return status;
         }
+        break;
+    }
     }
 
     if (m_nVersion <= 1) {
@@ -431,6 +448,10 @@ bool CJetFile::CheckTable(std::uint32_t nTdefPage, TableShape& shape) const {
         // column, whose rows keep the last value computed.
         if (m_nVersion >= 1)
             shape.calculatedByColNum[e[f.colNumOffset]] = (e[16] & 0xC0) == 0xC0;
+        // A complex column (Access 2007 and later) keeps the key of its
+        // values in the 4 bytes where other columns keep precision and scale.
+        if (m_nVersion >= 2)
+            shape.complexIdByColNum[e[f.colNumOffset]] = Get32(e + 11);
         const bool bFixed = (e[f.colFlagsOffset] & 0x01) != 0;
         if (bFixed && Get16(e + f.colFixedOffset) + Get16(e + f.colSizeOffset) > f.pageSize)
             return false;
@@ -445,7 +466,66 @@ bool CJetFile::CheckTable(std::uint32_t nTdefPage, TableShape& shape) const {
             return false;
         nPos += nLength;
     }
+    // Index definitions that do not fit leave the table without indexes;
+    // its rows are still read.
+    if (!ReadIndexes(def, nPos, nRealIdx, nIdx, shape))
+        shape.indexes.clear();
     std::vector<std::uint32_t> unused;
     return ReadUsageMap(Get32(d + f.usageMapOffset), true, shape.dataPages) &&
            ReadUsageMap(Get32(d + f.freeMapOffset), false, unused);
+}
+
+bool CJetFile::ReadIndexes(const std::vector<unsigned char>& def, size_t nPos, unsigned nRealIdx,
+                           unsigned nIdx, TableShape& shape) const {
+    // After the column names: the physical indexes (their columns and
+    // flags), then the logical ones (which physical index each uses and its
+    // kind), then the logical ones' names. Jet 4 and later add a 4-byte tag
+    // before each block and pad some fields.
+    const bool bJet3 = m_nVersion == 0;
+    const size_t nRealSize = bJet3 ? 39 : 52;
+    const size_t nLogicalSize = bJet3 ? 20 : 28;
+    const size_t nLead = bJet3 ? 0 : 4;
+    const size_t nFlagsAt = nLead + 30 + 4 + 4 + (bJet3 ? 0 : 4);
+    const unsigned char* d = def.data();
+    if (nPos + nRealIdx * nRealSize + nIdx * nLogicalSize > def.size())
+        return false;
+    struct Real {
+        std::vector<std::pair<unsigned, bool>> columns;
+        unsigned char flags;
+    };
+    std::vector<Real> reals(nRealIdx);
+    for (unsigned i = 0; i < nRealIdx; ++i) {
+        const unsigned char* r = d + nPos + i * nRealSize;
+        for (unsigned k = 0; k < 10; ++k) {
+            const unsigned nCol = Get16(r + nLead + 3 * k);
+            if (nCol != 0xFFFF)
+                reals[i].columns.emplace_back(nCol, (r[nLead + 3 * k + 2] & 0x01) != 0);
+        }
+        reals[i].flags = r[nFlagsAt];
+    }
+    nPos += nRealIdx * nRealSize;
+    for (unsigned i = 0; i < nIdx; ++i) {
+        const unsigned char* l = d + nPos + i * nLogicalSize;
+        const std::uint32_t nReal = Get32(l + nLead + 4);
+        if (nReal >= nRealIdx)
+            return false;
+        IndexShape index;
+        index.nType = l[nLead + 19];
+        index.columns = reals[nReal].columns;
+        index.flags = reals[nReal].flags;
+        shape.indexes.push_back(index);
+    }
+    nPos += nIdx * nLogicalSize;
+    const unsigned nLengthSize = m_pFormat->nameLengthSize;
+    for (IndexShape& index : shape.indexes) {
+        if (nPos + nLengthSize > def.size())
+            return false;
+        const unsigned nLength = nLengthSize == 2 ? Get16(d + nPos) : d[nPos];
+        nPos += nLengthSize;
+        if (nLength > 256 || nPos + nLength > def.size())
+            return false;
+        index.rawName.assign(reinterpret_cast<const char*>(d + nPos), nLength);
+        nPos += nLength;
+    }
+    return true;
 }

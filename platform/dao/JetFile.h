@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class COfficePageCipher;
@@ -21,7 +22,7 @@ public:
         MISSING,    // no such file
         UNREADABLE, // cannot be opened or read
         IN_USE,     // held by another open
-        NOT_JET,    // no Jet database
+        NOT_JET,    // no Jet database, or a format version no Access writes
         BAD_PASSWORD,
         DAMAGED,
         UNSUPPORTED_ENCRYPTION, // encrypted in a way this reader has not
@@ -48,14 +49,25 @@ public:
         unsigned nameLengthSize;
     };
 
+    // One index of a table as its definition has it.
+    struct IndexShape {
+        std::string rawName;     // as stored: UCS-2 (Jet 4 and later) or code-page bytes
+        int nType = 0;           // 1 the primary key, 2 a foreign key's, 0 others
+        unsigned char flags = 0; // 0x01 unique, 0x02 ignore nulls, 0x08 required
+        // The columns by column number, ascending or not, in key order.
+        std::vector<std::pair<unsigned, bool>> columns;
+    };
+
     // What the checks found out about one table.
     struct TableShape {
         unsigned numCols = 0;
         unsigned numVarCols = 0;
         std::uint32_t numRows = 0;
-        std::vector<std::uint32_t> dataPages;  // from the usage map, ascending
-        unsigned char scaleByColNum[256] = {}; // decimal scale of each numeric column
-        bool calculatedByColNum[256] = {};     // the column stores a computed value
+        std::vector<std::uint32_t> dataPages;      // from the usage map, ascending
+        unsigned char scaleByColNum[256] = {};     // decimal scale of each numeric column
+        bool calculatedByColNum[256] = {};         // the column stores a computed value
+        std::uint32_t complexIdByColNum[256] = {}; // key of a complex column's values
+        std::vector<IndexShape> indexes;           // logical indexes in definition order
     };
 
     CJetFile() = default;
@@ -110,6 +122,10 @@ public:
 
 private:
     bool ReadUsageMap(std::uint32_t nPgRow, bool bCollect, std::vector<std::uint32_t>& pages) const;
+    // The index definitions from nPos of a definition on; false (and no
+    // indexes) when they do not fit it.
+    bool ReadIndexes(const std::vector<unsigned char>& def, size_t nPos, unsigned nRealIdx,
+                     unsigned nIdx, TableShape& shape) const;
     bool FindRow(const unsigned char* pPage, unsigned nRow, unsigned& nStart, unsigned& nEnd) const;
 
     Status OpenOfficeEncryption(const unsigned char* pHeader, const std::u16string& strPassword);

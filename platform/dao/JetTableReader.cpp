@@ -6,6 +6,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -18,6 +19,7 @@ const int kMaxFields = 256;
 // Where a calculated column's value and its length lie in its wrapper.
 const unsigned kCalcLengthOffset = 16;
 const unsigned kCalcValueOffset = 20;
+const int kCalcWrapperLength = 23;
 
 unsigned Get16(const unsigned char* p) {
     return p[0] | (p[1] << 8);
@@ -32,32 +34,19 @@ std::uint64_t Get64(const unsigned char* p) {
     return static_cast<std::uint64_t>(Get32(p)) | (static_cast<std::uint64_t>(Get32(p + 4)) << 32);
 }
 
-// Column types of Access 2016 and 2019 that libmdb does not name: Large
+// Column types of Access 2007 to 2019 that libmdb does not name: Large
 // Number (a 64-bit integer) and Date/Time Extended (42 bytes of digits).
+// Complex columns (attachments, multivalued fields) are MDB_COMPLEX.
 const int kJetBigInt = 0x13;
 const int kJetExtDateTime = 0x14;
-// DAO's type code of a Large Number field.
-const short kDaoBigInt = 16;
 // Days from 1 January of the year 1 to 30 December 1899, day 0 of a DATE.
 const long long kDaysToDateZero = 693593;
-
-short DaoType(int nJetType) {
-    switch (nJetType) {
-    case MDB_NUMERIC:
-        return dbDecimal;
-    case kJetBigInt:
-        return kDaoBigInt;
-    case kJetExtDateTime:
-        return dbDate;
-    default:
-        return static_cast<short>(nJetType);
-    }
-}
+const long long kTicksPerSecond = 10000000;
 
 // A Date/Time Extended value: 19 digits of days since 1 January of the
-// year 1, a colon, 12 digits of seconds and 7 of 100 nanoseconds. False
-// when the bytes are not of that form.
-bool ExtDateTimeToDate(const unsigned char* p, unsigned n, DATE& date) {
+// year 1, a colon, 12 digits of seconds and 7 of 100 nanoseconds (then
+// ":7" and a zero byte). False when the bytes are not of that form.
+bool ReadExtendedDate(const unsigned char* p, unsigned n, COleVariant& var) {
     if (n < 39 || p[19] != ':')
         return false;
     long long nDays = 0, nSeconds = 0, nTicks = 0;
@@ -81,13 +70,29 @@ bool ExtDateTimeToDate(const unsigned char* p, unsigned n, DATE& date) {
     const long long nDay = nDays - kDaysToDateZero;
     const double dTime =
         (static_cast<double>(nSeconds) + static_cast<double>(nTicks) / 1e7) / 86400.0;
-    date = nDay >= 0 ? static_cast<double>(nDay) + dTime : static_cast<double>(nDay) - dTime;
+    const DATE date =
+        nDay >= 0 ? static_cast<double>(nDay) + dTime : static_cast<double>(nDay) - dTime;
+    var = COleVariant::FromExtendedDate(date, nDays, nSeconds * kTicksPerSecond + nTicks);
     return true;
 }
 
-long DaoSize(int nJetType, int nColSize, bool bJet3) {
+// A calculated Decimal keeps an OLE DECIMAL: 2 bytes, the scale, the sign
+// (not 0 for negative), the high 32 bits and the low 64 bits of the value.
+bool ReadCalculatedDecimal(const unsigned char* p, unsigned n, COleVariant& var) {
+    if (n < 16)
+        return false;
+    DECIMAL dec{};
+    dec.scale = static_cast<unsigned char>(p[2] > 28 ? 28 : p[2]);
+    dec.sign = p[3] != 0 ? DECIMAL_NEG : 0;
+    dec.Hi32 = Get32(p + 4);
+    dec.Lo64 = Get64(p + 8);
+    var = COleVariant::FromDecimal(dec);
+    return true;
+}
+
+// The length of a value of a fixed-length type; 0 for the others.
+unsigned FixedLength(int nJetType) {
     switch (nJetType) {
-    case MDB_BOOL:
     case MDB_BYTE:
         return 1;
     case MDB_INT:
@@ -98,16 +103,31 @@ long DaoSize(int nJetType, int nColSize, bool bJet3) {
     case MDB_MONEY:
     case MDB_DOUBLE:
     case MDB_DATETIME:
+    case kJetBigInt:
         return 8;
+    case MDB_REPID:
+        return 16;
+    case kJetExtDateTime:
+        return 42;
+    default:
+        return 0;
+    }
+}
+
+long DaoSize(int nJetType, int nColSize, bool bJet3) {
+    switch (nJetType) {
+    case MDB_BOOL:
+        return 1;
     case MDB_TEXT:
         return bJet3 ? nColSize : nColSize / 2;
     case MDB_OLE:
     case MDB_MEMO:
         return 0;
-    case MDB_REPID:
     case MDB_NUMERIC:
         return 16;
     default:
+        if (const unsigned nFixed = FixedLength(nJetType))
+            return static_cast<long>(nFixed);
         return nColSize;
     }
 }
@@ -118,6 +138,21 @@ COleVariant Jet3Text(const unsigned char* p, size_t nLength, int nCodePage) {
 }
 
 } // namespace
+
+short DaoTypeOfJetType(int nJetType) {
+    switch (nJetType) {
+    case MDB_NUMERIC:
+        return dbDecimal;
+    case kJetBigInt:
+        return dbBigInt;
+    case kJetExtDateTime:
+        return dbDate;
+    case MDB_COMPLEX:
+        return dbComplexLong;
+    default:
+        return static_cast<short>(nJetType);
+    }
+}
 
 std::u16string DecodeCodePage(const unsigned char* p, size_t nLength, int nCodePage) {
     std::u16string s;
@@ -208,6 +243,7 @@ struct CJetTableReader::Impl {
     CJetFile::TableShape shape;
     std::vector<Column> columns;
     std::vector<int> colNums; // null-mask bit of each column
+    std::vector<Index> indexes;
 
     size_t nPageIndex = 0;
     unsigned nRow = 0;
@@ -231,6 +267,9 @@ struct CJetTableReader::Impl {
     }
     bool TakeRow(unsigned nStart, unsigned nEnd);
     bool ReadLong(const unsigned char* pHeader, unsigned nInline, std::string& data);
+    // A value of a column type from its n bytes at p; false when damaged.
+    bool Decode(int nJetType, int nScale, const unsigned char* p, unsigned n, COleVariant& var);
+    COleVariant Text(const unsigned char* p, size_t n) const;
     bool Damaged() {
         bDamaged = true;
         return false;
@@ -279,16 +318,60 @@ bool CJetTableReader::Open(void* pMdb, const CJetFile& file, std::uint32_t nTdef
         const char* pszColName = pCol->name;
         c.strName = CString(pszColName, static_cast<int>(strnlen(pszColName, MDB_MAX_OBJ_NAME)));
         c.nJetType = pCol->col_type;
-        c.nDaoType = DaoType(pCol->col_type);
+        c.nDaoType = DaoTypeOfJetType(pCol->col_type);
         c.lSize = DaoSize(pCol->col_type, pCol->col_size, file.IsJet3());
+        c.nDeclaredLength = pCol->col_size;
+        c.bCalculated = d.shape.calculatedByColNum[pCol->col_num & 0xFF];
+        if (pCol->col_type == MDB_COMPLEX)
+            c.nComplexId = d.shape.complexIdByColNum[pCol->col_num & 0xFF];
         d.columns.push_back(c);
         d.colNums.push_back(pCol->col_num);
+    }
+    for (const CJetFile::IndexShape& shape : d.shape.indexes) {
+        Index index;
+        const unsigned char* pName = reinterpret_cast<const unsigned char*>(shape.rawName.data());
+        index.strName = d.Text(pName, shape.rawName.size()).GetBstrText();
+        index.nType = shape.nType;
+        index.flags = shape.flags;
+        for (const auto& col : shape.columns) {
+            const auto it =
+                std::find(d.colNums.begin(), d.colNums.end(), static_cast<int>(col.first));
+            if (it == d.colNums.end())
+                break;
+            index.columns.emplace_back(static_cast<int>(it - d.colNums.begin()), col.second);
+        }
+        if (!index.columns.empty() && index.columns.size() == shape.columns.size())
+            d.indexes.push_back(index);
     }
     return true;
 }
 
+const std::vector<CJetTableReader::Index>& CJetTableReader::GetIndexes() const {
+    return m_p->indexes;
+}
+
 const std::vector<CJetTableReader::Column>& CJetTableReader::GetColumns() const {
     return m_p->columns;
+}
+
+void CJetTableReader::SetResultType(int nIndex, int nJetType) {
+    Column& c = m_p->columns.at(static_cast<size_t>(nIndex));
+    c.nJetType = nJetType;
+    c.bResultTyped = true;
+    c.nDaoType = DaoTypeOfJetType(nJetType);
+    // The declared length of a calculated text counts the wrapper too.
+    const int nLength = nJetType == MDB_TEXT && c.nDeclaredLength > kCalcWrapperLength
+                            ? c.nDeclaredLength - kCalcWrapperLength
+                            : 0;
+    c.lSize = DaoSize(nJetType, nLength, m_p->pFile->IsJet3());
+}
+
+void CJetTableReader::SetComplexType(int nIndex, short nDaoType) {
+    m_p->columns.at(static_cast<size_t>(nIndex)).nDaoType = nDaoType;
+}
+
+long CJetTableReader::GetRowCount() const {
+    return static_cast<long>(m_p->shape.numRows);
 }
 
 int CJetTableReader::FindColumn(const char* pszName) const {
@@ -468,7 +551,7 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
         return false;
     const Column& col = d.columns[static_cast<size_t>(nIndex)];
     const Impl::Field& f = d.fields[static_cast<size_t>(nIndex)];
-    if (col.nJetType == MDB_BOOL) {
+    if (col.nJetType == MDB_BOOL && !col.bCalculated) {
         var = COleVariant::FromBool(!f.bNull);
         return true;
     }
@@ -478,17 +561,63 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
     }
     const unsigned char* p = d.row.data() + f.nStart;
     unsigned n = f.nSize;
-    if (d.shape.calculatedByColNum[d.colNums[static_cast<size_t>(nIndex)] & 0xFF]) {
-        // The computed value, behind a wrapper that gives its length at 16.
-        if (n < kCalcValueOffset || Get32(p + kCalcLengthOffset) > n - kCalcValueOffset) {
-            d.Damaged();
+    const int nScale = d.shape.scaleByColNum[d.colNums[static_cast<size_t>(nIndex)] & 0xFF];
+    if (!col.bCalculated)
+        return d.Decode(col.nJetType, nScale, p, n, var);
+
+    // A calculated column keeps the value last computed, of its result
+    // type, in a wrapper: 16 bytes, the value's length, the value, 3 bytes.
+    // A memo result is a long value whose contents are so wrapped.
+    std::string data;
+    if (col.nJetType == MDB_MEMO) {
+        if (n < 12)
+            return d.Damaged();
+        if (!d.ReadLong(p, n - 12, data))
             return false;
-        }
-        n = Get32(p + kCalcLengthOffset);
-        p += kCalcValueOffset;
+        p = reinterpret_cast<const unsigned char*>(data.data());
+        n = static_cast<unsigned>(data.size());
     }
-    auto need = [&](unsigned nBytes) { return n >= nBytes || d.Damaged(); };
+    if (n < kCalcValueOffset || Get32(p + kCalcLengthOffset) > n - kCalcValueOffset)
+        return d.Damaged();
+    n = Get32(p + kCalcLengthOffset);
+    p += kCalcValueOffset;
     switch (col.nJetType) {
+    case MDB_BOOL:
+        if (n < 1)
+            return d.Damaged();
+        var = COleVariant::FromBool(p[0] != 0);
+        return true;
+    case MDB_NUMERIC:
+        return ReadCalculatedDecimal(p, n, var) || d.Damaged();
+    case MDB_MEMO:
+        var = d.Text(p, n);
+        return true;
+    default:
+        // Without its result type (no properties name it), a value that is
+        // not of the declared type is handed over as its bytes.
+        if (!col.bResultTyped && FixedLength(col.nJetType) != 0 && FixedLength(col.nJetType) != n) {
+            var = COleVariant::FromBytes(std::vector<unsigned char>(p, p + n));
+            return true;
+        }
+        return d.Decode(col.nJetType, nScale, p, n, var);
+    }
+}
+
+COleVariant CJetTableReader::Impl::Text(const unsigned char* p, size_t n) const {
+    if (pFile->IsJet3())
+        return Jet3Text(p, n, pFile->TextCodePage());
+    return COleVariant::FromBstr(DecodeJet4Text(p, n));
+}
+
+bool CJetTableReader::Impl::Decode(int nJetType, int nScale, const unsigned char* p, unsigned n,
+                                   COleVariant& var) {
+    auto need = [&](unsigned nBytes) { return n >= nBytes || Damaged(); };
+    switch (nJetType) {
+    case MDB_BOOL:
+        if (!need(1))
+            return false;
+        var = COleVariant::FromBool(p[0] != 0);
+        return true;
     case MDB_BYTE:
         if (!need(1))
             return false;
@@ -500,6 +629,7 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
         var = COleVariant::FromI2(static_cast<short>(Get16(p)));
         return true;
     case MDB_LONGINT:
+    case MDB_COMPLEX:
         if (!need(4))
             return false;
         var = COleVariant::FromI4(static_cast<std::int32_t>(Get32(p)));
@@ -525,38 +655,30 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
         const std::uint64_t u = Get64(p);
         double dValue;
         std::memcpy(&dValue, &u, 8);
-        var = col.nJetType == MDB_DOUBLE ? COleVariant::FromR8(dValue)
-                                         : COleVariant::FromDate(dValue);
+        var = nJetType == MDB_DOUBLE ? COleVariant::FromR8(dValue) : COleVariant::FromDate(dValue);
         return true;
     }
     case MDB_TEXT:
-        if (d.pFile->IsJet3())
-            var = Jet3Text(p, n, d.pFile->TextCodePage());
-        else
-            var = COleVariant::FromBstr(DecodeJet4Text(p, n));
+        var = Text(p, n);
         return true;
     case MDB_MEMO:
     case MDB_OLE: {
         if (!need(12))
             return false;
         std::string data;
-        if (!d.ReadLong(p, n - 12, data))
+        if (!ReadLong(p, n - 12, data))
             return false;
         const unsigned char* q = reinterpret_cast<const unsigned char*>(data.data());
-        if (col.nJetType == MDB_OLE)
+        if (nJetType == MDB_OLE)
             var = COleVariant::FromBytes(std::vector<unsigned char>(q, q + data.size()));
-        else if (d.pFile->IsJet3())
-            var = Jet3Text(q, data.size(), d.pFile->TextCodePage());
         else
-            var = COleVariant::FromBstr(DecodeJet4Text(q, data.size()));
+            var = Text(q, data.size());
         return true;
     }
     case MDB_NUMERIC: {
         if (!need(17))
             return false;
         DECIMAL dec{};
-        const unsigned nScale =
-            d.shape.scaleByColNum[d.colNums[static_cast<size_t>(nIndex)] & 0xFF];
         dec.scale = static_cast<unsigned char>(nScale > 28 ? 28 : nScale);
         dec.sign = (p[0] & 0x80) != 0 ? DECIMAL_NEG : 0;
         // Four 32-bit words, the most significant first, each little-endian.
@@ -573,15 +695,8 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
         var = COleVariant::FromBstr(std::u16string(strDigits.begin(), strDigits.end()));
         return true;
     }
-    case kJetExtDateTime: {
-        DATE date = 0;
-        if (!ExtDateTimeToDate(p, n, date)) {
-            d.Damaged();
-            return false;
-        }
-        var = COleVariant::FromDate(date);
-        return true;
-    }
+    case kJetExtDateTime:
+        return ReadExtendedDate(p, n, var) || Damaged();
     default:
         // Binary, GUID and every other type: the bytes.
         var = COleVariant::FromBytes(std::vector<unsigned char>(p, p + n));

@@ -12,15 +12,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CJetTableReader {
 public:
     struct Column {
         CString strName;
-        int nJetType = 0;
+        int nJetType = 0; // of the values: a calculated column's result type
         short nDaoType = 0;
         long lSize = 0;
+        int nDeclaredLength = 0;      // the definition's column length
+        bool bCalculated = false;     // the row keeps the value last computed
+        bool bResultTyped = false;    // its result type is known
+        std::uint32_t nComplexId = 0; // of a complex column, 0 for others
     };
 
     CJetTableReader();
@@ -35,6 +40,23 @@ public:
     bool IsOpen() const;
 
     const std::vector<Column>& GetColumns() const;
+
+    struct Index {
+        CString strName;
+        int nType = 0;                             // 1 the primary key, 2 a foreign key's
+        unsigned char flags = 0;                   // 0x01 unique, 0x02 ignore nulls, 0x08 required
+        std::vector<std::pair<int, bool>> columns; // column (of GetColumns), ascending
+    };
+    // The table's indexes; one over a column the table no longer has is
+    // left out.
+    const std::vector<Index>& GetIndexes() const;
+    // A calculated column's values are of its result type, which the
+    // table's properties name; until it is set, that of its definition.
+    void SetResultType(int nIndex, int nJetType);
+    // The DAO type code of a complex column, found from the tables behind it.
+    void SetComplexType(int nIndex, short nDaoType);
+    // The number of rows the table's definition gives.
+    long GetRowCount() const;
     int FindColumn(const char* pszName) const; // case-insensitive, -1 when absent
 
     // Back to the start; then Next() positions on the first row.
@@ -58,6 +80,9 @@ bool DaoNamesEqual(const char* pszA, const char* pszB);
 
 // Decodes a text of a single- or double-byte Windows code page.
 std::u16string DecodeCodePage(const unsigned char* p, size_t nLength, int nCodePage);
+
+// The DAO type code and size of a column of a Jet type.
+short DaoTypeOfJetType(int nJetType);
 
 // Decodes a Jet 4 text (UCS-2LE, or compressed when it begins FF FE).
 std::u16string DecodeJet4Text(const unsigned char* p, size_t nLength);

@@ -590,15 +590,6 @@ std::string AesCbcName(unsigned nKeyBits) {
 
 } // namespace
 
-bool HasOfficeEncodingKey(const unsigned char* pHeader, std::size_t nPageSize) {
-    if (nPageSize < kOfficeEncodingKeyOffset + 4)
-        return false;
-    for (std::size_t i = 0; i < 4; ++i)
-        if (pHeader[kOfficeEncodingKeyOffset + i] != 0)
-            return true;
-    return false;
-}
-
 OfficeCryptStatus ParseAgileDescriptor(const char* pXml, std::size_t nLength,
                                        COfficeEncryption& enc) {
     XmlElement root;

@@ -106,10 +106,6 @@ enum class OfficeCryptStatus {
     kNoCipher,    // the cipher library cannot give an algorithm it needs
 };
 
-// Whether an unmasked header page of an Access 2007 or later file marks the
-// file as encrypted (its encoding key is not zero).
-bool HasOfficeEncodingKey(const unsigned char* pHeader, std::size_t nPageSize);
-
 // Reads the encryption description of an unmasked header page of nPageSize
 // bytes.
 OfficeCryptStatus ParseOfficeEncryption(const unsigned char* pHeader, std::size_t nPageSize,

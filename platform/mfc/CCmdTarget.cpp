@@ -6,7 +6,8 @@ CCmdTarget::CCmdTarget() = default;
 CCmdTarget::~CCmdTarget() = default;
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr}};
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        {0, 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr, nullptr, nullptr}};
     static const AFX_MSGMAP map = {nullptr, &entries[0]};
     return &map;
 }
@@ -30,11 +31,16 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(UINT nMessage, int nCode, UINT nID
     return nullptr;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID) {
-    const AFX_MSGMAP_ENTRY* p = FindEntry(WM_COMMAND, BN_CLICKED, nID);
-    if (!p || !p->pfn)
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
+    const AFX_MSGMAP_ENTRY* p = FindEntry(WM_COMMAND, nCode, nID);
+    if (p && p->pfn)
+        (this->*(p->pfn))();
+    else if (p && p->pfnRange)
+        (this->*(p->pfnRange))(nID);
+    else if (p && p->pfnUpdate && pCmdUI)
+        (this->*(p->pfnUpdate))(pCmdUI);
+    else
         return FALSE;
-    (this->*(p->pfn))();
     return TRUE;
 }
 

@@ -13,10 +13,13 @@
 #include "platform/mfc/MfcTypes.h"
 
 class CCmdTarget;
+class CCmdUI;
 
 typedef void (CCmdTarget::*AFX_PMSG)();
 typedef void (CCmdTarget::*AFX_PMSG_NOTIFY)(NMHDR*, LRESULT*);
 typedef void (CCmdTarget::*AFX_PMSG_MOUSE)(UINT, CPoint);
+typedef void (CCmdTarget::*AFX_PMSG_RANGE)(UINT);
+typedef void (CCmdTarget::*AFX_PMSG_UPDATE)(CCmdUI*);
 
 // The handler signatures that maps know.
 enum AfxSig {
@@ -24,6 +27,8 @@ enum AfxSig {
     AfxSig_vv,     // void ()
     AfxSig_vNMHDR, // void (NMHDR*, LRESULT*)
     AfxSig_vwp,    // void (UINT, CPoint)
+    AfxSig_vw,     // void (UINT): a command of a range, given its id
+    AfxSig_vCmdUI, // void (CCmdUI*): a command's update handler
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -35,6 +40,8 @@ struct AFX_MSGMAP_ENTRY {
     AFX_PMSG pfn;              // AfxSig_vv
     AFX_PMSG_NOTIFY pfnNotify; // AfxSig_vNMHDR
     AFX_PMSG_MOUSE pfnMouse;   // AfxSig_vwp
+    AFX_PMSG_RANGE pfnRange;   // AfxSig_vw
+    AFX_PMSG_UPDATE pfnUpdate; // AfxSig_vCmdUI
 };
 
 struct AFX_MSGMAP {
@@ -58,7 +65,7 @@ public:                                                                         
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                                          \
-    { 0, 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr }                                          \
+    { 0, 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr, nullptr, nullptr }                        \
     }                                                                                              \
     ;                                                                                              \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};  \
@@ -73,7 +80,36 @@ public:                                                                         
      AfxSig_vv,                                                                                    \
      static_cast<AFX_PMSG>(memberFxn),                                                             \
      nullptr,                                                                                      \
+     nullptr,                                                                                      \
+     nullptr,                                                                                      \
      nullptr},
+
+// The commands id to idLast, each given to the handler with its id.
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                    \
+    {WM_COMMAND,                                                                                   \
+     BN_CLICKED,                                                                                   \
+     static_cast<UINT>(id),                                                                        \
+     static_cast<UINT>(idLast),                                                                    \
+     AfxSig_vw,                                                                                    \
+     nullptr,                                                                                      \
+     nullptr,                                                                                      \
+     nullptr,                                                                                      \
+     static_cast<AFX_PMSG_RANGE>(memberFxn),                                                       \
+     nullptr},
+
+// The update handler of command id: sets whether its menu item can be
+// chosen and its mark, before the menu shows.
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                        \
+    {WM_COMMAND,                                                                                   \
+     CN_UPDATE_COMMAND_UI,                                                                         \
+     static_cast<UINT>(id),                                                                        \
+     static_cast<UINT>(id),                                                                        \
+     AfxSig_vCmdUI,                                                                                \
+     nullptr,                                                                                      \
+     nullptr,                                                                                      \
+     nullptr,                                                                                      \
+     nullptr,                                                                                      \
+     static_cast<AFX_PMSG_UPDATE>(memberFxn)},
 
 #define ON_BN_CLICKED(id, memberFxn) ON_COMMAND(id, memberFxn)
 
@@ -85,11 +121,14 @@ public:                                                                         
      AfxSig_vNMHDR,                                                                                \
      nullptr,                                                                                      \
      static_cast<AFX_PMSG_NOTIFY>(memberFxn),                                                      \
+     nullptr,                                                                                      \
+     nullptr,                                                                                      \
      nullptr},
 
 #define ON_WM_RBUTTONDOWN()                                                                        \
     {WM_RBUTTONDOWN, 0,       0,       0,                                                          \
-     AfxSig_vwp,     nullptr, nullptr, static_cast<AFX_PMSG_MOUSE>(&ThisClass::OnRButtonDown)},
+     AfxSig_vwp,     nullptr, nullptr, static_cast<AFX_PMSG_MOUSE>(&ThisClass::OnRButtonDown),     \
+     nullptr,        nullptr},
 
 class CCmdTarget : public CObject {
 public:
@@ -99,11 +138,13 @@ public:
     static CRuntimeClass* GetThisClass();
     CRuntimeClass* GetRuntimeClass() const override;
 
-    // Runs the command entry (ON_COMMAND / ON_BN_CLICKED) for nID found in
-    // this object's map chain. Returns TRUE when an entry handled it.
-    // Windows of the framework override it to route further (view, document,
-    // frame, application).
-    virtual BOOL OnCmdMsg(UINT nID);
+    // Runs the command entry (ON_COMMAND / ON_BN_CLICKED, ON_COMMAND_RANGE)
+    // for nID found in this object's map chain; with nCode
+    // CN_UPDATE_COMMAND_UI its update entry (ON_UPDATE_COMMAND_UI), given
+    // pCmdUI. Returns TRUE when an entry handled it. Windows of the
+    // framework override it to route further (view, document, frame,
+    // application).
+    virtual BOOL OnCmdMsg(UINT nID, int nCode = BN_CLICKED, CCmdUI* pCmdUI = nullptr);
 
     // Runs the ON_NOTIFY entry for (pHdr->idFrom, pHdr->code) of this
     // object's map chain; *pResult is the handler's result slot (0 when no

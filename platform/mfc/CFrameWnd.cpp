@@ -1,6 +1,7 @@
 #include "platform/mfc/CFrameWnd.h"
 
 #include "platform/mfc/CAppRegistry.h"
+#include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CView.h"
@@ -22,6 +23,17 @@ namespace {
 constexpr UINT kFirstPaneId = 0xE900;
 // The wx id of the first menu item.
 constexpr int kFirstMenuId = wxID_HIGHEST + 100;
+
+wxItemKind WxItemKind(MenuItemKind kind) {
+    switch (kind) {
+    case MenuItemKind::kCheck:
+        return wxITEM_CHECK;
+    case MenuItemKind::kRadio:
+        return wxITEM_RADIO;
+    default:
+        return wxITEM_NORMAL;
+    }
+}
 
 int WxKeyFromVirtualKey(WORD vk) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
@@ -132,17 +144,22 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
                 const MenuItemTemplate& item = popup.pItems[j];
                 if (item.nCmd == 0)
                     pPopup->AppendSeparator();
-                else {
-                    // wx menu ids stay below 0x7FFF: each item gets one of
-                    // its own, mapped back to the command.
-                    const int nWxId = kFirstMenuId + static_cast<int>(m_menuCommands.size());
-                    m_menuCommands.push_back(item.nCmd);
-                    pPopup->Append(nWxId, ToWx(item.pszText));
-                }
+                else if (item.nCmd == ID_FILE_MRU_FILE1) {
+                    // The place of the recent-file list: its entries, or
+                    // this item (disabled) while the list is empty.
+                    m_pRecentFileMenu = pPopup;
+                    m_nRecentFilePos = static_cast<int>(pPopup->GetMenuItemCount());
+                    m_strRecentFileNone = item.pszText;
+                    for (UINT nCmd = ID_FILE_MRU_FILE1; nCmd <= ID_FILE_MRU_FILE16; ++nCmd)
+                        AddMenuCommand(nCmd);
+                } else
+                    pPopup->Append(AddMenuCommand(item.nCmd), ToWx(item.pszText), wxEmptyString,
+                                   WxItemKind(item.kind));
             }
             pBar->Append(pPopup, ToWx(popup.pszText));
         }
         pFrame->SetMenuBar(pBar);
+        ShowRecentFiles();
     }
     if (const char* const* ppXpm = CAppRegistry::Get().FindIconXpm(nIDResource))
         pFrame->SetIcon(wxIcon(ppXpm));
@@ -159,6 +176,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
 
 void CFrameWnd::OnAttached() {
     m_pWx->Bind(wxEVT_MENU, &CFrameWnd::OnMenuEvent, this);
+    m_pWx->Bind(wxEVT_MENU_OPEN, &CFrameWnd::OnMenuOpen, this);
     m_pWx->Bind(wxEVT_CHAR_HOOK, &CFrameWnd::OnCharHook, this);
     m_pWx->Bind(wxEVT_CLOSE_WINDOW, &CFrameWnd::OnCloseEvent, this);
 }
@@ -206,6 +224,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
     } else if (m_pViewActive) {
         m_pViewActive->OnInitialUpdate();
     }
+    // The document's file may have joined the recent-file list meanwhile.
+    ShowRecentFiles();
     if (bMakeVisible && m_pWx) {
         CWinApp* pApp = AfxGetApp();
         ShowWindow(pApp ? pApp->m_nCmdShow : SW_SHOW);
@@ -255,13 +275,30 @@ void CFrameWnd::EnlargeWindow(const CSize& size) {
     RecalcLayout();
 }
 
-BOOL CFrameWnd::OnCmdMsg(UINT nID) {
-    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID))
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pCmdUI))
         return TRUE;
-    if (CWnd::OnCmdMsg(nID))
+    if (CWnd::OnCmdMsg(nID, nCode, pCmdUI))
         return TRUE;
     CWinApp* pApp = AfxGetApp();
-    return pApp && pApp->OnCmdMsg(nID);
+    return pApp && pApp->OnCmdMsg(nID, nCode, pCmdUI);
+}
+
+void CFrameWnd::UpdateMenuItems(wxMenu* pMenu) {
+    if (!pMenu)
+        return;
+    for (wxMenuItem* pItem : pMenu->GetMenuItems()) {
+        const UINT nCmd = GetMenuCommand(pItem->GetId());
+        if (nCmd == 0)
+            continue;
+        CCmdUI cmdUI(nCmd, pItem);
+        OnCmdMsg(nCmd, CN_UPDATE_COMMAND_UI, &cmdUI);
+    }
+}
+
+void CFrameWnd::OnMenuOpen(wxMenuEvent& event) {
+    UpdateMenuItems(event.GetMenu());
+    event.Skip();
 }
 
 UINT CFrameWnd::FindAccelerator(int nWxKeyCode, int nWxModifiers) const {
@@ -295,6 +332,39 @@ BOOL CFrameWnd::TranslateAccelerator(int nWxKeyCode, int nWxModifiers) {
 void CFrameWnd::OnCharHook(wxKeyEvent& event) {
     if (!TranslateAccelerator(event.GetKeyCode(), event.GetModifiers()))
         event.Skip();
+}
+
+int CFrameWnd::AddMenuCommand(UINT nCmd) {
+    // wx menu ids stay below 0x7FFF: each item gets one of its own, mapped
+    // back to the command.
+    m_menuCommands.push_back(nCmd);
+    return kFirstMenuId + static_cast<int>(m_menuCommands.size()) - 1;
+}
+
+void CFrameWnd::ShowRecentFiles() {
+    if (!m_pRecentFileMenu)
+        return;
+    for (; m_nRecentFileItems > 0; --m_nRecentFileItems)
+        m_pRecentFileMenu->Destroy(m_pRecentFileMenu->FindItemByPosition(m_nRecentFilePos));
+    CWinApp* pApp = AfxGetApp();
+    const int nFiles = std::min(pApp ? pApp->GetRecentFileCount() : 0,
+                                static_cast<int>(ID_FILE_MRU_FILE16 - ID_FILE_MRU_FILE1 + 1));
+    for (int i = 0; i < nFiles; ++i) {
+        // "&1 /path/file.db": the number is the entry's key.
+        wxString path = ToWx(pApp->GetRecentFile(i));
+        path.Replace("&", "&&");
+        m_pRecentFileMenu->Insert(static_cast<size_t>(m_nRecentFilePos + i),
+                                  GetMenuWxId(ID_FILE_MRU_FILE1 + static_cast<UINT>(i)),
+                                  wxString::Format("&%d %s", i + 1, path));
+    }
+    m_nRecentFileItems = nFiles;
+    if (nFiles == 0) {
+        m_pRecentFileMenu
+            ->Insert(static_cast<size_t>(m_nRecentFilePos), GetMenuWxId(ID_FILE_MRU_FILE1),
+                     ToWx(m_strRecentFileNone))
+            ->Enable(false);
+        m_nRecentFileItems = 1;
+    }
 }
 
 UINT CFrameWnd::GetMenuCommand(int nWxId) const {

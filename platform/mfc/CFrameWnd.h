@@ -17,6 +17,8 @@ class wxFrame;
 class wxKeyEvent;
 class wxCommandEvent;
 class wxCloseEvent;
+class wxMenu;
+class wxMenuEvent;
 
 class CFrameWnd : public CWnd {
 public:
@@ -58,7 +60,10 @@ public:
     void EnlargeWindow(const CSize& size);
 
     // Command routing: view (and document), frame, application.
-    BOOL OnCmdMsg(UINT nID) override;
+    BOOL OnCmdMsg(UINT nID, int nCode = BN_CLICKED, CCmdUI* pCmdUI = nullptr) override;
+    // Runs the update handlers of the commands of a menu's items (as when
+    // it opens): whether each can be chosen, and its mark.
+    void UpdateMenuItems(wxMenu* pMenu);
     // Looks the key up in the accelerator table; when found and some
     // target handles the command, runs it and returns TRUE. wxKeyCode and
     // wxModifiers are wx's (WXK_*, wxMOD_*).
@@ -76,6 +81,11 @@ public:
     // item (0 / wxID_NONE when there is none).
     UINT GetMenuCommand(int nWxId) const;
     int GetMenuWxId(UINT nCmd) const;
+    // Shows the application's recent-file list in the menu, in place of
+    // the menu resource's item ID_FILE_MRU_FILE1: entry i as "&<i+1>
+    // <path>" with the command ID_FILE_MRU_FILE1 + i, or that item
+    // disabled while the list is empty.
+    void ShowRecentFiles();
     // The frame's title: the first part of the document template's string.
     CString m_strTitle;
 
@@ -89,7 +99,18 @@ protected:
     void OnAttached() override;
 
 private:
+    // Gives a command a wx menu id of its own; that id.
+    int AddMenuCommand(UINT nCmd);
+
+    // Where the recent-file list shows: its menu, the position of its first
+    // item, the number of items it has there and the text while it is empty.
+    wxMenu* m_pRecentFileMenu = nullptr;
+    int m_nRecentFilePos = 0;
+    int m_nRecentFileItems = 0;
+    CString m_strRecentFileNone;
+
     void OnMenuEvent(wxCommandEvent& event);
+    void OnMenuOpen(wxMenuEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnCloseEvent(wxCloseEvent& event);
 };

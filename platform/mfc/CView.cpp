@@ -44,10 +44,10 @@ BOOL CView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const CRect& rect, CWnd* pPa
 
 void CView::OnInitialUpdate() {}
 
-BOOL CView::OnCmdMsg(UINT nID) {
-    if (CWnd::OnCmdMsg(nID))
+BOOL CView::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
+    if (CWnd::OnCmdMsg(nID, nCode, pCmdUI))
         return TRUE;
-    return m_pDocument ? m_pDocument->OnCmdMsg(nID) : FALSE;
+    return m_pDocument ? m_pDocument->OnCmdMsg(nID, nCode, pCmdUI) : FALSE;
 }
 
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) {

@@ -22,8 +22,9 @@ public:
                         CCreateContext* pContext = nullptr);
     virtual void OnInitialUpdate();
 
-    // Routes a command to the view's map, then to its document.
-    BOOL OnCmdMsg(UINT nID) override;
+    // Routes a command (or its update) to the view's map, then to its
+    // document.
+    BOOL OnCmdMsg(UINT nID, int nCode = BN_CLICKED, CCmdUI* pCmdUI = nullptr) override;
 
     // Printing: OnFilePrint is the standard print command (Ctrl+P). It
     // calls OnPreparePrinting (which calls DoPreparePrinting: the print

@@ -10,8 +10,10 @@
 #include "platform/mfc/WxText.h"
 
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -33,12 +35,18 @@ wxString UserConfigDir() {
     return home + "/.config";
 }
 
+// Where SetRegistryKey keeps the profile.
+wxString RegistryKeyProfile(const CString& strKey, const CString& strProfileName) {
+    return UserConfigDir() + "/" + ToWx(strKey) + "/" + ToWx(strProfileName) + ".ini";
+}
+
 } // namespace
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) {
@@ -107,8 +115,28 @@ void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
     m_pszRegistryKey = m_strRegistryKey;
     m_strProfileName = AfxGetAppName();
     m_pszProfileName = m_strProfileName;
-    const wxString dir = UserConfigDir() + "/" + ToWx(m_strRegistryKey);
-    const wxString file = dir + "/" + ToWx(m_strProfileName) + ".ini";
+    OpenProfile(RegistryKeyProfile(m_strRegistryKey, m_strProfileName));
+}
+
+void CWinApp::SetConfigProfile(LPCTSTR lpszFormerRegistryKey) {
+    const wxString name = wxString::FromUTF8(CAppRegistry::Get().GetAppName());
+    const wxString file = UserConfigDir() + "/" + name + "/" + name + ".ini";
+    const wxString former =
+        RegistryKeyProfile(lpszFormerRegistryKey ? lpszFormerRegistryKey : "", AfxGetAppName());
+    if (!wxFileExists(file) && wxFileExists(former)) {
+        // Moved, not copied: the former place no longer takes changes that
+        // would then be lost. Its folder goes when nothing else is in it.
+        wxLogNull noMessages;
+        wxFileName::Mkdir(wxFileName(file).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        if (wxRenameFile(former, file, false))
+            wxFileName::Rmdir(wxFileName(former).GetPath());
+    }
+    m_strProfileName = FromWx(name);
+    m_pszProfileName = m_strProfileName;
+    OpenProfile(file);
+}
+
+void CWinApp::OpenProfile(const wxString& file) {
     m_strProfilePath = file.utf8_string();
     m_pConfig = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, file, wxEmptyString,
                                                wxCONFIG_USE_LOCAL_FILE);
@@ -146,8 +174,22 @@ void CWinApp::SaveStdProfileSettings() {
 }
 
 void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
-    if (m_pRecentFiles && lpszPathName && *lpszPathName)
-        m_pRecentFiles->AddFileToHistory(PathToWx(lpszPathName));
+    if (!m_pRecentFiles || !lpszPathName || !*lpszPathName)
+        return;
+    m_pRecentFiles->AddFileToHistory(PathToWx(lpszPathName));
+    ShowRecentFiles();
+}
+
+void CWinApp::RemoveFromRecentFileList(int nIndex) {
+    if (nIndex < 0 || nIndex >= GetRecentFileCount())
+        return;
+    m_pRecentFiles->RemoveFileFromHistory(static_cast<size_t>(nIndex));
+    ShowRecentFiles();
+}
+
+void CWinApp::ShowRecentFiles() {
+    if (auto* pFrame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
+        pFrame->ShowRecentFiles();
 }
 
 int CWinApp::GetRecentFileCount() const {
@@ -246,6 +288,14 @@ void CWinApp::OnFileOpen() {
     if (dlg.DoModal() != IDOK)
         return;
     OpenDocumentFile(dlg.GetPathName());
+}
+
+void CWinApp::OnOpenRecentFile(UINT nID) {
+    const int nIndex = static_cast<int>(nID - ID_FILE_MRU_FILE1);
+    if (nIndex < 0 || nIndex >= GetRecentFileCount())
+        return;
+    if (!OpenDocumentFile(GetRecentFile(nIndex)))
+        RemoveFromRecentFileList(nIndex);
 }
 
 void CWinApp::OnAppExit() {

@@ -3,9 +3,15 @@
 //
 // The profile: SetRegistryKey(key) places the settings in the file
 // "<config>/<key>/<app title>.ini", <config> being $XDG_CONFIG_HOME when set
-// (and absolute), else $HOME/.config. LoadStdProfileSettings reads the
-// recent-file list (section "Recent File List", keys file1..fileN) from it;
-// ExitInstance writes it back.
+// (and absolute), else $HOME/.config; SetConfigProfile places them in
+// "<config>/<name>/<name>.ini" instead, <name> being the program's system
+// name. LoadStdProfileSettings reads the recent-file list (section "Recent
+// File List", keys file1..fileN) from it; ExitInstance writes it back.
+//
+// The recent-file list shows in the menu where the menu resource has the
+// item ID_FILE_MRU_FILE1 (see CFrameWnd); choosing an entry opens its file
+// through OpenDocumentFile, and an entry whose file cannot be opened leaves
+// the list.
 #pragma once
 
 #include "platform/mfc/CCmdTarget.h"
@@ -21,6 +27,7 @@ class CDocument;
 class CCommandLineInfo;
 class wxFileConfig;
 class wxFileHistory;
+class wxString;
 
 class CWinApp : public CCmdTarget {
 public:
@@ -34,6 +41,12 @@ public:
     virtual int ExitInstance();
 
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
+    // The profile in the user's configuration folder the XDG way:
+    // "<config>/<name>/<name>.ini", <name> being the system name that the
+    // program registered (CAppRegistry::SetAppName). When there is no
+    // profile there yet but one where SetRegistryKey(lpszFormerKey) keeps
+    // it, that one is moved there first: its settings carry over once.
+    void SetConfigProfile(LPCTSTR lpszFormerRegistryKey);
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     void SaveStdProfileSettings();
     void AddDocTemplate(CDocTemplate* pTemplate);
@@ -42,6 +55,7 @@ public:
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
     void AddToRecentFileList(LPCTSTR lpszPathName);
+    void RemoveFromRecentFileList(int nIndex);
     // Profile values of the application's section.
     CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
     BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
@@ -58,6 +72,8 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();
+    // ID_FILE_MRU_FILE1 + i: opens entry i of the recent-file list.
+    void OnOpenRecentFile(UINT nID);
 
     CWnd* m_pMainWnd = nullptr;
     int m_nCmdShow = 1; // SW_SHOWNORMAL
@@ -75,6 +91,10 @@ public:
     void ResetForRestart();
 
 private:
+    void OpenProfile(const wxString& file);
+    // Shows the recent-file list in the main frame's menu again.
+    void ShowRecentFiles();
+
     CString m_strAppName;
     CString m_strRegistryKey;
     CString m_strProfileName;

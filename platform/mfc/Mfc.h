@@ -3,6 +3,7 @@
 
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CCmdTarget.h"
+#include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CCommandLineInfo.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CDataExchange.h"

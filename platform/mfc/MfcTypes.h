@@ -123,6 +123,8 @@ constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr int BN_CLICKED = 0;
+// The code of a command's update handler in a message map.
+constexpr int CN_UPDATE_COMMAND_UI = -1;
 
 // Mouse key flags of button messages.
 constexpr UINT MK_LBUTTON = 0x0001;
@@ -199,6 +201,9 @@ constexpr UINT ID_FILE_SAVE_AS = 57604;
 constexpr UINT ID_FILE_PRINT = 57607;
 constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+// The entries of the recent-file list in the menu.
+constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+constexpr UINT ID_FILE_MRU_FILE16 = 57631;
 constexpr UINT ID_EDIT_COPY = 57634;
 constexpr UINT ID_EDIT_CUT = 57635;
 constexpr UINT ID_EDIT_PASTE = 57637;

@@ -50,10 +50,14 @@ struct DlgTemplate {
 };
 
 // A menu: pop-ups with their items; a command of 0 with no text is a
-// separator.
+// separator. An item may show a mark, set by its command's update handler
+// (ON_UPDATE_COMMAND_UI): a check mark, or the mark of one of a group of
+// radio items next to each other, of which one is marked.
+enum class MenuItemKind { kPlain, kCheck, kRadio };
 struct MenuItemTemplate {
     const char* pszText;
     UINT nCmd;
+    MenuItemKind kind = MenuItemKind::kPlain;
 };
 struct MenuPopupTemplate {
     const char* pszText;

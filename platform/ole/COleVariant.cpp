@@ -88,12 +88,29 @@ COleVariant COleVariant::FromDecimal(const DECIMAL& dec) {
     return v;
 }
 
+COleVariant COleVariant::FromExtendedDate(DATE approx, long long nDays, long long nTicks) {
+    COleVariant v = FromDate(approx);
+    v.m_bExtendedDate = true;
+    v.m_nExtDays = nDays;
+    v.m_nExtTicks = nTicks;
+    return v;
+}
+
+bool COleVariant::GetExtendedDate(long long& nDays, long long& nTicks) const noexcept {
+    if (vt != VT_DATE || !m_bExtendedDate)
+        return false;
+    nDays = m_nExtDays;
+    nTicks = m_nExtTicks;
+    return true;
+}
+
 void COleVariant::Clear() noexcept {
     vt = VT_EMPTY;
     dblVal = 0;
     m_bstr.clear();
     m_bytes.clear();
     m_decimal = DECIMAL{};
+    m_bExtendedDate = false;
 }
 
 CString COleVariant::GetBstrText() const {

@@ -41,6 +41,11 @@ public:
     static COleVariant FromBstr(std::u16string s);
     static COleVariant FromBytes(std::vector<unsigned char> bytes);
     static COleVariant FromDecimal(const DECIMAL& dec);
+    // A date of seven decimals of seconds (Access's Date/Time Extended): a
+    // VT_DATE as near as a DATE comes, which also keeps the exact value,
+    // days since 1 January of the year 1 and 100-nanosecond units of the
+    // day.
+    static COleVariant FromExtendedDate(DATE approx, long long nDays, long long nTicks);
 
     void Clear() noexcept;
 
@@ -55,10 +60,16 @@ public:
     const DECIMAL& GetDecimal() const noexcept { return m_decimal; }
     void GetDecimalBytes(unsigned char abBytes[16]) const noexcept;
 
+    // VT_DATE made by FromExtendedDate: true, and its exact value.
+    bool GetExtendedDate(long long& nDays, long long& nTicks) const noexcept;
+
 private:
     std::u16string m_bstr;
     std::vector<unsigned char> m_bytes;
     DECIMAL m_decimal{};
+    bool m_bExtendedDate = false;
+    long long m_nExtDays = 0;
+    long long m_nExtTicks = 0;
 };
 
 // UTF-16 to the program's text, UTF-8 ('?' for a lone surrogate).

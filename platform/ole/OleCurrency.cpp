@@ -18,6 +18,12 @@ CString OleLocaleDecimalPoint() {
 }
 
 CString OleCurrencyToText(const CY& cy) {
+    // A point of one ASCII character, as most locales have, is used as it
+    // stands.
+    const char* psz = nl_langinfo(RADIXCHAR);
+    if (psz != nullptr && psz[0] != '\0' && static_cast<unsigned char>(psz[0]) < 0x80 &&
+        psz[1] == '\0')
+        return OleCurrencyToText(cy, psz);
     const CString strPoint = OleLocaleDecimalPoint();
     return OleCurrencyToText(cy, strPoint);
 }
@@ -30,18 +36,34 @@ CString OleCurrencyToText(const CY& cy, const char* pszDecimalPoint) {
     const unsigned long long nWhole = nAbs / 10000;
     unsigned int nFraction = static_cast<unsigned int>(nAbs % 10000);
 
-    CString strText;
-    strText.Format("%s%llu", bNegative ? "-" : "", nWhole);
+    // Written straight into one buffer: printf is slow for the many values
+    // of a table.
+    char sz[64];
+    char* p = sz + 24;
+    char* pEnd = p;
+    unsigned long long n = nWhole;
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (bNegative)
+        *--p = '-';
     if (nFraction != 0) {
         int nDigits = 4;
         while (nFraction % 10 == 0) {
             nFraction /= 10;
             --nDigits;
         }
-        strText += pszDecimalPoint != nullptr ? pszDecimalPoint : ".";
-        CString strFraction;
-        strFraction.Format("%0*u", nDigits, nFraction);
-        strText += strFraction;
+        // A locale's point is a character or two; room is kept for four
+        // digits after it.
+        const char* pszPoint = pszDecimalPoint != nullptr ? pszDecimalPoint : ".";
+        for (const char* q = pszPoint; *q != '\0' && pEnd < sz + sizeof sz - 4; ++q)
+            *pEnd++ = *q;
+        for (int i = nDigits - 1; i >= 0; --i) {
+            pEnd[i] = static_cast<char>('0' + nFraction % 10);
+            nFraction /= 10;
+        }
+        pEnd += nDigits;
     }
-    return strText;
+    return CString(p, static_cast<int>(pEnd - p));
 }

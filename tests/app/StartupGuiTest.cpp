@@ -2,6 +2,7 @@
 // form, in an empty temporary folder.
 #include "AppTestFixture.h"
 #include "ExpectMessageBox.h"
+#include "TestDbFile.h"
 #include "TestFiles.h"
 #include "platform/htmlhelp/HtmlHelpViewer.h"
 #include "platform/mfc/TestSeams.h"
@@ -52,8 +53,14 @@ TEST_F(StartupTest, MenuOfTheMainFrame) {
     ASSERT_EQ(2u, pBar->GetMenuCount());
     EXPECT_EQ(wxString::FromUTF8(u8"ﾌｧｲﾙ(&F)"), pBar->GetMenuLabel(0));
     EXPECT_EQ(wxString::FromUTF8(u8"ﾍﾙﾌﾟ(&H)"), pBar->GetMenuLabel(1));
-    EXPECT_EQ(wxString::FromUTF8(u8"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"),
-              pBar->GetMenu(0)->FindItemByPosition(0)->GetItemLabel());
+    // The File menu: open, the recent-file list (empty: its place, which
+    // cannot be chosen), exit.
+    std::vector<std::string> labels;
+    for (wxMenuItem* pItem : pBar->GetMenu(0)->GetMenuItems())
+        labels.push_back(pItem->IsSeparator() ? "-" : pItem->GetItemLabel().utf8_string());
+    EXPECT_EQ(labels, (std::vector<std::string>{u8"開く(&O)...\tCtrl+O", "-", u8"最近使ったﾌｧｲﾙ",
+                                                "-", u8"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}));
+    EXPECT_FALSE(pBar->GetMenu(0)->FindItemByPosition(2)->IsEnabled());
     EXPECT_EQ(wxString::FromUTF8(u8"HTMLヘルプの表示"),
               pBar->GetMenu(1)->FindItemByPosition(0)->GetItemLabel());
 }
@@ -149,16 +156,15 @@ TEST_F(StartupFailureTest, SocketsThatCannotStartShowMessage104) {
     EXPECT_FALSE(std::filesystem::exists(m_pDir->Path() + "/sample.db"));
 }
 
-TEST_F(StartupFailureTest, ReadableCommandLineFileIsTheEmptyDocument) {
-    const std::string strFile = m_pDir->File(u8"文書.txt");
-    WriteFile(strFile, "anything");
+TEST_F(StartupFailureTest, CommandLineDatabaseIsTheFileOfTheEmptyDocument) {
+    const std::string strFile = m_pDir->File(u8"文書.db");
+    ASSERT_EQ("", testdb::ShellSql(strFile, "CREATE TABLE t(a);"));
     ASSERT_TRUE(StartApp({strFile}));
     ASSERT_NE(nullptr, Doc());
     EXPECT_EQ(strFile, std::string(Doc()->GetPathName()));
-    EXPECT_EQ("anything", ReadFile(strFile));
-    // The database shown is still sample.db of the current folder.
-    EXPECT_EQ(m_pDir->Path() + "/sample.db",
-              std::string(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
+    // The database shown is the file, named without its folder.
+    EXPECT_EQ(u8"文書.db", std::string(View()->GetDlgItem(IDC_DB_NAME)->GetWindowText()));
+    EXPECT_FALSE(std::filesystem::exists(m_pDir->Path() + "/sample.db"));
     EXPECT_EQ("TableForge", Frame()->GetWxFrame()->GetTitle());
 }
 
@@ -168,7 +174,10 @@ TEST_F(StartupFailureTest, CommandLineFileThatCannotBeOpenedEndsTheProgram) {
     wxTEST_DIALOG(bStarted = StartApp({m_pDir->File("missing.db")}),
                   ExpectMessageBox(wxID_OK, &seen));
     EXPECT_FALSE(bStarted);
-    EXPECT_EQ(wxString::FromUTF8(u8"ドキュメントを開くことができません。"), seen.message);
+    EXPECT_EQ(wxString::FromUTF8("'" + m_pDir->File("missing.db") +
+                                 u8"' をデータベースとして開けません。\n"
+                                 "unable to open database file"),
+              seen.message);
     EXPECT_EQ("TABFORGE", seen.caption);
     Pump();
     EXPECT_TRUE(wxTopLevelWindows.empty());

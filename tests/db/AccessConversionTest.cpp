@@ -6,6 +6,7 @@
 #include "db/accesstable.h"
 #include "db/conversionlog.h"
 #include "db/sqliteaccess.h"
+#include "db/sqliteconnection.h"
 
 #include "FileSizeLimit.h"
 #include "TestDbFile.h"
@@ -70,11 +71,13 @@ AccessField Field(const char* pszName, const char* pszType) {
 
 class AccessTable : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_strSaved = theSqlite.m_strDbPath;
-        theSqlite.m_strDbPath = m_dir.File("new.db").c_str();
+    // Makes the table on a connection of its own, as the conversion does.
+    AccessTableMade Make(const char* pszTable, int nDefinition,
+                         const std::vector<AccessField>& fields, std::vector<CString>& made,
+                         const CString& strConstraints = CString()) {
+        SqliteDb db(OpenDatabase(Db().c_str()));
+        return MakeAccessTable(db.get(), pszTable, nDefinition, fields, strConstraints, made);
     }
-    void TearDown() override { theSqlite.m_strDbPath = m_strSaved; }
     std::string Db() const { return m_dir.File("new.db"); }
     std::string Sql(const std::string& strName) const {
         const testdb::Rows rows =
@@ -83,7 +86,6 @@ protected:
     }
 
     TestTempDir m_dir;
-    CString m_strSaved;
 };
 
 struct FormCase {
@@ -96,24 +98,32 @@ struct FormCase {
 
 TEST_F(AccessTable, ThreeForms) {
     const FormCase cases[] = {
+        // One declared type per kind of Access type.
         {"People",
-         {Field("ID", "4"), Field("Name", "10")},
+         {Field("ID", "4"), Field("Name", "10"), Field("Flag", "1"), Field("Small", "2"),
+          Field("Count", "3"), Field("Price", "5"), Field("Ratio", "6"), Field("Amount", "7"),
+          Field("Day", "8"), Field("Raw", "9"), Field("Picture", "11"), Field("Remark", "12"),
+          Field("Key", "15"), Field("Big", "16"), Field("Exact", "20")},
          1,
          "People",
-         "CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT)"},
+         "CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"Flag\" TEXT, \"Small\" "
+         "INTEGER, \"Count\" INTEGER, \"Price\" NUMERIC, \"Ratio\" REAL, \"Amount\" REAL, "
+         "\"Day\" TEXT, \"Raw\" BLOB, \"Picture\" BLOB, \"Remark\" TEXT, \"Key\" TEXT, \"Big\" "
+         "INTEGER, \"Exact\" NUMERIC)"},
         // Field names that differ only in letter case are one name to SQLite.
+        // Numbered columns have no declared type: each value keeps its kind.
         {"Twice",
          {Field("a", "4"), Field("A", "10")},
          2,
          "Twice",
-         "CREATE TABLE \"Twice\" (F0 TEXT, F1 TEXT)"},
-        {"sqlite_data", {Field("ID", "4")}, 3, "Table8", "CREATE TABLE \"Table8\" (F0 TEXT)"},
+         "CREATE TABLE \"Twice\" (F0, F1)"},
+        {"sqlite_data", {Field("ID", "4")}, 3, "Table8", "CREATE TABLE \"Table8\" (F0)"},
         // The numbered name is taken now: a suffix.
-        {"sqlite_more", {Field("ID", "4")}, 3, "Table8_1", "CREATE TABLE \"Table8_1\" (F0 TEXT)"},
+        {"sqlite_more", {Field("ID", "4")}, 3, "Table8_1", "CREATE TABLE \"Table8_1\" (F0)"},
     };
     std::vector<CString> made;
     for (const FormCase& c : cases) {
-        const AccessTableMade table = MakeAccessTable(theSqlite, c.pszTable, 8, c.fields, made);
+        const AccessTableMade table = Make(c.pszTable, 8, c.fields, made);
         EXPECT_EQ(table.nForm, c.nForm) << c.pszTable;
         EXPECT_EQ(std::string(table.strName), c.pszName) << c.pszTable;
         EXPECT_TRUE(table.strError.IsEmpty()) << c.pszTable;
@@ -126,12 +136,12 @@ TEST_F(AccessTable, ThreeForms) {
 TEST_F(AccessTable, DropsOnlyTablesOfEarlierRuns) {
     ASSERT_EQ(testdb::ExecSql(Db(), "CREATE TABLE Old (x); INSERT INTO Old VALUES (1);"), "");
     std::vector<CString> made;
-    AccessTableMade table = MakeAccessTable(theSqlite, "Old", 1, {Field("N", "4")}, made);
+    AccessTableMade table = Make("Old", 1, {Field("N", "4")}, made);
     EXPECT_EQ(table.nForm, 1);
     EXPECT_EQ(Sql("Old"), "CREATE TABLE \"Old\" (\"N\" INTEGER)");
     ASSERT_EQ(testdb::ExecSql(Db(), "INSERT INTO Old VALUES (5);"), "");
 
-    table = MakeAccessTable(theSqlite, "Old", 2, {Field("N", "4")}, made);
+    table = Make("Old", 2, {Field("N", "4")}, made);
     EXPECT_EQ(table.nForm, 3);
     EXPECT_EQ(std::string(table.strName), "Table2");
     EXPECT_EQ(testdb::TableRows(Db(), "Old"), std::vector<std::string>{"5"});
@@ -139,12 +149,74 @@ TEST_F(AccessTable, DropsOnlyTablesOfEarlierRuns) {
 
 // A database that cannot be written: no form is made, SQLite's error says why.
 TEST_F(AccessTable, UnwritableDatabaseGivesError) {
-    theSqlite.m_strDbPath = m_dir.File("missing/new.db").c_str();
+    ASSERT_EQ(testdb::ExecSql(Db(), "CREATE TABLE x (a)"), "");
     std::vector<CString> made;
-    const AccessTableMade table = MakeAccessTable(theSqlite, "T", 0, {Field("N", "4")}, made);
+    SqliteDb db;
+    sqlite3* p = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Db().c_str(), &p, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    db.reset(p);
+    const AccessTableMade table = MakeAccessTable(db.get(), "T", 0, {Field("N", "4")}, "", made);
     EXPECT_EQ(table.nForm, 0);
-    EXPECT_FALSE(table.strError.IsEmpty());
+    EXPECT_NE(std::string(table.strError).find("readonly"), std::string::npos) << table.strError;
     EXPECT_TRUE(made.empty());
+}
+
+// The constraints go into form 1 only: foreign keys with their cascades.
+TEST_F(AccessTable, ForeignKeysInFormOneOnly) {
+    const CString strKeys =
+        ForeignKeyClause({"CustomerID"}, "Customers", {"ID"}, true, AccessOnDelete::kCascade) +
+        ForeignKeyClause({"A", "B"}, "Pairs", {"X", "Y"}, false, AccessOnDelete::kSetNull);
+    std::vector<CString> made;
+    EXPECT_EQ(Make("Orders", 1, {Field("CustomerID", "4"), Field("A", "4"), Field("B", "10")}, made,
+                   strKeys)
+                  .nForm,
+              1);
+    EXPECT_EQ(Sql("Orders"),
+              "CREATE TABLE \"Orders\" (\"CustomerID\" INTEGER, \"A\" INTEGER, \"B\" TEXT, "
+              "FOREIGN KEY (\"CustomerID\") REFERENCES \"Customers\"(\"ID\") ON UPDATE CASCADE ON "
+              "DELETE CASCADE, FOREIGN KEY (\"A\", \"B\") REFERENCES \"Pairs\"(\"X\", \"Y\") ON "
+              "DELETE SET NULL)");
+    EXPECT_EQ(Make("Twice", 2, {Field("a", "4"), Field("A", "4")}, made, strKeys).nForm, 2);
+    EXPECT_EQ(Sql("Twice"), "CREATE TABLE \"Twice\" (F0, F1)");
+}
+
+TEST(AccessSchema, IndexStatementsAndFreeNames) {
+    EXPECT_EQ(
+        std::string(CreateIndexSql("T_PrimaryKey", "T", {{"a", false}, {"b\"c", true}}, true)),
+        "CREATE UNIQUE INDEX \"T_PrimaryKey\" ON \"T\" (\"a\", \"b\"\"c\" DESC)");
+    EXPECT_EQ(std::string(CreateIndexSql("T_x", "T", {{"a", false}}, false)),
+              "CREATE INDEX \"T_x\" ON \"T\" (\"a\")");
+    TestTempDir dir;
+    const std::string strDb = dir.File("names.db");
+    ASSERT_EQ(testdb::ExecSql(strDb, "CREATE TABLE t_x (a); CREATE INDEX T_X_1 ON t_x (a);"), "");
+    SqliteDb db(OpenDatabase(strDb.c_str()));
+    EXPECT_EQ(std::string(FreeSchemaName(db.get(), "free")), "free");
+    EXPECT_EQ(std::string(FreeSchemaName(db.get(), "T_x")), "T_x_2");
+}
+
+// Rows whose parent is missing, by table, rowid and parent; a parent key
+// without a unique index is SQLite's error.
+TEST(AccessSchema, ForeignKeyCheck) {
+    TestTempDir dir;
+    const std::string strDb = dir.File("fk.db");
+    ASSERT_EQ(testdb::ExecSql(
+                  strDb, "CREATE TABLE p (id INTEGER); CREATE UNIQUE INDEX p_id ON p (id);"
+                         "CREATE TABLE c (pid, FOREIGN KEY (pid) REFERENCES p(id));"
+                         "CREATE TABLE d (x, FOREIGN KEY (x) REFERENCES q(y));"
+                         "CREATE TABLE q (y);"
+                         "INSERT INTO p VALUES (1); INSERT INTO c VALUES (1), (2), (NULL), (3);"),
+              "");
+    CString strError;
+    const std::vector<ForeignKeyViolation> violations =
+        CheckForeignKeys(strDb.c_str(), "c", strError);
+    EXPECT_TRUE(strError.IsEmpty()) << strError;
+    ASSERT_EQ(violations.size(), 2u);
+    EXPECT_EQ(std::string(violations[0].strTable), "c");
+    EXPECT_EQ(violations[0].nRowId, 2);
+    EXPECT_EQ(std::string(violations[0].strParent), "p");
+    EXPECT_EQ(violations[1].nRowId, 4);
+    EXPECT_TRUE(CheckForeignKeys(strDb.c_str(), "d", strError).empty());
+    EXPECT_NE(std::string(strError).find("mismatch"), std::string::npos) << strError;
 }
 
 class AccessRowCopy : public ::testing::Test {
@@ -154,42 +226,36 @@ protected:
     TestTempDir m_dir;
 };
 
-TEST_F(AccessRowCopy, LongTexts) {
-    struct Case {
-        const char* pszText;
-        bool bNumber;
-        const char* pszStored;
-    } cases[] = {
-        {"7", true, "integer:7"},
-        {"-12", true, "integer:-12"},
-        {"NULL", true, "null:<null>"},
-        {"2147483647", true, "integer:2147483647"},
-        {"1.5", false, ""},
-        {"", false, ""},
-        {"-", false, ""},
-        {"abc", false, ""},
-        {"99999999999999999999", false, ""},
-    };
-    MakeTable("CREATE TABLE T (n INTEGER)");
+// Every value keeps its storage class and every byte: zero bytes in a
+// BLOB, an empty BLOB that is no NULL, 64-bit integers, reals to the last
+// bit. The rows written are counted.
+TEST_F(AccessRowCopy, ValuesKeepTheirKinds) {
+    MakeTable("CREATE TABLE T (v)");
     CAccessRowCopy copy;
     ASSERT_EQ(std::string(copy.Begin(Db().c_str())), "");
     ASSERT_EQ(std::string(copy.Prepare("T", 1)), "");
-    std::vector<std::string> expected;
-    for (const Case& c : cases) {
-        const CString s = c.pszText;
-        EXPECT_EQ(copy.BindLong(0, s), c.bNumber) << c.pszText;
-        if (c.bNumber) {
-            EXPECT_EQ(std::string(copy.Insert()), "");
-            expected.push_back(c.pszStored);
-        } else {
-            copy.Skip();
-        }
-    }
+    const std::string strBytes("\x00\x01\xFF\x00", 4);
+    copy.BindInteger(0, -9223372036854775807LL - 1);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    copy.BindReal(0, 0.1);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    copy.BindBlob(0, strBytes.data(), 4);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    copy.BindBlob(0, nullptr, 0);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    copy.BindNull(0);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    copy.BindText(0, "O'Brien, and more", 7);
+    ASSERT_EQ(std::string(copy.Insert()), "");
+    EXPECT_EQ(copy.GetInsertedRows(), 6);
     ASSERT_EQ(std::string(copy.Commit()), "");
     std::vector<std::string> stored;
-    for (const auto& row : testdb::QueryRows(Db(), "SELECT typeof(n), n FROM T ORDER BY rowid"))
-        stored.push_back(row[0] + ":" + row[1]);
-    EXPECT_EQ(stored, expected);
+    for (const auto& row :
+         testdb::QueryRows(Db(), "SELECT typeof(v), quote(v), v = 0.1 FROM T ORDER BY rowid"))
+        stored.push_back(row[0] + ":" + row[1] + ":" + row[2]);
+    EXPECT_EQ(stored, (std::vector<std::string>{"integer:-9223372036854775808:0", "real:0.1:1",
+                                                "blob:X'0001FF00':0", "blob:X'':0",
+                                                "null:NULL:<null>", "text:'O''Brien':0"}));
 }
 
 // Without the commit the rows go; texts keep every byte.

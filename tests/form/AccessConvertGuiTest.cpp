@@ -219,17 +219,20 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
     EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM msysnotes"), "t:hello");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM People ORDER BY rowid"),
-              "i:7,t:O'Brien,t:日本語|n,t:a,b,t:NULL|i:-12,t:NULL,t:x");
+              "i:7,t:O'Brien,t:日本語|n,t:a,b,n|i:-12,n,t:x");
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
               "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"備考\" TEXT)");
 
     const std::string strLog = CrLf({
         "DataBase=small.db",
         "",
+        "Skipped=MSysObjects",
+        "Skipped=OldMSysCopy",
         "Table=msysnotes",
         "Field Cnt=1",
         "Note 10 30",
         "hello",
+        "Rows=1",
         "",
         "",
         "Table=People",
@@ -238,8 +241,10 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
         "7,O'Brien,日本語",
         "NULL,a,b,NULL",
         "-12,NULL,x",
+        "Rows=3",
         "",
         "",
+        "Total=2 tables, 4 rows, 0 indexes",
     });
     EXPECT_EQ(ReadFile(LogPath()), strLog);
     EXPECT_EQ(ReadFile(DatedLogPath()), strLog);
@@ -251,8 +256,9 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
 }
 
 // A table that SQLite keeps for itself, as the ninth definition (the
-// catalogue MSysObjects is the first): made as Table8 with numbered TEXT
-// columns, the field names as its first row, Long values as texts.
+// catalogue MSysObjects is the first): made as Table8 with numbered columns
+// of no declared type, the field names as its first row, each value of its
+// own kind.
 TEST_F(AccessConvert, ReservedNameMadeAsNumberedTable) {
     std::vector<tfjet::Table> tables;
     for (int i = 1; i <= 7; ++i)
@@ -265,12 +271,11 @@ TEST_F(AccessConvert, ReservedNameMadeAsNumberedTable) {
     const std::string strNew = StartDir() + "/reserved.db";
     EXPECT_EQ(TableList(strNew), "t:T1|t:T2|t:T3|t:T4|t:T5|t:T6|t:T7|t:Table8");
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='Table8'"),
-              "t:CREATE TABLE \"Table8\" (F0 TEXT, F1 TEXT)");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8 ORDER BY rowid"),
-              "t:ID,t:Name|t:7,t:O'Brien|t:NULL,t:NULL");
+              "t:CREATE TABLE \"Table8\" (F0, F1)");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8 ORDER BY rowid"), "t:ID,t:Name|i:7,t:O'Brien|n,n");
     const std::string strLog = ReadFile(LogPath());
     EXPECT_NE(strLog.find("\r\n\r\nTable=sqlite_data\r\nField Cnt=2\r\nID 4 4,Name 10 50\r\n"
-                          "7,O'Brien\r\nNULL,NULL\r\n\r\n\r\n"),
+                          "7,O'Brien\r\nNULL,NULL\r\nRows=2\r\n\r\n\r\n"),
               std::string::npos)
         << strLog;
 }
@@ -291,9 +296,9 @@ TEST_F(AccessConvert, NumberedTablesKeepOtherTables) {
     const std::string strNew = StartDir() + "/clash.db";
     EXPECT_EQ(TableList(strNew), "t:Table8|t:Table2|t:Table3|t:T4|t:T5|t:T6|t:T7|t:Table8_1");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8"), "i:81|i:82");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table2"), "t:N|t:21");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table3"), "t:N|t:31|t:32|t:33");
-    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8_1"), "t:N|t:91");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table2"), "t:N|i:21");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table3"), "t:N|i:31|i:32|i:33");
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Table8_1"), "t:N|i:91");
 }
 
 // The password opens the file and is written nowhere; a wrong one shows
@@ -404,8 +409,8 @@ TEST_F(AccessConvert, DamagedTableRollsBackTableInHand) {
     // damage, every line ended.
     const std::string strLog = ReadFile(LogPath());
     const std::string strHead =
-        CrLf({"DataBase=half.db", "", "Table=First", "Field Cnt=1", "N 4 4", "1", "2", "", "",
-              "Table=Big", "Field Cnt=1", "N 4 4", "0", "1"});
+        CrLf({"DataBase=half.db", "", "Skipped=MSysObjects", "Table=First", "Field Cnt=1", "N 4 4",
+              "1", "2", "Rows=2", "", "", "Table=Big", "Field Cnt=1", "N 4 4", "0", "1"});
     EXPECT_EQ(strLog.substr(0, strHead.size()), strHead);
     EXPECT_EQ(strLog.substr(strLog.size() - 2), "\r\n");
     EXPECT_EQ(strLog.find("\r\n\r\n", strHead.size()), std::string::npos);
@@ -443,11 +448,13 @@ TEST_F(AccessConvert, CancelKeepsFinishedTables) {
     const std::string strLog = ReadFile(LogPath());
     std::vector<std::string> lines = {"DataBase=cancel.db",
                                       "",
+                                      "Skipped=MSysObjects",
                                       "Table=Done",
                                       "Field Cnt=1",
                                       "N 4 4",
                                       "5",
                                       "6",
+                                      "Rows=2",
                                       "",
                                       "",
                                       "Table=Big",
@@ -467,7 +474,8 @@ TEST_F(AccessConvert, SecondRunReplacesDatabaseAndLog) {
     const std::string strNew = StartDir() + "/twice.db";
     const std::string strFirstLog = ReadFile(LogPath());
     ASSERT_EQ(strFirstLog,
-              CrLf({"DataBase=twice.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "2", "", ""}));
+              CrLf({"DataBase=twice.db", "", "Skipped=MSysObjects", "Table=A", "Field Cnt=1",
+                    "N 4 4", "1", "2", "Rows=2", "", "", "Total=1 tables, 2 rows, 0 indexes"}));
     // Changes to both files after the first run go with the second.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(strNew.c_str(), &db), SQLITE_OK);
@@ -538,10 +546,12 @@ TEST_F(AccessConvert, LinkedTablesAreLoggedAndSkipped) {
     EXPECT_EQ(TableList(strNew), "t:Before|t:After");
     EXPECT_EQ(ReadFile(LogPath()), CrLf({"DataBase=linked.db",
                                          "",
+                                         "Skipped=MSysObjects",
                                          "Table=Before",
                                          "Field Cnt=1",
                                          "N 4 4",
                                          "1",
+                                         "Rows=1",
                                          "",
                                          "",
                                          "Linked=Other",
@@ -554,8 +564,10 @@ TEST_F(AccessConvert, LinkedTablesAreLoggedAndSkipped) {
                                          "Field Cnt=1",
                                          "N 4 4",
                                          "2",
+                                         "Rows=1",
                                          "",
-                                         ""}));
+                                         "",
+                                         "Total=2 tables, 2 rows, 0 indexes"}));
     EXPECT_EQ(TreeTables(), (std::vector<std::string>{"Before", "After"}));
 }
 
@@ -581,7 +593,7 @@ TEST_F(AccessConvert, TableLimit) {
     Convert(MakeMdb("full.mdb", Tables(tables)));
     EXPECT_EQ(Dump(StartDir() + "/full.db", "SELECT * FROM Local"), "i:7");
     const std::string strLog = ReadFile(LogPath());
-    EXPECT_EQ(std::count(strLog.begin(), strLog.end(), '\n'), 2 + 6 + 3 * 32766);
+    EXPECT_EQ(std::count(strLog.begin(), strLog.end(), '\n'), 2 + 1 + 7 + 3 * 32766 + 1);
     EXPECT_NE(strLog.find("\r\nLinked=L32766\r\n\r\n\r\n"), std::string::npos);
     ASSERT_TRUE(fs::remove(DatedLogPath())); // that run went through
 
@@ -768,35 +780,311 @@ TEST_F(AccessConvert, EditedAccess97Table) {
     EXPECT_EQ(Dump(strNew, "SELECT * FROM Edited ORDER BY rowid"), strExpected);
 }
 
-// Files of Access 2007 to 2019: every format version converts; calculated
-// fields give their stored value, Large Number its digits, Date/Time
-// Extended the date text.
-TEST_F(AccessConvert, AccessFilesOfLaterVersions) {
+// What the sqlite3 shell reads from a database: one line a row, values as
+// "typeof:quote(value)" joined by ' '.
+std::string ShellRows(const std::string& strDb, const std::string& strColumns,
+                      const std::string& strTable) {
+    std::string strSelect;
+    size_t nPos = 0;
+    while (nPos <= strColumns.size()) {
+        size_t nEnd = strColumns.find(',', nPos);
+        if (nEnd == std::string::npos)
+            nEnd = strColumns.size();
+        const std::string strColumn = strColumns.substr(nPos, nEnd - nPos);
+        strSelect += std::string(strSelect.empty() ? "" : " || ' ' || ") + "typeof(" + strColumn +
+                     ") || ':' || quote(" + strColumn + ")";
+        nPos = nEnd + 1;
+    }
+    return RunCommand("sqlite3 '" + strDb + "' \"SELECT " + strSelect + " FROM " + strTable +
+                      " ORDER BY rowid\"");
+}
+
+// Date/Time Extended as stored: days since 1 January of the year 1, then
+// seconds and 100 nanoseconds of the day.
+std::string ExtDate(long long nDays, long long nSeconds, long long nTicks) {
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), "%019lld:%012lld%07lld:7", nDays, nSeconds, nTicks);
+    return std::string(sz, 42);
+}
+
+// Every Access type through the real form: each column declared for its
+// kind, each value exact in its storage class as the sqlite3 shell reads
+// it, NULL as NULL; the log keeps the value texts it always had.
+TEST_F(AccessConvert, EveryTypeKeepsItsValue) {
+    const std::string guid("\x01\x23\x45\x67\x89\xAB\xCD\xEF\x10\x32\x54\x76\x98\xBA\xDC\xFE", 16);
+    tfjet::Database db = Tables({MakeTable(
+        "Types",
+        {{"Yes", tfjet::kBool},
+         {"B", tfjet::kByte},
+         {"I", tfjet::kInt},
+         {"L", tfjet::kLong},
+         {"C", tfjet::kMoney},
+         {"S", tfjet::kFloat},
+         {"D", tfjet::kDouble},
+         {"T", tfjet::kDate},
+         {"Bin", tfjet::kBinary, 16},
+         {"Txt", tfjet::kText, 20},
+         {"Ole", tfjet::kOle},
+         {"Memo", tfjet::kMemo},
+         {"G", tfjet::kGuid},
+         {"N", tfjet::kNumeric, 0, 28, 4},
+         {"Big", tfjet::kBigInt},
+         {"X", tfjet::kExtDate}},
+        {// Minimums, the earliest dates.
+         {Value::Int(1), Value::Int(0), Value::Int(-32768), Value::Int(-2147483647 - 1),
+          Value::Int(-9223372036854775807LL - 1), Value::Real(-3.4028234663852886e38),
+          Value::Real(-1.7976931348623157e308), Value::Real(-657434.0),
+          Value::Bytes(std::string("\x00\x00", 2)), Value::Text(""), Value::Bytes(""),
+          Value::Text(""), Value::Bytes(guid), Value::Int(-9223372036854775807LL),
+          Value::Int(-9223372036854775807LL - 1), Value::Text(ExtDate(0, 0, 0))},
+         // Maximums, the latest dates, times with seconds.
+         {Value::Int(0), Value::Int(255), Value::Int(32767), Value::Int(2147483647),
+          Value::Int(9223372036854775807LL), Value::Real(0.1), Value::Real(1234.5678901234567),
+          Value::Real(2958465.0 + 86399.0 / 86400.0), Value::Bytes(std::string("\xFF\x00\x01", 3)),
+          Value::Text("O'Brien, 007"), Value::Bytes(std::string(5000, '\0') + "end"),
+          Value::Text(u8"日本語"), Value::Bytes(std::string(16, '\xFF')), Value::Int(12345),
+          Value::Int(9223372036854775807LL), Value::Text(ExtDate(3652058, 86399, 9999999))},
+         // Fractions, dates before 1900 and after 2099.
+         {Value::Int(1), Value::Int(10), Value::Int(-5), Value::Int(7), Value::Int(12345),
+          Value::Real(0.25), Value::Real(-2.5e-300), Value::Real(-1.25),
+          Value::Bytes(std::string(1, '\0')), Value::Text("a,b"), Value::Bytes("x"),
+          Value::Text("line1\r\nline2"), Value::Null(), Value::Int(-5),
+          Value::Int(9007199254740993LL), Value::Text(ExtDate(766644, 52200, 1234567))},
+         // NULL everywhere (a Yes/No has no NULL: No).
+         std::vector<Value>(16)})});
+    Convert(MakeMdb("types.mdb", db));
+
+    const std::string strNew = StartDir() + "/types.db";
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master"),
+              "t:CREATE TABLE \"Types\" (\"Yes\" TEXT, \"B\" INTEGER, \"I\" INTEGER, \"L\" "
+              "INTEGER, \"C\" NUMERIC, \"S\" REAL, \"D\" REAL, \"T\" TEXT, \"Bin\" BLOB, \"Txt\" "
+              "TEXT, \"Ole\" BLOB, \"Memo\" TEXT, \"G\" TEXT, \"N\" NUMERIC, \"Big\" INTEGER, "
+              "\"X\" TEXT)");
+    EXPECT_EQ(ShellRows(strNew, "Yes,B,I,L,S,D,T,Txt,Memo,G,Big,X", "Types"),
+              "text:'TRUE' integer:0 integer:-32768 integer:-2147483648 "
+              "real:-3.40282346638528859772e+38 real:-1.79769313486231562234e+308 "
+              "text:'0100-01-01 00:00:00' text:'' text:'' "
+              "text:'{67452301-AB89-EFCD-1032-547698BADCFE}' integer:-9223372036854775808 "
+              "text:'0001-01-01 00:00:00.0000000'\n"
+              "text:'FALSE' integer:255 integer:32767 integer:2147483647 "
+              "real:1.00000001490116119384e-01 real:1.23456789012345666376e+03 "
+              "text:'9999-12-31 23:59:59' "
+              "text:'O''Brien, 007' text:'日本語' text:'{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}' "
+              "integer:9223372036854775807 text:'9999-12-31 23:59:59.9999999'\n"
+              "text:'TRUE' integer:10 integer:-5 integer:7 real:0.25 real:-2.5e-300 "
+              "text:'1899-12-29 06:00:00' text:'a,b' text:'line1\r\nline2' null:NULL "
+              "integer:9007199254740993 text:'2100-01-01 14:30:00.1234567'\n"
+              "text:'FALSE' null:NULL null:NULL null:NULL null:NULL null:NULL null:NULL "
+              "null:NULL null:NULL null:NULL null:NULL null:NULL\n");
+    // Every bit of the reals, every byte of the binaries.
+    EXPECT_EQ(RunCommand("sqlite3 '" + strNew +
+                         "' \"SELECT D = 1234.5678901234567, S = CAST(0.1 AS REAL), hex(Bin), "
+                         "length(Ole), hex(substr(Ole, 5000)) FROM Types WHERE rowid = 2\""),
+              "1|0|FF0001|5003|00656E64\n");
+    EXPECT_EQ(ShellRows(strNew, "Bin,Ole", "Types"),
+              "blob:X'0000' blob:X''\nblob:X'FF0001' blob:X'" + std::string(10000, '0') +
+                  "656E64'\nblob:X'00' blob:X'78'\nnull:NULL null:NULL\n");
+    // Currency and Decimal: whole values as integers, others as the nearest
+    // real (-922337203685477.5808 is -922337203685477.625, 2^-3 apart from
+    // its neighbours); both compare as numbers.
+    EXPECT_EQ(ShellRows(strNew, "C,N", "Types"),
+              "real:-9.22337203685477625015e+14 real:-9.22337203685477625015e+14\n"
+              "real:9.22337203685477625015e+14 real:1.2345\n"
+              "real:1.2345 real:-0.0005\n"
+              "null:NULL null:NULL\n");
+    EXPECT_EQ(RunCommand("sqlite3 '" + strNew +
+                         "' \"SELECT C = -922337203685477.5808, N = 1.2345, typeof(C + 0) FROM "
+                         "Types WHERE rowid < 3\""),
+              "1|0|real\n0|1|real\n");
+    EXPECT_EQ(
+        RunCommand("sqlite3 '" + strNew + "' \"SELECT count(*) FROM Types WHERE C > 1 AND N < 2\""),
+        "2\n");
+    // SQLite's date functions read the dates.
+    EXPECT_EQ(RunCommand("sqlite3 '" + strNew +
+                         "' \"SELECT date(T, '+1 day'), strftime('%H:%M:%f', X) FROM Types "
+                         "WHERE rowid = 3\""),
+              "1899-12-30|14:30:00.123\n");
+
+    // The log keeps the texts of the values as before.
+    const std::string strLog = ReadFile(LogPath());
+    EXPECT_NE(strLog.find("\r\nTRUE,0x00,-32768,-2147483648,-922337203685477.5808,"
+                          "-3.402823e+038,-1.797693e+308,01 01 00,Array of VT_UI1,,"
+                          "Array of VT_UI1,,Array of VT_UI1,Fish,-9223372036854775808,"
+                          "Invalid DateTime\r\n"),
+              std::string::npos)
+        << strLog;
+    EXPECT_NE(strLog.find("\r\nFALSE,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
+                          "NULL,NULL,NULL\r\nRows=4\r\n"),
+              std::string::npos)
+        << strLog;
+}
+
+// Files in the format of each Access version, 97 to 2019, with the version
+// field as Access writes it: the same table converts the same way.
+TEST_F(AccessConvert, EveryAccessVersionConverts) {
+    const struct {
+        const char* pszName;
+        int nVersion;
+        int nSubVersion;
+    } versions[] = {{"access97", 0, 0},   {"access2000", 1, 0}, {"access2007", 2, 0},
+                    {"access2010", 3, 1}, {"access2013", 4, 1}, {"access2016", 5, 0},
+                    {"access2019", 6, 0}};
+    tfjet::Table t =
+        MakeTable("Orders",
+                  {{"ID", tfjet::kLong},
+                   {"Customer", tfjet::kText, 30},
+                   {"Total", tfjet::kMoney},
+                   {"Placed", tfjet::kDate}},
+                  {{Value::Int(1), Value::Text("Ann"), Value::Int(125000), Value::Real(38791.5)},
+                   {Value::Int(2), Value::Null(), Value::Int(-12500), Value::Real(-1.25)}});
+    for (const auto& v : versions) {
+        tfjet::Database db = Tables({t});
+        db.version = v.nVersion;
+        db.subVersion = v.nSubVersion;
+        const std::string strMdb = m_src.File(std::string(v.pszName) + ".mdb");
+        if (v.nVersion == 0)
+            tfjet::WriteJet3(db, strMdb);
+        else
+            tfjet::WriteJet4(db, strMdb);
+        Convert(strMdb);
+        const std::string strNew = StartDir() + "/" + v.pszName + ".db";
+        EXPECT_EQ(Dump(strNew, "SELECT * FROM Orders ORDER BY rowid"),
+                  "i:1,t:Ann,r:12.5,t:2006-03-15 12:00:00|i:2,n,r:-1.25,t:1899-12-29 06:00:00")
+            << v.pszName;
+    }
+}
+
+// Files of Access 2007 to 2019: calculated fields give their stored value
+// typed by their result type, Large Number its number, Date/Time Extended
+// the date to seven decimals. Complex fields and the tables behind them,
+// system tables and the catalogue are left out and named once.
+TEST_F(AccessConvert, LaterFieldsAndTablesAccessKeeps) {
     tfjet::Column total{"Total", tfjet::kLong};
     total.calculated = true;
     tfjet::Column label{"Label", tfjet::kText, 30};
     label.calculated = true;
-    char szExt[64];
-    std::snprintf(szExt, sizeof(szExt), "%019lld:%012lld%07lld:7", 732384LL, 43200LL, 0LL);
-    tfjet::Database db = Tables(
-        {MakeTable("Later", {{"Big", tfjet::kBigInt}, {"When", tfjet::kExtDate}, total, label},
-                   {{Value::Int(9007199254740993LL), Value::Text(std::string(szExt, 42)),
-                     Value::Int(42), Value::Text(u8"合計")},
-                    {Value::Int(-7), Value::Null(), Value::Null(), Value::Null()}})});
-    for (int nVersion : {2, 3, 5, 6}) {
+    tfjet::Column files{"Files", tfjet::kComplex};
+    files.complexId = 3;
+    tfjet::Table later = MakeTable(
+        "Later", {{"Big", tfjet::kBigInt}, {"When", tfjet::kExtDate}, total, label, files},
+        {{Value::Int(9007199254740993LL), Value::Text(ExtDate(732384, 43200, 0)), Value::Int(42),
+          Value::Text(u8"合計"), Value::Int(1)},
+         {Value::Int(-7), Value::Null(), Value::Null(), Value::Null(), Value::Null()}});
+    later.flags = 0x00040000;
+    tfjet::Table flat = MakeTable("f_00112233445566778899AABBCCDDEEFF_Files",
+                                  {{"FileName", tfjet::kText, 255}, {"_Files", tfjet::kLong}},
+                                  {{Value::Text("a.txt"), Value::Int(1)}});
+    flat.flags = 0x800A0000u;
+    tfjet::Table type = MakeTable("MSysComplexType_Attachment",
+                                  {{"FileName", tfjet::kText, 255}, {"FileData", tfjet::kOle}}, {});
+    type.flags = 0x80030000u;
+    tfjet::Table complexColumns =
+        MakeTable("MSysComplexColumns",
+                  {{"ColumnName", tfjet::kText, 64},
+                   {"ComplexID", tfjet::kLong},
+                   {"ComplexTypeObjectID", tfjet::kLong},
+                   {"ConceptualTableID", tfjet::kLong},
+                   {"FlatTableID", tfjet::kLong}},
+                  {{Value::Text("Files"), Value::Int(3), Value::TableId(type.name),
+                    Value::TableId("Later"), Value::TableId(flat.name)}});
+    complexColumns.system = true;
+    tfjet::Table system = LongTable("Switchboard", {1});
+    system.flags = 0x00000002;
+    tfjet::Database db = Tables({complexColumns, type, later, flat, system});
+    for (int nVersion : {3, 6}) {
         db.version = nVersion;
-        const std::string strName = "v" + std::to_string(nVersion) + ".accdb";
-        Convert(MakeMdb(strName, db));
-        const std::string strNew = StartDir() + "/v" + std::to_string(nVersion) + ".db";
+        const std::string strName = "v" + std::to_string(nVersion);
+        Convert(MakeMdb(strName + ".accdb", db));
+        const std::string strNew = StartDir() + "/" + strName + ".db";
+        EXPECT_EQ(TableList(strNew), "t:Later") << nVersion;
         EXPECT_EQ(Dump(strNew, "SELECT * FROM Later ORDER BY rowid"),
-                  "t:9007199254740993,t:03 15 06,i:42,t:合計|t:-7,t:NULL,n,t:NULL")
+                  "i:9007199254740993,t:2006-03-15 12:00:00.0000000,i:42,t:合計|i:-7,n,n,n")
             << nVersion;
-        EXPECT_EQ(ReadFile(LogPath()),
-                  CrLf({"DataBase=v" + std::to_string(nVersion) + ".db", "", "Table=Later",
-                        "Field Cnt=4", "Big 16 8,When 8 42,Total 4 4,Label 10 30",
-                        "9007199254740993,03 15 06,42,合計", "-7,NULL,NULL,NULL", "", ""}))
+        EXPECT_EQ(
+            ReadFile(LogPath()),
+            CrLf({"DataBase=" + strName + ".db", "", "Skipped=MSysObjects",
+                  "Skipped=MSysComplexColumns", "Skipped=MSysComplexType_Attachment", "Table=Later",
+                  "Skipped=Later.Files", "Field Cnt=4", "Big 16 8,When 8 42,Total 4 4,Label 10 30",
+                  "9007199254740993,03 15 06,42,合計", "-7,NULL,NULL,NULL", "Rows=2", "", "",
+                  "Skipped=f_00112233445566778899AABBCCDDEEFF_Files", "Skipped=Switchboard",
+                  "Total=1 tables, 2 rows, 0 indexes"}))
             << nVersion;
     }
+}
+
+// Keys, indexes and relationships: the primary key as <table>_PrimaryKey,
+// composite and descending indexes on the same columns in the same order,
+// an enforced relationship as a foreign key with its cascades (and the
+// index Access made for it on the child's column), the other named in the
+// log; a unique index over rows that are not unique and the indexes of a
+// table with numbered columns left out with the reason; the missing parent
+// of a row named. The caption and the log give the counts.
+TEST_F(AccessConvert, KeysIndexesAndRelationships) {
+    tfjet::Table customers = MakeTable(
+        "Customers", {{"ID", tfjet::kLong}, {"Name", tfjet::kText, 40}, {"City", tfjet::kText, 40}},
+        {{Value::Int(1), Value::Text("Ann"), Value::Text("Oslo")},
+         {Value::Int(2), Value::Text("Bo"), Value::Text("Oslo")}});
+    customers.indexes = {{"PrimaryKey", {"ID"}, true, false},
+                         {"NameCity", {"Name", "-City"}, false, true},
+                         {"City", {"City"}, false, false}};
+    tfjet::Table orders = MakeTable(
+        "Orders",
+        {{"OrderID", tfjet::kLong}, {"CustomerID", tfjet::kLong}, {"Agent", tfjet::kLong}},
+        {{Value::Int(10), Value::Int(1), Value::Int(2)},
+         {Value::Int(11), Value::Int(7), Value::Int(1)}, // no customer 7
+         {Value::Int(12), Value::Null(), Value::Int(9)}});
+    orders.indexes = {{"PrimaryKey", {"OrderID"}, true, false}};
+    tfjet::Table dupes =
+        MakeTable("Dupes", {{"Code", tfjet::kText, 10}}, {{Value::Text("A")}, {Value::Text("A")}});
+    dupes.indexes = {{"Code", {"Code"}, false, true}};
+    tfjet::Table twice = MakeTable("Twice", {{"a", tfjet::kLong}, {"A", tfjet::kLong}},
+                                   {{Value::Int(1), Value::Int(2)}});
+    twice.indexes = {{"PrimaryKey", {"a"}, true, false}};
+    tfjet::Database db = Tables({orders, customers, dupes, twice});
+    db.relationships = {{"CustomersOrders", "Customers", "Orders", {{"ID", "CustomerID"}}, 0x1100},
+                        {"AgentOf", "Customers", "Orders", {{"ID", "Agent"}}, 0x2},
+                        {"TwiceOrders", "Twice", "Orders", {{"a", "Agent"}}, 0}};
+    Convert(MakeMdb("keys.mdb", db));
+
+    const std::string strNew = StartDir() + "/keys.db";
+    EXPECT_EQ(Dump(strNew, "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' "
+                           "ORDER BY rowid"),
+              "t:Orders_PrimaryKey,t:Orders|t:Orders_CustomersOrders,t:Orders|"
+              "t:Orders_TwiceOrders,t:Orders|t:Customers_PrimaryKey,t:Customers|"
+              "t:Customers_NameCity,t:Customers|t:Customers_City,t:Customers");
+    EXPECT_EQ(Dump(strNew, "SELECT name, \"unique\" FROM pragma_index_list('Customers') "
+                           "ORDER BY name"),
+              "t:Customers_City,i:0|t:Customers_NameCity,i:1|t:Customers_PrimaryKey,i:1");
+    EXPECT_EQ(Dump(strNew, "SELECT name, desc FROM pragma_index_xinfo('Customers_NameCity') "
+                           "WHERE key ORDER BY seqno"),
+              "t:Name,i:0|t:City,i:1");
+    EXPECT_EQ(Dump(strNew, "SELECT name FROM pragma_index_info('Orders_PrimaryKey')"), "t:OrderID");
+    EXPECT_EQ(Dump(strNew, "SELECT \"table\", \"from\", \"to\", on_update, on_delete FROM "
+                           "pragma_foreign_key_list('Orders')"),
+              "t:Customers,t:CustomerID,t:ID,t:CASCADE,t:CASCADE");
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM pragma_foreign_key_list('Twice')"), "i:0");
+    // The rows stay as Access held them, the orphan included.
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM Orders ORDER BY rowid"),
+              "i:10,i:1,i:2|i:11,i:7,i:1|i:12,n,i:9");
+    EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM Dupes"), "i:2");
+    EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name = 'Twice'"),
+              "t:CREATE TABLE \"Twice\" (F0, F1)");
+
+    const std::string strLog = ReadFile(LogPath());
+    for (const std::string& strPart :
+         {std::string("\r\nRows=2\r\nIndexSkipped=Dupes.Code: UNIQUE constraint failed: "
+                      "Dupes.Code\r\n\r\n\r\n"),
+          std::string("\r\nRows=1\r\nIndexSkipped=Twice.PrimaryKey: ") +
+              std::string(u8"列の名前が F0、F1 … に変わったため作れません") + "\r\n",
+          std::string("\r\nRelationship=AgentOf: Orders(Agent) -> Customers(ID), ") +
+              std::string(u8"参照整合性なし") +
+              "\r\nRelationship=TwiceOrders: Orders(Agent) -> Twice(a), "
+              "外部キーにできません\r\nForeignKeyViolation=Orders,2,Customers\r\nTotal=4 tables, 8 "
+              "rows, "
+              "6 indexes\r\n"})
+        EXPECT_NE(strLog.find(strPart), std::string::npos) << strPart << "\n" << strLog;
+    EXPECT_EQ(std::string(g_pFrameWnd->GetWindowText()),
+              u8"TableForge - テーブル 4、行 8、インデックス 6 を変換しました。");
 }
 
 // Encrypted files of Access 2007 to 2019 (RC4 CryptoAPI and agile, made by
@@ -908,7 +1196,8 @@ TEST_F(AccessConvertLongDir, LogAndDatabaseInLongStartDir) {
     EXPECT_EQ(CurrentDb(), strDir + "/deep.db");
     EXPECT_EQ(Dump(strDir + "/deep.db", "SELECT * FROM A"), "i:1");
     EXPECT_EQ(ReadFile(strDir + "/AccessOut.txt"),
-              CrLf({"DataBase=deep.db", "", "Table=A", "Field Cnt=1", "N 4 4", "1", "", ""}));
+              CrLf({"DataBase=deep.db", "", "Skipped=MSysObjects", "Table=A", "Field Cnt=1",
+                    "N 4 4", "1", "Rows=1", "", "", "Total=1 tables, 1 rows, 0 indexes"}));
     EXPECT_TRUE(fs::exists(strDir + "/AccessOut20240102030405.txt"));
 }
 

@@ -1,5 +1,13 @@
 #include "AppTestFixture.h"
 
+namespace {
+
+std::string Bytes(const CString& s) {
+    return std::string(s.GetString(), static_cast<size_t>(s.GetLength()));
+}
+
+} // namespace
+
 void AppTestFixture::SetUp() {
     AppFixtureBase::SetUp();
     if (HasFatalFailure())
@@ -31,4 +39,16 @@ HTREEITEM AppTestFixture::TreeItem(const std::string& strName) const {
             return h;
     }
     return nullptr;
+}
+
+std::vector<std::string> AppTestFixture::GridRows() const {
+    std::vector<std::string> rows;
+    CGridCtrl& grid = View()->m_Grid;
+    for (int r = 1; r < grid.GetRowCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < grid.GetColumnCount(); ++c)
+            row += (c ? "|" : "") + Bytes(grid.GetItemText(r, c));
+        rows.push_back(row);
+    }
+    return rows;
 }

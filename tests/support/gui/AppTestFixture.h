@@ -27,6 +27,9 @@ protected:
     // and the first item of a given text (null when there is none).
     std::vector<std::string> TreeTables() const;
     HTREEITEM TreeItem(const std::string& strName) const;
+    // The grid's rows below the header as the bytes the form holds, the
+    // cells of a row joined by '|'.
+    std::vector<std::string> GridRows() const;
 
     bool m_bStartInSetUp = true;
 };

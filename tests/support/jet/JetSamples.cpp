@@ -9,6 +9,7 @@ Table BenchTable(std::size_t nRows) {
     t.name = "Bench";
     t.columns = {{"ID", kLong},      {"Name", kText, 50}, {"Price", kMoney}, {"Qty", kInt},
                  {"Ratio", kDouble}, {"Stamp", kDate},    {"Flag", kBool},   {"Note", kText, 100}};
+    t.indexes = {{"PrimaryKey", {"ID"}, true, false}, {"Name", {"Name"}, false, false}};
     t.generatedRows = nRows;
     t.generate = [](std::size_t i, std::vector<Value>& v) {
         const long long n = static_cast<long long>(i);

@@ -8,8 +8,9 @@
 namespace tfjet {
 
 // "Bench": 8 columns (ID Long, Name Text 50, Price Currency, Qty Integer,
-// Ratio Double, Stamp Date, Flag Boolean, Note Text 100) and nRows rows
-// whose values follow from the row number; every 10th Note is NULL.
+// Ratio Double, Stamp Date, Flag Boolean, Note Text 100), the primary key
+// on ID and an index on Name, and nRows rows whose values follow from the
+// row number; every 10th Note is NULL.
 Table BenchTable(std::size_t nRows);
 
 // "Sample": one column of every type (Flag Boolean, Small Byte, Count

@@ -35,6 +35,15 @@ Value Value::Bytes(std::string strBytes) {
     return Text(std::move(strBytes));
 }
 
+Value Value::TableId(std::string strTable) {
+    Value v;
+    v.null = false;
+    v.tableRef = std::move(strTable);
+    return v;
+}
+
+void Rc4Xor(const unsigned char key[4], unsigned char* pData, std::size_t nLength);
+
 namespace {
 
 constexpr std::size_t kInlineLimit = 64; // memo/OLE values kept in the row
@@ -97,9 +106,34 @@ int FixedSize(ColType t) {
         return 8;
     case kExtDate:
         return 42;
+    case kComplex:
+        return 4;
     default:
         return 0;
     }
+}
+
+// The wrapper of a calculated value: 16 bytes, the length, the value, 3.
+const std::size_t kCalcWrapper = 23;
+const int kCalcFixedLength = 39;
+
+bool IsNumericResult(ColType t) {
+    switch (t) {
+    case kByte:
+    case kInt:
+    case kLong:
+    case kFloat:
+    case kDouble:
+    case kMoney:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The type that the definition declares for a column.
+ColType DeclaredType(const Column& c) {
+    return c.calculated && IsNumericResult(c.type) ? kDouble : c.type;
 }
 
 // Text in the form that the column stores: UCS-2LE, or the compressed form
@@ -151,6 +185,9 @@ void EncodeFixed(const Column& c, const Value& v, unsigned char* p) {
         if (v.s.size() != 42)
             throw std::runtime_error("jet writer: a Date/Time Extended value takes 42 bytes");
         std::memcpy(p, v.s.data(), 42);
+        break;
+    case kComplex:
+        Put32(p, static_cast<std::uint32_t>(v.n));
         break;
     case kInt:
         Put16(p, static_cast<unsigned>(v.n));
@@ -245,7 +282,11 @@ Layout MakeLayout(const std::vector<Column>& cols) {
 
 int DeclaredLength(const Column& c) {
     if (c.calculated && FixedSize(c.type) > 0)
-        return 39; // the wrapper and the largest fixed value
+        return kCalcFixedLength; // the wrapper and the largest fixed value
+    if (c.calculated && c.type == kText)
+        return 2 * (c.size > 0 ? c.size : 50) + static_cast<int>(kCalcWrapper);
+    if (c.calculated && (c.type == kBool || c.type == kNumeric))
+        return kCalcFixedLength;
     switch (c.type) {
     case kText:
         return 2 * (c.size > 0 ? c.size : 50);
@@ -282,6 +323,18 @@ private:
     void InitDataPage(std::size_t pg, std::uint32_t owner, bool bLval);
 
     std::uint32_t StoreLong(const std::string& data); // LVAL rows of one value
+    // A memo or OLE value as the row holds it: the 12-byte header, then the
+    // value itself or, for a longer one, a pointer to its LVAL rows.
+    std::string LongValue(const std::string& body);
+    std::string CalculatedValue(const Column& c, const Value& v) const;
+    std::size_t TablePage(const std::string& strName) const {
+        for (const auto& entry : m_tablePages) {
+            if (entry.first == strName)
+                return entry.second;
+        }
+        throw std::runtime_error("jet writer: no table " + strName);
+    }
+    std::vector<unsigned char> PropertiesOf(const Table& t) const;
     void WriteTableData(const Table& t, std::size_t tdefPage, std::vector<std::size_t>& dataPages,
                         std::size_t& nRows);
     void EncodeRow(const Table& t, const Layout& l, const std::vector<Value>& vals,
@@ -291,6 +344,7 @@ private:
     std::vector<unsigned char> UsageMap(const std::vector<std::size_t>& pages);
     std::uint32_t AddMapRow(const std::vector<unsigned char>& row);
     void WriteHeader();
+    void WriteHeaderResidue(unsigned char* p);
 
     // The texts of the file: UCS-2 (Jet 4), or the code page's bytes (Jet 3).
     // Memo and OLE values up to this length go to one LVAL row.
@@ -307,6 +361,38 @@ private:
                     std::uint32_t freeMap);
     void WriteHeader3();
 
+    // The indexes of a table as its definition lists them.
+    struct RealIndex {
+        std::vector<std::pair<unsigned, bool>> columns; // column number, ascending
+        unsigned char flags = 0x80;
+        std::size_t rootPage = 0;
+        std::uint32_t usageMap = 0;
+    };
+    struct LogicalIndex {
+        std::string name;
+        unsigned real = 0;
+        unsigned char type = 0; // 1 primary key, 2 foreign key
+        std::uint32_t relPage = 0;
+        int relIndex = -1;
+        unsigned char relType = 0, cascadeUps = 0, cascadeDels = 0;
+    };
+    struct TableIndexes {
+        std::vector<RealIndex> reals;
+        std::vector<LogicalIndex> logicals;
+    };
+    void PlanIndexes(const std::vector<std::size_t>& tdefPages);
+    unsigned AddLogical(std::size_t nTable, const std::vector<std::pair<unsigned, bool>>& columns,
+                        LogicalIndex index, unsigned char flags, bool bShare);
+    void WriteIndexDefs(const TableIndexes& ix, std::vector<unsigned char>& d);
+    std::size_t IndexRootPage(std::size_t tdefPage);
+    const TableIndexes& IndexesOf(const Table& t) const {
+        for (std::size_t i = 0; i < m_db.tables.size() && i < m_indexes.size(); ++i) {
+            if (&m_db.tables[i] == &t)
+                return m_indexes[i];
+        }
+        return m_noIndexes;
+    }
+
     const Database& m_db;
     const bool m_jet3;
     // The layout of the format: page size, where a data page counts its
@@ -316,6 +402,9 @@ private:
     std::vector<unsigned char> m_file;
     std::size_t m_lvalPage = 0; // current LVAL page of the table in hand, 0 for none
     std::vector<std::size_t> m_mapPages;
+    std::vector<std::pair<std::string, std::size_t>> m_tablePages; // definition pages
+    std::vector<TableIndexes> m_indexes;                           // by table
+    TableIndexes m_noIndexes;
 };
 
 void Builder::InitDataPage(std::size_t pg, std::uint32_t owner, bool bLval) {
@@ -349,6 +438,50 @@ std::uint32_t Builder::AddRow(std::size_t pg, const unsigned char* pRow, std::si
     const unsigned nFree = p[2] | (p[3] << 8);
     Put16(p + 2, nFree - static_cast<unsigned>(nSize) - 2);
     return static_cast<std::uint32_t>(pg << 8 | nRows);
+}
+
+std::string Builder::LongValue(const std::string& body) {
+    std::string data(12, '\0');
+    unsigned char* h = reinterpret_cast<unsigned char*>(&data[0]);
+    if (body.size() <= kInlineLimit) {
+        Put32(h, static_cast<std::uint32_t>(body.size()) | 0x80000000u);
+        data += body;
+    } else if (body.size() <= SinglePageLimit()) {
+        Put32(h, static_cast<std::uint32_t>(body.size()) | 0x40000000u);
+        Put32(h + 4, StoreLong(body));
+    } else {
+        Put32(h, static_cast<std::uint32_t>(body.size()));
+        Put32(h + 4, StoreLong(body));
+    }
+    return data;
+}
+
+std::string Builder::CalculatedValue(const Column& c, const Value& v) const {
+    std::string value;
+    if (c.type == kBool) {
+        value.assign(1, v.n != 0 ? '\xFF' : '\0');
+    } else if (c.type == kNumeric) {
+        // An OLE DECIMAL: 2 bytes, scale, sign, high 32 and low 64 bits.
+        const bool bNeg = v.n < 0;
+        const std::uint64_t mag =
+            bNeg ? 0ULL - static_cast<std::uint64_t>(v.n) : static_cast<std::uint64_t>(v.n);
+        value.assign(16, '\0');
+        unsigned char* p = reinterpret_cast<unsigned char*>(&value[0]);
+        Put16(p, 14);
+        p[2] = static_cast<unsigned char>(c.scale);
+        p[3] = bNeg ? 0x80 : 0x00;
+        Put64(p + 8, mag);
+    } else if (FixedSize(c.type) > 0) {
+        value.assign(static_cast<std::size_t>(FixedSize(c.type)), '\0');
+        EncodeFixed(c, v, reinterpret_cast<unsigned char*>(&value[0]));
+    } else {
+        value = FileText(v.s, false);
+    }
+    std::string data(20, '\0');
+    Put32(reinterpret_cast<unsigned char*>(&data[16]), static_cast<std::uint32_t>(value.size()));
+    data += value;
+    data.append(kCalcWrapper - 20, '\0');
+    return data;
 }
 
 std::uint32_t Builder::StoreLong(const std::string& data) {
@@ -396,12 +529,17 @@ void Builder::EncodeRow(const Table& t, const Layout& l, const std::vector<Value
         const Column& c = t.columns[i];
         const Value& v = vals[i];
         bool bPresent = !v.null;
-        if (c.type == kBool)
+        if (c.type == kBool && !c.calculated)
             bPresent = !v.null && v.n != 0; // the value lives in the mask
         if (bPresent)
             nullMask[i / 8] |= static_cast<unsigned char>(1 << (i % 8));
         if (!IsFixed(c) || v.null)
             continue;
+        if (!v.tableRef.empty()) {
+            Value id = Value::Int(TablePage(v.tableRef));
+            EncodeFixed(c, id, row.data() + nHead + l.fixedOffset[i]);
+            continue;
+        }
         EncodeFixed(c, v, row.data() + nHead + l.fixedOffset[i]);
     }
 
@@ -415,20 +553,9 @@ void Builder::EncodeRow(const Table& t, const Layout& l, const std::vector<Value
             continue;
         std::string data;
         if (c.calculated) {
-            // The value as its type stores it, inside the wrapper: 16
-            // bytes, its length, the value, 3 bytes.
-            std::string value;
-            if (FixedSize(c.type) > 0) {
-                value.assign(static_cast<std::size_t>(FixedSize(c.type)), '\0');
-                EncodeFixed(c, v, reinterpret_cast<unsigned char*>(&value[0]));
-            } else {
-                value = FileText(v.s, false);
-            }
-            data.assign(20, '\0');
-            Put32(reinterpret_cast<unsigned char*>(&data[16]),
-                  static_cast<std::uint32_t>(value.size()));
-            data += value;
-            data.append(3, '\0');
+            data = CalculatedValue(c, v);
+            if (c.type == kMemo)
+                data = LongValue(data);
             row.insert(row.end(), data.begin(), data.end());
             continue;
         }
@@ -444,22 +571,9 @@ void Builder::EncodeRow(const Table& t, const Layout& l, const std::vector<Value
                 throw std::runtime_error("jet writer: binary longer than its column " + c.name);
             break;
         case kMemo:
-        case kOle: {
-            const std::string body = c.type == kMemo ? FileText(v.s, c.compressed) : v.s;
-            data.assign(12, '\0');
-            unsigned char* h = reinterpret_cast<unsigned char*>(&data[0]);
-            if (body.size() <= kInlineLimit) {
-                Put32(h, static_cast<std::uint32_t>(body.size()) | 0x80000000u);
-                data += body;
-            } else if (body.size() <= SinglePageLimit()) {
-                Put32(h, static_cast<std::uint32_t>(body.size()) | 0x40000000u);
-                Put32(h + 4, StoreLong(body));
-            } else {
-                Put32(h, static_cast<std::uint32_t>(body.size()));
-                Put32(h + 4, StoreLong(body));
-            }
+        case kOle:
+            data = LongValue(c.type == kMemo ? FileText(v.s, c.compressed) : v.s);
             break;
-        }
         default:
             break;
         }
@@ -577,6 +691,7 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
         return;
     }
     const Layout l = MakeLayout(t.columns);
+    const TableIndexes& ix = IndexesOf(t);
     std::vector<unsigned char> d(63, 0);
     d[0] = 0x02;
     d[1] = 0x01;
@@ -585,16 +700,22 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
     Put16(&d[41], static_cast<unsigned>(t.columns.size()));
     Put16(&d[43], static_cast<unsigned>(l.varCount));
     Put16(&d[45], static_cast<unsigned>(VisibleColumns(t)));
-    Put32(&d[47], 0);
-    Put32(&d[51], 0);
+    Put32(&d[47], static_cast<std::uint32_t>(ix.logicals.size()));
+    Put32(&d[51], static_cast<std::uint32_t>(ix.reals.size()));
     Put32(&d[55], usageMap);
     Put32(&d[59], freeMap);
+    // The row counts of the physical indexes.
+    for (std::size_t i = 0; i < ix.reals.size(); ++i) {
+        unsigned char counts[12] = {};
+        Put32(counts, static_cast<std::uint32_t>(nRows));
+        d.insert(d.end(), counts, counts + 12);
+    }
     for (std::size_t i = 0; i < t.columns.size(); ++i) {
         const Column& c = t.columns[i];
         if (c.deleted)
             continue;
         unsigned char e[25] = {};
-        e[0] = c.type;
+        e[0] = DeclaredType(c);
         Put16(e + 5, static_cast<unsigned>(i));
         Put16(e + 7, l.varIndex[i] < 0 ? 0 : static_cast<unsigned>(l.varIndex[i]));
         Put16(e + 9, static_cast<unsigned>(i));
@@ -603,6 +724,8 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
             e[12] = static_cast<unsigned char>(c.scale);
         } else if (c.type == kText || c.type == kMemo) {
             Put16(e + 11, static_cast<unsigned>(m_db.sortOrder));
+        } else if (c.type == kComplex) {
+            Put32(e + 11, c.complexId);
         }
         e[15] = static_cast<unsigned char>((IsFixed(c) ? 0x01 : 0x00) | 0x02);
         e[16] = (c.compressed && (c.type == kText || c.type == kMemo)) ? 0x01 : 0x00;
@@ -622,9 +745,152 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
         d.push_back(static_cast<unsigned char>(name.size() >> 8));
         d.insert(d.end(), name.begin(), name.end());
     }
+    WriteIndexDefs(ix, d);
     d.push_back(0xFF);
     d.push_back(0xFF);
     PlaceTdef(pg, d);
+}
+
+void Builder::WriteIndexDefs(const TableIndexes& ix, std::vector<unsigned char>& d) {
+    // Jet 4 and later: a 4-byte lead before each block and padding after
+    // the flags (physical: 52 bytes, logical: 28); Jet 3: 39 and 20.
+    const std::size_t nLead = m_jet3 ? 0 : 4;
+    for (const RealIndex& r : ix.reals) {
+        std::vector<unsigned char> e(m_jet3 ? 39 : 52, 0);
+        for (std::size_t k = 0; k < 10; ++k) {
+            unsigned char* c = &e[nLead + 3 * k];
+            if (k < r.columns.size()) {
+                Put16(c, r.columns[k].first);
+                c[2] = r.columns[k].second ? 0x01 : 0x00;
+            } else {
+                Put16(c, 0xFFFF);
+            }
+        }
+        Put32(&e[nLead + 30], r.usageMap);
+        Put32(&e[nLead + 34], static_cast<std::uint32_t>(r.rootPage));
+        e[nLead + 38 + (m_jet3 ? 0 : 4)] = r.flags;
+        d.insert(d.end(), e.begin(), e.end());
+    }
+    for (std::size_t i = 0; i < ix.logicals.size(); ++i) {
+        const LogicalIndex& li = ix.logicals[i];
+        std::vector<unsigned char> e(m_jet3 ? 20 : 28, 0);
+        Put32(&e[nLead], static_cast<std::uint32_t>(i));
+        Put32(&e[nLead + 4], li.real);
+        e[nLead + 8] = li.relType;
+        Put32(&e[nLead + 9], static_cast<std::uint32_t>(li.relIndex));
+        Put32(&e[nLead + 13], li.relPage);
+        e[nLead + 17] = li.cascadeUps;
+        e[nLead + 18] = li.cascadeDels;
+        e[nLead + 19] = li.type;
+        d.insert(d.end(), e.begin(), e.end());
+    }
+    for (const LogicalIndex& li : ix.logicals) {
+        const std::string name = FileText(li.name, false);
+        if (m_jet3) {
+            d.push_back(static_cast<unsigned char>(name.size()));
+        } else {
+            d.push_back(static_cast<unsigned char>(name.size()));
+            d.push_back(static_cast<unsigned char>(name.size() >> 8));
+        }
+        d.insert(d.end(), name.begin(), name.end());
+    }
+}
+
+std::size_t Builder::IndexRootPage(std::size_t tdefPage) {
+    // An empty leaf: its entry mask from 0x1B (Jet 3: 0x16), entries from
+    // 0x1E0 (0xF8), none written.
+    const std::size_t pg = NewPage();
+    unsigned char* p = Page(pg);
+    p[0] = 0x04;
+    p[1] = 0x01;
+    Put16(p + 2, static_cast<unsigned>(m_page - (m_jet3 ? 0xF8 : 0x1E0)));
+    Put32(p + 4, static_cast<std::uint32_t>(tdefPage));
+    return pg;
+}
+
+unsigned Builder::AddLogical(std::size_t nTable,
+                             const std::vector<std::pair<unsigned, bool>>& columns,
+                             LogicalIndex index, unsigned char flags, bool bShare) {
+    TableIndexes& ix = m_indexes[nTable];
+    unsigned nReal = static_cast<unsigned>(ix.reals.size());
+    for (unsigned i = 0; bShare && i < ix.reals.size(); ++i) {
+        if (ix.reals[i].columns == columns)
+            nReal = i;
+    }
+    if (nReal == ix.reals.size()) {
+        RealIndex r;
+        r.columns = columns;
+        r.flags = flags;
+        ix.reals.push_back(r);
+    }
+    index.real = nReal;
+    ix.logicals.push_back(index);
+    return static_cast<unsigned>(ix.logicals.size() - 1);
+}
+
+void Builder::PlanIndexes(const std::vector<std::size_t>& tdefPages) {
+    const std::size_t nTables = m_db.tables.size();
+    m_indexes.assign(nTables, TableIndexes());
+    auto columnNumber = [](const Table& t, const std::string& strName) {
+        for (std::size_t i = 0; i < t.columns.size(); ++i) {
+            if (t.columns[i].name == strName && !t.columns[i].deleted)
+                return static_cast<unsigned>(i);
+        }
+        throw std::runtime_error("jet writer: table " + t.name + " has no column " + strName);
+    };
+    auto tableNumber = [&](const std::string& strName) {
+        for (std::size_t i = 0; i < nTables; ++i) {
+            if (m_db.tables[i].name == strName)
+                return i;
+        }
+        throw std::runtime_error("jet writer: no table " + strName);
+    };
+    for (std::size_t i = 0; i < nTables; ++i) {
+        const Table& t = m_db.tables[i];
+        for (const Index& index : t.indexes) {
+            if (index.columns.empty() || index.columns.size() > 10)
+                throw std::runtime_error("jet writer: index " + index.name +
+                                         " needs 1 to 10 columns");
+            std::vector<std::pair<unsigned, bool>> columns;
+            for (const std::string& strColumn : index.columns) {
+                const bool bDescending = !strColumn.empty() && strColumn[0] == '-';
+                columns.emplace_back(columnNumber(t, bDescending ? strColumn.substr(1) : strColumn),
+                                     !bDescending);
+            }
+            LogicalIndex li;
+            li.name = index.name;
+            li.type = index.primary ? 1 : 0;
+            AddLogical(i, columns, li, (index.primary || index.unique) ? 0x81 : 0x80, false);
+        }
+    }
+    for (const Relationship& r : m_db.relationships) {
+        if ((r.flags & 0x2) != 0)
+            continue;
+        const std::size_t nPrimary = tableNumber(r.table);
+        const std::size_t nForeign = tableNumber(r.foreignTable);
+        std::vector<std::pair<unsigned, bool>> primaryColumns, foreignColumns;
+        for (const auto& pair : r.columns) {
+            primaryColumns.emplace_back(columnNumber(m_db.tables[nPrimary], pair.first), true);
+            foreignColumns.emplace_back(columnNumber(m_db.tables[nForeign], pair.second), true);
+        }
+        LogicalIndex li;
+        li.name = r.name;
+        li.type = 2;
+        li.cascadeUps = (r.flags & 0x100) != 0 ? 1 : 0;
+        li.cascadeDels = (r.flags & 0x1000) != 0 ? 1 : ((r.flags & 0x2000) != 0 ? 2 : 0);
+        li.relType = 1;
+        li.relPage = static_cast<std::uint32_t>(tdefPages[nPrimary]);
+        const unsigned nForeignIndex = AddLogical(nForeign, foreignColumns, li, 0x80, true);
+        li.relType = 2;
+        li.relPage = static_cast<std::uint32_t>(tdefPages[nForeign]);
+        li.relIndex = static_cast<int>(nForeignIndex);
+        const unsigned nPrimaryIndex = AddLogical(nPrimary, primaryColumns, li, 0x80, true);
+        m_indexes[nForeign].logicals[nForeignIndex].relIndex = static_cast<int>(nPrimaryIndex);
+    }
+    for (std::size_t i = 0; i < nTables; ++i) {
+        for (RealIndex& r : m_indexes[i].reals)
+            r.rootPage = IndexRootPage(tdefPages[i]);
+    }
 }
 
 std::vector<unsigned char> Builder::UsageMap(const std::vector<std::size_t>& pages) {
@@ -703,6 +969,7 @@ void Builder::PlaceTdef(std::size_t pg, std::vector<unsigned char>& d) {
 void Builder::WriteTdef3(const Table& t, std::size_t pg, std::size_t nRows, std::uint32_t usageMap,
                          std::uint32_t freeMap) {
     const Layout l = MakeLayout(t.columns);
+    const TableIndexes& ix = IndexesOf(t);
     std::vector<unsigned char> d(43, 0);
     d[0] = 0x02;
     d[1] = 0x01;
@@ -713,8 +980,15 @@ void Builder::WriteTdef3(const Table& t, std::size_t pg, std::size_t nRows, std:
     Put16(&d[21], static_cast<unsigned>(t.columns.size()));
     Put16(&d[23], static_cast<unsigned>(l.varCount));
     Put16(&d[25], static_cast<unsigned>(VisibleColumns(t)));
+    Put32(&d[27], static_cast<std::uint32_t>(ix.logicals.size()));
+    Put32(&d[31], static_cast<std::uint32_t>(ix.reals.size()));
     Put32(&d[35], usageMap);
     Put32(&d[39], freeMap);
+    for (std::size_t i = 0; i < ix.reals.size(); ++i) {
+        unsigned char counts[8] = {};
+        Put32(counts, static_cast<std::uint32_t>(nRows));
+        d.insert(d.end(), counts, counts + 8);
+    }
     for (std::size_t i = 0; i < t.columns.size(); ++i) {
         const Column& c = t.columns[i];
         if (c.deleted)
@@ -746,6 +1020,7 @@ void Builder::WriteTdef3(const Table& t, std::size_t pg, std::size_t nRows, std:
         d.push_back(static_cast<unsigned char>(name.size()));
         d.insert(d.end(), name.begin(), name.end());
     }
+    WriteIndexDefs(ix, d);
     d.push_back(0xFF);
     d.push_back(0xFF);
     PlaceTdef(pg, d);
@@ -764,6 +1039,7 @@ void Builder::WriteHeader3() {
     auto at = [&region](std::size_t nOffset) { return region + (nOffset - 0x18); };
     Put16(at(0x3A), static_cast<unsigned>(m_db.sortOrder));
     Put16(at(0x3C), static_cast<unsigned>(m_db.codePage));
+    Put32(at(0x3E), m_db.pageKey);
     const std::string pwd = CodePageText(m_db.password, m_db.codePage);
     if (pwd.size() > 20)
         throw std::runtime_error("jet writer: password longer than 20 bytes");
@@ -771,6 +1047,13 @@ void Builder::WriteHeader3() {
     const std::vector<unsigned char> stream = HeaderMaskStream(126);
     for (int i = 0; i < 126; ++i)
         p[0x18 + i] = region[i] ^ stream[i];
+}
+
+void Builder::WriteHeaderResidue(unsigned char* p) {
+    const std::string& residue = m_db.headerResidue;
+    if (0x299 + residue.size() > m_page)
+        throw std::runtime_error("jet writer: header residue too long");
+    std::memcpy(p + 0x299, residue.data(), residue.size());
 }
 
 void Builder::WriteHeader() {
@@ -782,12 +1065,15 @@ void Builder::WriteHeader() {
     p[0] = 0x00;
     p[1] = 0x01;
     std::memcpy(p + 4, m_db.version >= 2 ? "Standard ACE DB" : "Standard Jet DB", 15);
-    Put32(p + 0x14, static_cast<std::uint32_t>(m_db.version));
+    p[0x14] = static_cast<unsigned char>(m_db.version);
+    p[0x15] = static_cast<unsigned char>(m_db.subVersion >= 0 ? m_db.subVersion
+                                                              : (m_db.version == 3 ? 1 : 0));
     // The masked region from 0x18, addressed by header offsets.
     unsigned char region[128] = {};
     auto at = [&region](std::size_t nOffset) { return region + (nOffset - 0x18); };
     Put16(at(0x3C), static_cast<unsigned>(m_db.codePage));
-    Put32(at(0x3E), 0);
+    Put32(at(0x3E), m_db.pageKey);
+    WriteHeaderResidue(p);
     const std::u16string pwd = Utf8ToUtf16(m_db.password);
     if (pwd.size() > 20)
         throw std::runtime_error("jet writer: password longer than 20 characters");
@@ -803,6 +1089,63 @@ void Builder::WriteHeader() {
     const std::vector<unsigned char> stream = HeaderMaskStream(128);
     for (int i = 0; i < 128; ++i)
         p[0x18 + i] = region[i] ^ stream[i];
+}
+
+// The LvProp value of a table: "MR2\0", the chunk of property names, then
+// a chunk for each calculated column with its "Expression" (a memo) and
+// its "ResultType" (a byte). Each chunk: 4-byte length, 2-byte type.
+std::vector<unsigned char> Builder::PropertiesOf(const Table& t) const {
+    std::vector<unsigned char> blob;
+    auto put16 = [](std::string& out, unsigned v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](std::string& out, std::uint32_t v) {
+        put16(out, v & 0xFFFF);
+        put16(out, v >> 16);
+    };
+    auto chunk = [&](unsigned nType, const std::string& body) {
+        std::string c;
+        put32(c, static_cast<std::uint32_t>(body.size() + 6));
+        put16(c, nType);
+        c += body;
+        blob.insert(blob.end(), c.begin(), c.end());
+    };
+    auto wide = [&](const std::string& strUtf8) { return FileText(strUtf8, false); };
+    bool bAny = false;
+    for (const Column& c : t.columns)
+        bAny = bAny || (c.calculated && !c.deleted);
+    if (!bAny || m_jet3)
+        return blob;
+    blob = {'M', 'R', '2', 0};
+    std::string names;
+    for (const char* pszName : {"Expression", "ResultType"}) {
+        const std::string w = wide(pszName);
+        put16(names, static_cast<unsigned>(w.size()));
+        names += w;
+    }
+    chunk(0x80, names);
+    for (const Column& c : t.columns) {
+        if (!c.calculated || c.deleted)
+            continue;
+        const std::string strName = wide(c.name);
+        std::string body;
+        auto entry = [&](unsigned nType, unsigned nName, const std::string& value) {
+            put16(body, static_cast<unsigned>(8 + value.size()));
+            body += '\0'; // flags
+            body += static_cast<char>(nType);
+            put16(body, nName);
+            put16(body, static_cast<unsigned>(value.size()));
+            body += value;
+        };
+        std::string head;
+        entry(kMemo, 0, wide(c.expression));
+        entry(kByte, 1, std::string(1, static_cast<char>(c.type)));
+        put32(head, static_cast<std::uint32_t>(6 + strName.size() + body.size()));
+        put16(head, static_cast<unsigned>(strName.size()));
+        chunk(0x01, head + strName + body);
+    }
+    return blob;
 }
 
 Table CatalogueTable() {
@@ -857,8 +1200,10 @@ std::vector<unsigned char> Builder::Build() {
     // 0: header, 1: usage maps, 2: MSysObjects.
     m_file.assign(3 * m_page, 0);
     std::vector<std::size_t> tdefPages(nTables);
-    for (std::size_t i = 0; i < nTables; ++i)
+    for (std::size_t i = 0; i < nTables; ++i) {
         tdefPages[i] = m_db.tables[i].linkedType ? 0 : NewPage();
+        m_tablePages.emplace_back(m_db.tables[i].name, tdefPages[i]);
+    }
 
     std::vector<std::vector<std::size_t>> dataPages(nTables);
     std::vector<std::size_t> rowCounts(nTables);
@@ -866,6 +1211,7 @@ std::vector<unsigned char> Builder::Build() {
         if (!m_db.tables[i].linkedType)
             WriteTableData(m_db.tables[i], tdefPages[i], dataPages[i], rowCounts[i]);
     }
+    PlanIndexes(tdefPages);
 
     Table cat = CatalogueTable();
     const long long kSystemFlags = static_cast<std::int32_t>(0x80000002u);
@@ -885,9 +1231,17 @@ std::vector<unsigned char> Builder::Build() {
             cat.rows.push_back(row);
             continue;
         }
+        const long long nFlags =
+            t.flags != 0 ? static_cast<std::int32_t>(t.flags) : (t.system ? kSystemFlags : 0);
         cat.rows.push_back(CatalogueRow(static_cast<long long>(tdefPages[i]), 0x0F000000, t.name, 1,
-                                        t.system ? kSystemFlags : 0, dDate));
+                                        nFlags, dDate));
+        const std::vector<unsigned char> props = PropertiesOf(t);
+        if (!props.empty())
+            cat.rows.back()[14] = Value::Bytes(std::string(props.begin(), props.end()));
     }
+    for (std::size_t i = 0; i < m_db.relationships.size(); ++i)
+        cat.rows.push_back(CatalogueRow(0x0F002000 + static_cast<long long>(i), 0x0F000002,
+                                        m_db.relationships[i].name, 8, 0, dDate));
     std::vector<std::size_t> catPages;
     std::size_t nCatRows = 0;
     WriteTableData(cat, 2, catPages, nCatRows);
@@ -906,18 +1260,27 @@ std::vector<unsigned char> Builder::Build() {
     for (std::size_t i = 0; i < nTables; ++i) {
         if (m_db.tables[i].linkedType)
             continue;
+        for (RealIndex& r : m_indexes[i].reals)
+            r.usageMap = AddMapRow(UsageMap({r.rootPage}));
         const std::uint32_t used = AddMapRow(UsageMap(dataPages[i]));
         const std::uint32_t freeMap = AddMapRow(emptyMap);
         WriteTdef(m_db.tables[i], tdefPages[i], rowCounts[i], used, freeMap);
     }
     WriteHeader();
+    if (m_db.pageKey != 0) {
+        for (std::size_t pg = 1; pg < m_file.size() / m_page; ++pg) {
+            const std::uint32_t nKey = m_db.pageKey ^ static_cast<std::uint32_t>(pg);
+            unsigned char key[4];
+            Put32(key, nKey);
+            Rc4Xor(key, Page(pg), m_page);
+        }
+    }
     return std::move(m_file);
 }
 
 } // namespace
 
-std::vector<unsigned char> HeaderMaskStream(std::size_t nLength) {
-    const unsigned char key[4] = {0xC7, 0xDA, 0x39, 0x6B};
+void Rc4Xor(const unsigned char key[4], unsigned char* pData, std::size_t nLength) {
     unsigned char s[256];
     for (int i = 0; i < 256; ++i)
         s[i] = static_cast<unsigned char>(i);
@@ -925,22 +1288,62 @@ std::vector<unsigned char> HeaderMaskStream(std::size_t nLength) {
         j = (j + s[i] + key[i % 4]) & 0xFF;
         std::swap(s[i], s[j]);
     }
-    std::vector<unsigned char> out(nLength);
     for (std::size_t k = 0, i = 0, j = 0; k < nLength; ++k) {
         i = (i + 1) & 0xFF;
         j = (j + s[i]) & 0xFF;
         std::swap(s[i], s[j]);
-        out[k] = s[(s[i] + s[j]) & 0xFF];
+        pData[k] ^= s[(s[i] + s[j]) & 0xFF];
     }
+}
+
+std::vector<unsigned char> HeaderMaskStream(std::size_t nLength) {
+    const unsigned char key[4] = {0xC7, 0xDA, 0x39, 0x6B};
+    std::vector<unsigned char> out(nLength, 0);
+    Rc4Xor(key, out.data(), nLength);
     return out;
 }
 
+namespace {
+
+// The database with its relationships as the rows of MSysRelationships,
+// one per pair of columns.
+Database WithRelationshipTable(const Database& db) {
+    if (db.relationships.empty())
+        return db;
+    Database full = db;
+    Table t;
+    t.name = "MSysRelationships";
+    t.system = true;
+    t.columns = {{"ccolumn", kLong},
+                 {"grbit", kLong},
+                 {"icolumn", kLong},
+                 {"szColumn", kText, 64},
+                 {"szObject", kText, 64},
+                 {"szReferencedColumn", kText, 64},
+                 {"szReferencedObject", kText, 64},
+                 {"szRelationship", kText, 64}};
+    for (const Relationship& r : db.relationships) {
+        for (std::size_t k = 0; k < r.columns.size(); ++k)
+            t.rows.push_back({Value::Int(static_cast<long long>(r.columns.size())),
+                              Value::Int(static_cast<std::int32_t>(r.flags)),
+                              Value::Int(static_cast<long long>(k)),
+                              Value::Text(r.columns[k].second), Value::Text(r.foreignTable),
+                              Value::Text(r.columns[k].first), Value::Text(r.table),
+                              Value::Text(r.name)});
+    }
+    full.tables.push_back(t);
+    return full;
+}
+
+} // namespace
+
 std::vector<unsigned char> BuildJet4(const Database& db) {
-    return Builder(db).Build();
+    const Database full = WithRelationshipTable(db);
+    return Builder(full).Build();
 }
 
 std::vector<unsigned char> BuildJet3(const Database& db) {
-    Database jet3 = db;
+    Database jet3 = WithRelationshipTable(db);
     jet3.version = 0;
     return Builder(jet3).Build();
 }

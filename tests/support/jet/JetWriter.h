@@ -18,7 +18,15 @@
 //   Connect, ForeignName, RmtInfoShort, RmtInfoLong, Lv, LvProp, LvModule
 //   and LvExtra;
 // - one table definition page per table, its data pages, and long value
-//   (LVAL) pages for memo and OLE values that do not stay in the row.
+//   (LVAL) pages for memo and OLE values that do not stay in the row;
+// - per table, after the column names: its physical indexes (the 10
+//   column slots of number and order, 0x01 ascending; the usage map; the
+//   root page; the flags 0x01 unique, 0x80 as Access 2000 and later set),
+//   its logical indexes (which physical index, the kind: 1 primary key,
+//   2 foreign key) and their names, with the row counts of the physical
+//   indexes before the columns. Each physical index gets a root page that
+//   is an empty leaf (type 0x04): the writer does not write index entries,
+//   which no reader here uses.
 //
 // The catalogue lists three containers (Type 3), MSysObjects, then the
 // tables in the order given. Tables marked system get the flags 0x80000002
@@ -54,6 +62,7 @@ enum ColType : std::uint8_t {
     kMemo = 0x0C,
     kGuid = 0x0F,
     kNumeric = 0x10,
+    kComplex = 0x12, // a complex column: n, the key of its values (a Long)
     kBigInt = 0x13,  // Large Number (Access 2016): n
     kExtDate = 0x14, // Date/Time Extended (Access 2019): s, the 42 stored bytes
 };
@@ -66,8 +75,19 @@ struct Column {
     int scale = 0;           // Numeric
     bool compressed = false; // Text and Memo: store texts compressed where they allow
     // A calculated column (Access 2010): each row keeps the value last
-    // computed, of the column's type, inside a wrapper of 23 bytes.
+    // computed, of the column's type (its result type), inside a wrapper of
+    // 23 bytes: 16 bytes, the value's length, the value, 3 bytes; a Memo
+    // result is a long value whose contents are so wrapped. As Access
+    // writes them, the definition declares a numeric result (Byte to
+    // Currency) as Double, every other as its own type; the column is of
+    // variable length, declaring 39 bytes for a result of fixed length and
+    // 23 more for a text; the result type and the expression are the
+    // column's properties "ResultType" and "Expression" in the table's
+    // LvProp. Boolean results are wrapped like the rest (not in the mask),
+    // Decimal results as an OLE DECIMAL of 16 bytes.
     bool calculated = false;
+    std::string expression = "[Value]"; // of a calculated column
+    std::uint32_t complexId = 0;        // of a kComplex column
     // A column deleted after rows were written: the rows keep its slot (give
     // it a value, which no reader shows), the definition no longer lists it.
     bool deleted = false;
@@ -88,11 +108,30 @@ struct Value {
     static Value Real(double dValue);
     static Value Text(std::string strValue);
     static Value Bytes(std::string strBytes);
+    // The catalogue id (the definition page) of the named table, which the
+    // writer only knows once it has placed the tables: for the ids that
+    // MSysComplexColumns keeps.
+    static Value TableId(std::string strTable);
+    std::string tableRef; // set by TableId
+};
+
+// An index of a table: its columns by name, each with a leading '-' when
+// descending, in key order (at most 10).
+struct Index {
+    std::string name;
+    std::vector<std::string> columns;
+    bool primary = false; // the primary key (unique too)
+    bool unique = false;
 };
 
 struct Table {
     std::string name; // UTF-8
     bool system = false;
+    // The catalogue flags, when not those that `system` gives (0x80000002
+    // for a system table, 0 for others): 0x000A0000 for the table of a
+    // complex column's values, 0x00040000 for a table declaring a complex
+    // column, 0x00000008 for a table hidden from Access's list.
+    std::uint32_t flags = 0;
     // A linked table: its catalogue entry only, of type 6 (a table of
     // another Access file) or 4 (an ODBC source), with the connect text and
     // the source table's name; no columns, no rows. 0 for a local table.
@@ -100,6 +139,7 @@ struct Table {
     std::string connect;
     std::string foreignName;
     std::vector<Column> columns;
+    std::vector<Index> indexes;
     std::vector<std::vector<Value>> rows;
     // Rows made on the fly, after those of `rows`: `generate(i, out)` fills
     // `out` (one value per column) for i from 0 to generatedRows - 1.
@@ -113,14 +153,48 @@ struct Table {
     std::function<void(std::size_t, std::vector<Value>&)> generate;
 };
 
+// A relationship: the columns of the foreign table refer to those of the
+// primary table, pair by pair. Written as rows of the system table
+// MSysRelationships (one per pair: ccolumn, grbit, icolumn, szColumn,
+// szObject, szReferencedColumn, szReferencedObject, szRelationship) and a
+// catalogue entry of type 8; when integrity is enforced (no flag 0x2), as
+// Access does it, each of the two tables also gets a logical index of type
+// 2 (foreign key) on its columns, sharing the physical index of an index
+// on the same columns where there is one, naming the other table's page
+// and index and the cascades.
+struct Relationship {
+    std::string name;
+    std::string table;                                        // the primary table
+    std::string foreignTable;                                 // the table whose rows refer to it
+    std::vector<std::pair<std::string, std::string>> columns; // primary, foreign
+    // grbit: 0x2 integrity not enforced, 0x100 cascade updates, 0x1000
+    // cascade deletes, 0x2000 on delete set NULL.
+    std::uint32_t flags = 0;
+};
+
 struct Database {
     std::vector<Table> tables; // in catalogue order, MSysObjects not included
-    std::string password;      // UTF-8, up to 20 characters; empty for none
+    // Relationships between the tables above; MSysRelationships is added
+    // after them when there are any.
+    std::vector<Relationship> relationships;
+    std::string password; // UTF-8, up to 20 characters; empty for none
     int codePage = 1252;
     // The format version at 0x14: 0 Jet 3 (Access 97), 1 Jet 4 (Access
     // 2000), 2 to 6 the formats of Access 2007 to 2019, which name
-    // "Standard ACE DB".
+    // "Standard ACE DB". The byte after it is the sub-version: Access 2010
+    // raises it to 1 with a feature Access 2007 must refuse (one of its
+    // sort orders, its encryption), as its files commonly carry (03 01 00
+    // 00); -1 takes 1 for the Access 2010 format, 0 for the others.
     int version = 1;
+    int subVersion = -1;
+    // Bytes at 0x299, where an encrypted file of Access 2007 and later
+    // keeps its encryption information (JetEncrypt.h), in a file without
+    // encryption: what another writer may have left there; empty for none.
+    std::string headerResidue;
+    // Jet's own page encryption: the database key at 0x3E, and every page
+    // but the header RC4-encrypted with the key XOR the page number. 0 for
+    // none.
+    std::uint32_t pageKey = 0;
     int sortOrder = 0x409;
     double creationDate = 38792.5; // 15 March 2006, noon
 };
