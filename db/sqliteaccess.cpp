@@ -77,8 +77,8 @@ void CSqliteAccess::ForgetEncoding() {
     m_bEncodingKnown = false;
 }
 
-SqliteDb CSqliteAccess::Open() {
-    return OpenDatabase(m_strDbPath, Encoding());
+SqliteDb CSqliteAccess::Open(SqlResult* pResult) {
+    return OpenDatabase(m_strDbPath, Encoding(), pResult);
 }
 
 CString CSqliteAccess::UnwritableChar(const CString& strText) {
@@ -86,20 +86,48 @@ CString CSqliteAccess::UnwritableChar(const CString& strText) {
 }
 
 CString CSqliteAccess::ExecSql(CString strSql) {
-    SqliteDb db(Open());
-    return SqliteExec(db.get(), strSql);
+    SqliteDb db(Open(&m_lastResult));
+    if (m_lastResult.Ok())
+        m_lastResult = SqliteRun(db.get(), strSql);
+    return m_lastResult.Error();
 }
 
 int CSqliteAccess::TableExists(CString strTable) {
-    SqliteDb db(Open());
-    SqliteStmt stmt =
-        SqlitePrepare(db.get(), "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    SqliteDb db(Open(&m_lastResult));
+    if (!m_lastResult.Ok())
+        return 0;
+    SqliteStmt stmt = SqlitePrepare(
+        db.get(), "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1", m_lastResult);
+    if (!stmt)
+        return 0;
     int nCount = 0;
-    if (stmt && BindText(stmt.get(), 1, strTable) == SQLITE_OK) {
-        while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+    int rc = SqliteBindText(stmt.get(), 1, strTable);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_ROW)
             ++nCount;
     }
-    return nCount;
+    m_lastResult = SqlResult::Of(db.get(), rc);
+    return m_lastResult.Ok() ? nCount : 0;
+}
+
+CSqliteAccess::TableLookup CSqliteAccess::FindTable(CString strTable) {
+    SqliteDb db(Open(&m_lastResult));
+    if (!m_lastResult.Ok())
+        return TableLookup::Unreadable;
+    SqliteStmt stmt = SqlitePrepare(db.get(),
+                                    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                    "name = ?1 COLLATE NOCASE",
+                                    m_lastResult);
+    if (!stmt)
+        return TableLookup::Unreadable;
+    int rc = SqliteBindText(stmt.get(), 1, strTable);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt.get());
+    m_lastResult = SqlResult::Of(db.get(), rc);
+    if (rc == SQLITE_ROW)
+        return TableLookup::Found;
+    return rc == SQLITE_DONE ? TableLookup::Missing : TableLookup::Unreadable;
 }
 
 void CSqliteAccess::ClearPreviousResult(int nKeepRows, int nKeepCols) {
@@ -117,7 +145,7 @@ void CSqliteAccess::ClearPreviousResult(int nKeepRows, int nKeepCols) {
 
 int CSqliteAccess::QueryTable(CString strSql) {
     const TextEncoding enc = Encoding();
-    SqliteDb db(OpenDatabase(m_strDbPath, enc));
+    SqliteDb db(OpenDatabase(m_strDbPath, enc, &m_lastResult));
     CSqliteTransaction reading(db.get(), false);
 
     // The previous result goes first; the rows are then read straight into
@@ -130,15 +158,21 @@ int CSqliteAccess::QueryTable(CString strSql) {
     int nCols = 0; // columns of the result, 0 until the first row
     int nStoredCols = 0;
     int nRows = 0;
+    bool bFailed = !m_lastResult.Ok();
     std::string sql;
-    bool bFailed = !EncodeText(strSql.GetString(), strSql.GetLength(), enc, sql);
+    if (!bFailed && !EncodeText(strSql.GetString(), strSql.GetLength(), enc, sql)) {
+        m_lastResult = UnwritableResult(strSql, enc);
+        bFailed = true;
+    }
     bool bFull = false;
     const char* pszTail = sql.c_str();
     const char* pszEnd = pszTail + sql.size();
     while (!bFailed && !bFull && pszTail < pszEnd) {
         sqlite3_stmt* pStmt = nullptr;
-        if (sqlite3_prepare_v2(db.get(), pszTail, static_cast<int>(pszEnd - pszTail), &pStmt,
-                               &pszTail) != SQLITE_OK) {
+        const int rcPrepare = sqlite3_prepare_v2(
+            db.get(), pszTail, static_cast<int>(pszEnd - pszTail), &pStmt, &pszTail);
+        if (rcPrepare != SQLITE_OK) {
+            m_lastResult = SqlResult::Of(db.get(), rcPrepare);
             bFailed = true;
             break;
         }
@@ -152,8 +186,9 @@ int CSqliteAccess::QueryTable(CString strSql) {
                 nCols = n;
                 nStoredCols = std::min(nCols, kCellCols);
                 for (int c = 0; c < nStoredCols; ++c)
-                    m_strCell[c][0] = ColumnName(pStmt, c);
+                    m_strCell[c][0] = SqliteColumnName(pStmt, c);
             } else if (n != nCols) {
+                m_lastResult = SqlResult(SQLITE_ERROR, "SQL statements with different columns");
                 bFailed = true;
                 break;
             }
@@ -170,8 +205,10 @@ int CSqliteAccess::QueryTable(CString strSql) {
                     m_strCell[c][nRows] = DecodeText(psz, static_cast<int>(std::strlen(psz)), enc);
             }
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE && !bFailed) {
+            m_lastResult = SqlResult::Of(db.get(), rc);
             bFailed = true;
+        }
     }
 
     m_nFilledRows = nRows + 1;
@@ -193,17 +230,23 @@ int CSqliteAccess::QueryTable(CString strSql) {
 
 int CSqliteAccess::ReadColumns(CString strTable) {
     CString strSql = "SELECT * FROM " + QuoteIdent(strTable);
-    SqliteDb db(Open());
-    SqliteStmt stmt = SqlitePrepare(db.get(), strSql); // none when the statement is refused
+    m_nColCount = 0;
+    SqliteDb db(Open(&m_lastResult));
+    if (!m_lastResult.Ok())
+        return 0;
+    SqliteStmt stmt = SqlitePrepare(db.get(), strSql, m_lastResult); // none when refused
     sqlite3_stmt* pStmt = stmt.get();
     int nCols = stmt ? std::min(sqlite3_column_count(pStmt), kMaxColumns) : 0;
-    m_nColCount = nCols;
     if (nCols > 0) {
-        bool bRow = sqlite3_step(pStmt) == SQLITE_ROW;
+        const int rc = sqlite3_step(pStmt);
+        m_lastResult = SqlResult::Of(db.get(), rc);
+        if (!m_lastResult.Ok())
+            return 0; // the first row cannot be read: no storage class is known
         for (int i = 0; i < nCols; ++i) {
-            m_strColName[i] = ColumnName(pStmt, i);
-            m_nColType[i] = bRow ? sqlite3_column_type(pStmt, i) : SQLITE_NULL;
+            m_strColName[i] = SqliteColumnName(pStmt, i);
+            m_nColType[i] = rc == SQLITE_ROW ? sqlite3_column_type(pStmt, i) : SQLITE_NULL;
         }
     }
+    m_nColCount = nCols;
     return m_nColCount;
 }

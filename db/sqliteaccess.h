@@ -6,6 +6,7 @@
 #pragma once
 
 #include "db/sqlitehandle.h"
+#include "db/sqlresult.h"
 #include "platform/text/CString.h"
 #include "platform/text/TextEncoding.h"
 
@@ -72,8 +73,9 @@ public:
     // Forgets the encoding of the current file, so that the next connection
     // on it decides it again from what the file holds then.
     void ForgetEncoding();
-    // Opens a connection on the current file in its encoding.
-    SqliteDb Open();
+    // Opens a connection on the current file in its encoding; pResult, when
+    // given, tells whether the open succeeded.
+    SqliteDb Open(SqlResult* pResult = nullptr);
     // The first character of a text that the current file's encoding cannot
     // hold, empty when it can hold every one.
     CString UnwritableChar(const CString& strText);
@@ -94,6 +96,20 @@ public:
     // when there is no such table. Later entries keep their contents.
     int ReadColumns(CString strTable);
 
+    // Whether a statement naming the table finds it: Found when the
+    // database has a table of that name, compared as SQLite compares names
+    // (ASCII letters without regard to case); Missing when it has none;
+    // Unreadable when the catalogue cannot be read (LastResult tells why).
+    enum class TableLookup { Found, Missing, Unreadable };
+    TableLookup FindTable(CString strTable);
+
+    // What the last of the operations above came to: a failed open, query or
+    // statement with SQLite's code and text, so that the caller can tell a
+    // statement that SQLite refused from a database that could not be read
+    // or written. ExecSql's result is its text, QueryTable's and
+    // ReadColumns' failures show here only.
+    const SqlResult& LastResult() const { return m_lastResult; }
+
 private:
     // The encoding of m_strEncodingPath's texts, when that is m_strDbPath.
     TextEncoding m_encoding;
@@ -104,6 +120,7 @@ private:
     // (the header row at least) of columns 0 to m_nFilledCols - 1.
     int m_nFilledRows;
     int m_nFilledCols;
+    SqlResult m_lastResult;
 
     // Empties the cells of the previous result that lie outside rows 0 to
     // nKeepRows - 1 of columns 0 to nKeepCols - 1.

@@ -11,6 +11,39 @@
 
 namespace {
 
+void (*g_pfnLongLockWait)() = nullptr;
+
+// Milliseconds waited before the nCount-th retry of a locked statement, and
+// the pause before that retry: short at first, as SQLite's own busy timeout
+// does, so that a lock held for a moment costs a moment.
+int WaitedBefore(int nCount, int& nPause) {
+    static const int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = static_cast<int>(sizeof kPauses / sizeof kPauses[0]);
+    int nWaited = 0;
+    for (int i = 0; i < nCount && i < kSteps; ++i)
+        nWaited += kPauses[i];
+    if (nCount >= kSteps)
+        nWaited += (nCount - kSteps) * kPauses[kSteps - 1];
+    nPause = kPauses[nCount < kSteps ? nCount : kSteps - 1];
+    return nWaited;
+}
+
+// SQLite's busy handler of every connection: waits for another program's
+// lock up to kLockWaitMs, and tells the window layer once when the wait has
+// lasted kLongLockWaitMs. Returns 0 (give up, SQLITE_BUSY) after that.
+int WaitForLock(void*, int nCount) {
+    int nPause = 0;
+    const int nWaited = WaitedBefore(nCount, nPause);
+    if (nWaited >= kLockWaitMs)
+        return 0;
+    int nPreviousPause = 0;
+    if (nWaited >= kLongLockWaitMs && nCount > 0 &&
+        WaitedBefore(nCount - 1, nPreviousPause) < kLongLockWaitMs && g_pfnLongLockWait)
+        g_pfnLongLockWait();
+    sqlite3_sleep(nPause < kLockWaitMs - nWaited ? nPause : kLockWaitMs - nWaited);
+    return 1;
+}
+
 // The connections opened in another encoding than UTF-8, with theirs. The
 // access conversion may open connections on a thread of its own.
 std::mutex g_mutex;
@@ -38,8 +71,6 @@ void Forget(sqlite3* db) {
     g_nEncodings = static_cast<int>(g_encodings.size());
 }
 
-const char kUnwritable[] = "the database's encoding cannot hold the character ";
-
 CString Decode(sqlite3* db, const char* psz, int nLength) {
     return DecodeText(psz, nLength, ConnectionEncoding(db));
 }
@@ -49,13 +80,12 @@ CString Decode(sqlite3* db, const char* psz) {
 }
 
 // The SQL text of a statement in the connection's encoding; false, with
-// the error text, when a character cannot be written in it.
-bool EncodeSql(sqlite3* db, const CString& strSql, std::string& sql, CString* pError) {
+// the failure, when a character cannot be written in it.
+bool EncodeSql(sqlite3* db, const CString& strSql, std::string& sql, SqlResult& result) {
     const TextEncoding enc = ConnectionEncoding(db);
     if (EncodeText(strSql.GetString(), strSql.GetLength(), enc, sql))
         return true;
-    if (pError)
-        *pError = kUnwritable + UnwritableChar(strSql, enc);
+    result = UnwritableResult(strSql, enc);
     return false;
 }
 
@@ -137,22 +167,30 @@ std::vector<std::string> TableNames(sqlite3* db) {
 
 } // namespace
 
+void SetLongLockWaitHandler(void (*pfnHandler)()) {
+    g_pfnLongLockWait = pfnHandler;
+}
+
 void SqliteDbCloser::operator()(sqlite3* db) const {
     Forget(db);
     sqlite3_close(db);
 }
 
-SqliteDb OpenDatabase(const CString& path, TextEncoding enc) {
+SqliteDb OpenDatabase(const CString& path, TextEncoding enc, SqlResult* pResult) {
     sqlite3* db = nullptr;
-    sqlite3_open(path.GetString(), &db);
+    const int rc = sqlite3_open(path.GetString(), &db);
+    if (rc == SQLITE_OK)
+        sqlite3_busy_handler(db, WaitForLock, nullptr);
     Remember(db, enc);
+    if (pResult)
+        *pResult = SqlResult::Of(db, rc);
     return SqliteDb(db);
 }
 
-SqliteDb OpenDatabase(const CString& path) {
+SqliteDb OpenDatabase(const CString& path, SqlResult* pResult) {
     if (path == theSqlite.m_strDbPath)
-        return theSqlite.Open();
-    return OpenDatabase(path, DetectEncoding(path));
+        return theSqlite.Open(pResult);
+    return OpenDatabase(path, DetectEncoding(path), pResult);
 }
 
 TextEncoding ConnectionEncoding(sqlite3* db) {
@@ -190,38 +228,43 @@ TextEncoding DetectEncoding(const CString& path) {
     SqliteDb db(pDb);
     if (!db || sqlite3_errcode(pDb) != SQLITE_OK)
         return TextEncoding::kUtf8; // no such file yet: it will be made in UTF-8
+    sqlite3_busy_handler(pDb, WaitForLock, nullptr);
     return DetectEncoding(pDb);
 }
 
-CString SqliteExec(sqlite3* db, const char* pszSql) {
+SqlResult SqliteRun(sqlite3* db, const char* pszSql) {
     std::string sql;
-    CString strError;
-    if (!EncodeSql(db, CString(pszSql), sql, &strError))
-        return strError;
-    char* pszError = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &pszError);
-    if (rc != SQLITE_OK)
-        strError = pszError ? Decode(db, pszError) : CString(sqlite3_errstr(rc));
-    sqlite3_free(pszError);
-    return strError;
+    SqlResult unwritable;
+    if (!EncodeSql(db, CString(pszSql), sql, unwritable))
+        return unwritable;
+    // A failed statement leaves its error text on the connection.
+    return SqlResult::Of(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
 }
 
-SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, CString* pError) {
+CString SqliteExec(sqlite3* db, const char* pszSql) {
+    return SqliteRun(db, pszSql).Error();
+}
+
+SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, SqlResult& result) {
     std::string sql;
-    if (!EncodeSql(db, strSql, sql, pError))
+    if (!EncodeSql(db, strSql, sql, result))
         return SqliteStmt();
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK || !stmt) {
-        sqlite3_finalize(stmt);
-        if (pError)
-            *pError = rc != SQLITE_OK ? ConnectionError(db) : CString("no statement");
-        return SqliteStmt();
-    }
-    return SqliteStmt(stmt);
+    SqliteStmt owned(stmt);
+    result = SqlResult::Of(db, rc);
+    return owned;
 }
 
-int BindText(sqlite3_stmt* stmt, int nIndex, const CString& text) {
+SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, CString* pError) {
+    SqlResult result;
+    SqliteStmt stmt = SqlitePrepare(db, strSql, result);
+    if (!stmt && pError)
+        *pError = result.Ok() ? CString("no statement") : result.Error();
+    return stmt;
+}
+
+int SqliteBindText(sqlite3_stmt* stmt, int nIndex, const CString& text) {
     sqlite3* db = sqlite3_db_handle(stmt);
     std::string bytes;
     if (!EncodeText(text.GetString(), text.GetLength(), ConnectionEncoding(db), bytes))
@@ -230,23 +273,48 @@ int BindText(sqlite3_stmt* stmt, int nIndex, const CString& text) {
                              SQLITE_TRANSIENT);
 }
 
-CString ColumnText(sqlite3_stmt* stmt, int i) {
+CString SqliteColumnText(sqlite3_stmt* stmt, int i) {
     const unsigned char* p = sqlite3_column_text(stmt, i);
     return p ? Decode(sqlite3_db_handle(stmt), reinterpret_cast<const char*>(p),
                       sqlite3_column_bytes(stmt, i))
              : CString();
 }
 
-CString ColumnName(sqlite3_stmt* stmt, int i) {
+CString SqliteColumnName(sqlite3_stmt* stmt, int i) {
     return Decode(sqlite3_db_handle(stmt), sqlite3_column_name(stmt, i));
 }
 
-CString ColumnDecltype(sqlite3_stmt* stmt, int i) {
+CString SqliteColumnDecltype(sqlite3_stmt* stmt, int i) {
     return Decode(sqlite3_db_handle(stmt), sqlite3_column_decltype(stmt, i));
 }
 
-CString ConnectionError(sqlite3* db) {
+std::vector<std::vector<CString>> SqliteQueryTexts(sqlite3* db, const CString& strSql,
+                                                   const std::vector<CString>& params,
+                                                   bool* pbDone) {
+    std::vector<std::vector<CString>> rows;
+    SqliteStmt stmt = SqlitePrepare(db, strSql);
+    int rc = SQLITE_ERROR;
+    bool bBound = stmt != nullptr;
+    for (size_t i = 0; bBound && i < params.size(); ++i)
+        bBound = SqliteBindText(stmt.get(), static_cast<int>(i) + 1, params[i]) == SQLITE_OK;
+    while (bBound && (rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        std::vector<CString> row;
+        for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i)
+            row.push_back(SqliteColumnText(stmt.get(), i));
+        rows.push_back(row);
+    }
+    if (pbDone)
+        *pbDone = rc == SQLITE_DONE;
+    return rows;
+}
+
+CString SqliteErrorText(sqlite3* db) {
     return Decode(db, sqlite3_errmsg(db));
+}
+
+SqlResult UnwritableResult(const CString& text, TextEncoding enc) {
+    return SqlResult(SQLITE_MISMATCH, "the database's encoding cannot hold the character " +
+                                          UnwritableChar(text, enc));
 }
 
 CString UnwritableChar(const CString& text, TextEncoding enc) {

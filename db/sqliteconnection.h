@@ -11,18 +11,41 @@
 #pragma once
 
 #include "db/sqlitehandle.h"
+#include "db/sqlresult.h"
 #include "platform/text/CString.h"
 #include "platform/text/TextEncoding.h"
 
+#include <vector>
+
+// How long a statement waits for a lock that another program holds on the
+// database before it fails with SQLITE_BUSY, and how long such a wait lasts
+// before the program shows that it is waiting.
+constexpr int kLockWaitMs = 5000;
+constexpr int kLongLockWaitMs = 500;
+
+// Called once in every wait for another program's lock that lasts
+// kLongLockWaitMs, on the thread that waits, while it waits. The window
+// layer sets it at start-up (the busy cursor); none is set by default.
+void SetLongLockWaitHandler(void (*pfnHandler)());
+
 // Opens (or creates) the database file at path (the system's bytes of its
-// name), reading and writing its texts in enc. The handle may be non-null
-// when the open failed (as with sqlite3_open); it is closed when its owner
-// goes out of scope, which also forgets the connection's encoding.
-SqliteDb OpenDatabase(const CString& path, TextEncoding enc);
+// name), reading and writing its texts in enc. Every connection of the
+// program is opened here: it waits for another program's lock up to
+// kLockWaitMs, reads as well as writes. The handle may be non-null when the
+// open failed (as with sqlite3_open); it is closed when its owner goes out
+// of scope, which also forgets the connection's encoding. When pResult is
+// given it tells whether the open succeeded (a missing folder, or one that
+// takes no new file, gives SQLITE_CANTOPEN).
+SqliteDb OpenDatabase(const CString& path, TextEncoding enc, SqlResult* pResult = nullptr);
 // The same in the encoding of the file's texts: for the current database
 // (theSqlite's), the one decided for it; for another file, the one its
 // contents show (DetectEncoding).
-SqliteDb OpenDatabase(const CString& path);
+SqliteDb OpenDatabase(const CString& path, SqlResult* pResult = nullptr);
+
+// Runs one or more statements; what the first failing one came to, success
+// when every statement ran. A statement with a character that the
+// connection's encoding cannot write is not run: SQLITE_MISMATCH.
+SqlResult SqliteRun(sqlite3* db, const char* pszSql);
 
 // The encoding of a connection's texts: the one it was opened with, UTF-8
 // for a connection not opened by OpenDatabase.
@@ -48,22 +71,36 @@ CString SqliteExec(sqlite3* db, const char* pszSql);
 // prepared (or written in the connection's encoding) gives an empty handle
 // and, when pError is given, the error text.
 SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, CString* pError = nullptr);
+// The same with what the preparation came to in result; an empty handle
+// with success for a text of blanks or a comment alone.
+SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, SqlResult& result);
 
 // Binds a text to parameter nIndex (1-based) in the connection's encoding
 // (copied by SQLite). Returns the result of sqlite3_bind_text, or
 // SQLITE_MISMATCH, with nothing bound, when the text holds a character the
 // encoding cannot write.
-int BindText(sqlite3_stmt* stmt, int nIndex, const CString& text);
+int SqliteBindText(sqlite3_stmt* stmt, int nIndex, const CString& text);
 
-// The text of column i of the current row (empty for NULL), its name and
-// its declared type, each as the program's text.
-CString ColumnText(sqlite3_stmt* stmt, int i);
-CString ColumnName(sqlite3_stmt* stmt, int i);
-CString ColumnDecltype(sqlite3_stmt* stmt, int i);
+// The text of column i of the current row of a statement (a NULL gives the
+// empty text), its name and its declared type, each as the program's text.
+CString SqliteColumnText(sqlite3_stmt* stmt, int i);
+CString SqliteColumnName(sqlite3_stmt* stmt, int i);
+CString SqliteColumnDecltype(sqlite3_stmt* stmt, int i);
+
+// Runs a statement with its parameters bound to the texts in order and
+// gives its rows, each as the texts of its columns. No rows when the
+// statement cannot be prepared or a text cannot be written in the
+// connection's encoding; pbDone (when given) says whether it ran to its
+// end.
+std::vector<std::vector<CString>> SqliteQueryTexts(sqlite3* db, const CString& strSql,
+                                                   const std::vector<CString>& params = {},
+                                                   bool* pbDone = nullptr);
 
 // SQLite's message about the last failure on the connection.
-CString ConnectionError(sqlite3* db);
+CString SqliteErrorText(sqlite3* db);
 
 // The first character of a text that a database of encoding enc cannot
-// hold, empty when it can hold every one.
+// hold, empty when it can hold every one; and the failure of a statement
+// or value with that text (SQLITE_MISMATCH, the character named).
 CString UnwritableChar(const CString& text, TextEncoding enc);
+SqlResult UnwritableResult(const CString& text, TextEncoding enc);

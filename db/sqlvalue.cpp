@@ -106,12 +106,6 @@ const char* StorageClassName(int nCode) {
     return nCode >= 1 && nCode <= 5 ? kClassNames[nCode - 1] : "  ";
 }
 
-const char* DeclaredTypeOf(int nCode) {
-    if (nCode == 1)
-        return "int";
-    return nCode >= 2 && nCode <= 4 ? kClassNames[nCode - 1] : "char";
-}
-
 bool IsTypeName(const CString& type) {
     const char* p = type.GetString();
     int n = type.GetLength();
@@ -231,6 +225,6 @@ int BindSqlValue(sqlite3_stmt* stmt, int nIndex, const SqlValue& v) {
     case SqlValue::Real:
         return sqlite3_bind_double(stmt, nIndex, v.dReal);
     default:
-        return BindText(stmt, nIndex, v.strText);
+        return SqliteBindText(stmt, nIndex, v.strText);
     }
 }

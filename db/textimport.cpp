@@ -251,21 +251,24 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
     if (nCols <= 0)
         return TextImportResult::NothingImported; // no such table: every statement would fail
 
-    SqliteDb db(OpenDatabase(strDbPath));
-    if (!db) {
-        strError = sqlite3_errstr(SQLITE_NOMEM);
-        return TextImportResult::Failed;
-    }
+    // A failure of the database itself is told apart from one that SQLite
+    // gave the statements.
+    auto fail = [&strError](const SqlResult& result) {
+        strError = result.Error();
+        return result.IsDatabaseFault() ? TextImportResult::NotWritten : TextImportResult::Failed;
+    };
+    SqlResult opened;
+    SqliteDb db(OpenDatabase(strDbPath, &opened));
+    if (!opened.Ok())
+        return fail(opened);
     CSqliteTransaction transaction(db.get());
-    if (!transaction.IsOpen()) {
-        strError = transaction.GetError();
-        return TextImportResult::Failed;
-    }
+    if (!transaction.IsOpen())
+        return fail(transaction.GetResult());
 
     const CString strName = QuoteIdent(strTable);
-    strError = SqliteExec(db.get(), "delete from " + strName + ";");
-    if (!strError.IsEmpty())
-        return TextImportResult::Failed;
+    const SqlResult deleted = SqliteRun(db.get(), "delete from " + strName + ";");
+    if (!deleted.Ok())
+        return fail(deleted);
 
     CString strInsert = "insert into " + strName + " values (";
     for (int i = 0; i < nCols; ++i)
@@ -276,7 +279,7 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
     // fails and the old rows stay.
     SqliteStmt stmt = SqlitePrepare(db.get(), strInsert, &strError);
     if (!stmt)
-        return TextImportResult::Failed;
+        return fail(SqlResult::Of(db.get(), sqlite3_errcode(db.get())));
 
     const FieldEncodings enc{DetectFileEncoding(file.get(), ConnectionEncoding(db.get())),
                              ConnectionEncoding(db.get())};
@@ -301,15 +304,14 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
             continue;
         }
         const int rc = sqlite3_step(stmt.get());
+        const SqlResult inserted = SqlResult::Of(db.get(), rc);
         sqlite3_reset(stmt.get());
-        if (rc == SQLITE_DONE) {
+        if (rc == SQLITE_DONE)
             ++report.nRowsWritten;
-        } else if (IsLineFailure(db.get(), rc)) {
+        else if (IsLineFailure(db.get(), rc))
             CountSkipped(record, report);
-        } else {
-            strError = ConnectionError(db.get());
-            return TextImportResult::Failed;
-        }
+        else
+            return fail(inserted);
     }
     if (reader.Failed()) {
         strError = std::strerror(EIO);
@@ -318,9 +320,7 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
     stmt.reset();
     if (report.nRowsWritten == 0)
         return TextImportResult::NothingImported; // the transaction rolls back
-    if (!transaction.Commit()) {
-        strError = transaction.GetError();
-        return TextImportResult::Failed;
-    }
+    if (!transaction.Commit())
+        return fail(transaction.GetResult());
     return TextImportResult::Done;
 }

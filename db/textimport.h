@@ -69,6 +69,9 @@ enum class TextImportResult {
                      // stopped the import; the table is as it was
     FileNotOpened,   // the file could not be opened; nothing changed
     Failed,          // the database refused the import; the old rows stay
+    NotWritten,      // the database could not be written (a lock held past
+                     // the wait, a read-only file or folder, a full disk, an
+                     // I/O error); the old rows stay
 };
 
 // What an import did: the rows it wrote and the lines it passed over.
@@ -87,26 +90,27 @@ struct TextImportReport {
 };
 
 // Replaces every row of strTable in the database strDbPath with the rows of
-// the text file strFilePath, in one transaction. The file may be UTF-8 (with
-// or without a byte-order mark) or CP932, decided for the whole file: UTF-8
-// when it begins with the mark or all its bytes are well-formed UTF-8.
-// Texts are written in the database's encoding; when it cannot hold a
-// character of the file, the import stops there (Unwritable) and the table
-// is left as it was. Each row
-// record (IsRowRecord) becomes one row, its fields going to the columns in
-// order, each in the value form of its column's storage class (pnColType,
-// nCols entries): a field that is empty and not quoted is NULL, a number
-// column takes the number form, a BLOB column the bytes as a blob, every
-// other column the text. Fields missing at the end of a record are NULL.
+// the text file strFilePath, in one transaction. Each row record
+// (IsRowRecord) becomes one row, its fields going to the columns in order,
+// each in the value form of its column's storage class (pnColType, nCols
+// entries): a field that is empty and not quoted is NULL, a number column
+// takes the number form, a BLOB column the bytes as a blob, every other
+// column the text. Fields missing at the end of a record are NULL.
 // A record is skipped, and counted in the report, when it is no row, has
 // more fields than the table has columns, holds a value that its column's
 // value form refuses, or its insert fails (a constraint); the next record
 // is read. Empty lines are passed over, as are the first line of an export
 // file ("Database Name=") and its line of column names. When no record
-// can be stored the table is left as it was (NothingImported). When the
-// database fails otherwise (locked, full, I/O) or the file cannot be read
-// to its end, everything is rolled back and the old rows stay. With no
-// columns (no such table) nothing changes. On Failed, strError tells why.
+// can be stored the table is left as it was (NothingImported).
+// The file may be UTF-8 (with or without a byte-order mark) or CP932,
+// decided for the whole file: UTF-8 when it begins with the mark or all its
+// bytes are well-formed UTF-8. Texts are written in the database's
+// encoding; when it cannot hold a character of the file, the import stops
+// there (Unwritable) and the table is left as it was.
+// When the database fails otherwise (locked, full, I/O) or the file cannot
+// be read to its end, everything is rolled back and the old rows stay.
+// With no columns (no such table) nothing changes. On Failed and
+// NotWritten, strError tells why.
 TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTable, int nCols,
                                 const int* pnColType, const CString& strFilePath,
                                 TextImportReport& report, CString& strError);

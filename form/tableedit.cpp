@@ -1,12 +1,17 @@
 // Table structure commands of the form: creating and dropping tables, and
-// adding, changing and deleting fields. A field command rebuilds the table
-// from its new list of field definitions and carries every row across with
-// its values, rowid, indexes and triggers; a definition that SQLite refuses
-// leaves the table as it was.
+// adding, changing and deleting fields. A field command changes the one
+// field and keeps everything else of the table and the file (the other
+// fields' definitions, constraints, rows, indexes, triggers and views); the
+// database layer says what it could not keep, and the form tells the user
+// and, where a view or trigger would stop working, asks whether to go on. A
+// database that cannot be written, or a table that another program dropped,
+// is told; the edit boxes then keep what the user typed.
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
+#include "db/sqlitetransaction.h"
 #include "db/sqlvalue.h"
 #include "db/tablerebuild.h"
+#include "form/commandfailure.h"
 #include "form/fielddlg.h"
 #include "form/tabforgeview.h"
 #include "form/writablecheck.h"
@@ -23,10 +28,11 @@ const char kTypeInvalid[] = "型の指定が正しくありません。";
 const char kTableKept[] = "テーブルを変更できませんでした。テーブルは元のままです。";
 const char kDependentsDropped[] =
     "次のインデックス・トリガーは作り直せなかったため削除されました：";
+const char kConstraintsLeftOut[] = "次の制約は削除したフィールドを使っていたため外しました：";
+const char kUnusable[] = "次のビュー・トリガーは使えなくなりました：";
+const char kGoOn[] = "このまま変更しますか？（「いいえ」を選ぶとテーブルは元のままです）";
 const char kForeignKeyBroken[] = "外部キーが参照できなくなるため、テーブルを変更できませんでした。"
                                  "テーブルは元のままです。参照しているテーブル：";
-
-enum class FieldCommand { Add, Change, Delete };
 
 // True when the database has a table, index, view or trigger of that name,
 // compared as SQLite compares names (ASCII letters without regard to case).
@@ -36,7 +42,8 @@ bool NameInUseAnyCase(const CString& strName) {
         SqlitePrepare(db.get(), "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE");
     if (!stmt)
         return false;
-    return BindText(stmt.get(), 1, strName) == SQLITE_OK && sqlite3_step(stmt.get()) == SQLITE_ROW;
+    return SqliteBindText(stmt.get(), 1, strName) == SQLITE_OK &&
+           sqlite3_step(stmt.get()) == SQLITE_ROW;
 }
 
 // Names in a message, separated by "、".
@@ -47,19 +54,88 @@ CString NameList(const std::vector<CString>& names) {
     return strList;
 }
 
-// Tells the user what a field command could not keep, or why it changed
-// nothing.
-void ReportRebuild(CTABFORGEView& view, bool bDone, const RebuildReport& report) {
-    if (!report.brokenForeignKeys.empty()) {
-        MessageBeep(0);
-        view.MessageBox(kForeignKeyBroken + NameList(report.brokenForeignKeys));
-    } else if (!bDone) {
-        MessageBeep(0);
-        view.MessageBox(kTableKept);
-    } else if (!report.dropped.empty()) {
-        MessageBeep(0);
-        view.MessageBox(kDependentsDropped + NameList(report.dropped));
+// What a field command left out or dropped, one line each; empty when it
+// kept everything.
+CString LeftBehind(const FieldCommandReport& report) {
+    CString strText;
+    if (!report.leftOutConstraints.empty())
+        strText += kConstraintsLeftOut + NameList(report.leftOutConstraints);
+    if (!report.droppedIndexes.empty())
+        strText += (strText.IsEmpty() ? "" : "\n") + CString(kDependentsDropped) +
+                   NameList(report.droppedIndexes);
+    return strText;
+}
+
+// Asks whether a command that leaves views or triggers that no longer
+// compile should go on; true for yes.
+bool AskToGoOn(CTABFORGEView& view, const FieldCommandReport& report) {
+    CString strText = kUnusable + NameList(report.unusable);
+    CString strLeftBehind = LeftBehind(report);
+    if (!strLeftBehind.IsEmpty())
+        strText += "\n" + strLeftBehind;
+    strText += CString("\n") + kGoOn;
+    MessageBeep(0);
+    return view.MessageBox(strText, nullptr, MB_YESNO) == IDYES;
+}
+
+// How a field command ended.
+enum class FieldCommandEnd { kKept, kDeclined, kRefused };
+
+// Runs the command and commits it. A command that leaves views or triggers
+// that no longer compile is undone before the user is asked, so that no
+// lock is held while the question waits for an answer; after a yes it runs
+// again, and is committed when it leaves those same ones (else the user is
+// asked about the new list).
+FieldCommandEnd RunAndCommit(CTABFORGEView& view, const FieldCommand& command,
+                             FieldCommandReport& report) {
+    std::vector<CString> agreed;
+    for (;;) {
+        {
+            CFieldChange change(theSqlite.m_strDbPath, view.m_strTableName, command);
+            report = change.GetReport();
+            if (!change.IsDone())
+                return FieldCommandEnd::kRefused;
+            if (report.unusable.empty() || report.unusable == agreed) {
+                const bool bKept = change.Commit();
+                report = change.GetReport();
+                return bKept ? FieldCommandEnd::kKept : FieldCommandEnd::kRefused;
+            }
+        }
+        if (!AskToGoOn(view, report))
+            return FieldCommandEnd::kDeclined;
+        agreed = report.unusable;
     }
+}
+
+// After a command that changed nothing: a database that could not be
+// written, or a table that is gone (a change or deletion finds no table;
+// an addition to a name that names no table makes one), is told; true when
+// it was.
+bool ReportRefusal(CTABFORGEView& view, const FieldCommand& command,
+                   const FieldCommandReport& report) {
+    if (ReportWriteFailure(view, report.failure))
+        return true;
+    const bool bMadeTable =
+        command.kind == FieldCommandKind::kAdd && report.way == FieldCommandWay::kCreateTable;
+    return !bMadeTable && ReportTableGone(view, view.m_strTableName);
+}
+
+// Tells the user why a field command changed nothing, or what it could not
+// keep; after the question about views and triggers, which said that and
+// was answered, nothing more.
+void ReportFieldCommand(CTABFORGEView& view, FieldCommandEnd end,
+                        const FieldCommandReport& report) {
+    CString strText;
+    if (end == FieldCommandEnd::kRefused)
+        strText = report.brokenForeignKeys.empty()
+                      ? CString(kTableKept)
+                      : kForeignKeyBroken + NameList(report.brokenForeignKeys);
+    else if (end == FieldCommandEnd::kKept && report.unusable.empty())
+        strText = LeftBehind(report);
+    if (strText.IsEmpty())
+        return;
+    MessageBeep(0);
+    view.MessageBox(strText);
 }
 
 // Takes the first selected row of the field list into the members: its No,
@@ -87,8 +163,8 @@ void TakeSelectedField(CTABFORGEView& view) {
 // The type of the added or changed field: "char" for an empty text or one
 // or two blanks, otherwise the text as typed if it is a type name. "NULL",
 // which the field list shows for a field whose first value is NULL, is
-// written as such a field is kept: "char". False, after telling the user,
-// for a text that is no type name.
+// written as "char" too. False, after telling the user, for a text that is
+// no type name.
 bool SettleNewType(CTABFORGEView& view, CString& strType) {
     strType = view.m_strItem[1];
     if (strType.IsEmpty() || strType == " " || strType == "  " || strType == "NULL") {
@@ -101,47 +177,48 @@ bool SettleNewType(CTABFORGEView& view, CString& strType) {
     return true;
 }
 
-// The new list of fields: the nFields fields that ReadColumns read, less
-// the selected one for a deletion, with the selected one renamed and
-// retyped for a change, and the new field at the end for an addition.
-std::vector<RebuildField> NewFieldList(const CTABFORGEView& view, FieldCommand cmd, int nFields,
-                                       const CString& strType) {
-    std::vector<RebuildField> fields;
+// True when edit 1007 still holds what the field list shows as the type of
+// the field with the selected No: the user has not typed a type.
+bool TypeAsListed(CTABFORGEView& view) {
+    for (int i = 0; i < view.m_FieldList.GetItemCount(); ++i) {
+        if (view.m_FieldList.GetItemText(i, 0) == view.m_strFieldNo)
+            return view.m_FieldList.GetItemText(i, 2) == view.m_strItem[1];
+    }
+    return false;
+}
+
+// The command that the edit boxes describe, with the field of the selected
+// No read from the database; false when the table has fields and none has
+// that No, which leaves nothing to do.
+bool DescribeFieldCommand(CTABFORGEView& view, FieldCommandKind kind, const CString& strType,
+                          FieldCommand& command) {
+    command.kind = kind;
+    command.strName = view.m_strItem[0];
+    command.strType = strType;
+    if (kind == FieldCommandKind::kAdd)
+        return true;
+    const int nFields = theSqlite.ReadColumns(view.m_strTableName);
+    bool bFound = false;
     for (int i = 0; i < nFields; ++i) {
         CString strNo;
         strNo.Format("%d", i);
-        bool bSelected = strNo == view.m_strFieldNo;
-        if (cmd == FieldCommand::Delete && bSelected)
-            continue;
-        RebuildField f;
-        f.strSource = theSqlite.m_strColName[i];
-        f.bFromOld = true;
-        if (cmd == FieldCommand::Change && bSelected) {
-            f.strName = view.m_strItem[0];
-            f.strType = strType;
-        } else {
-            // A kept field is declared after the value in the first row,
-            // unless that type would change one of its values.
-            f.strName = theSqlite.m_strColName[i];
-            f.strType = DeclaredTypeOf(theSqlite.m_nColType[i]);
-            f.bKept = true;
+        if (strNo == view.m_strFieldNo) {
+            command.strField = theSqlite.m_strColName[i];
+            bFound = true;
         }
-        fields.push_back(f);
     }
-    if (cmd == FieldCommand::Add) {
-        RebuildField f;
-        f.strName = view.m_strItem[0];
-        f.strType = strType;
-        fields.push_back(f);
-    }
-    return fields;
+    command.typeChoice =
+        TypeAsListed(view) ? FieldTypeChoice::kKeepType : FieldTypeChoice::kNewType;
+    return nFields == 0 || bFound;
 }
 
-// Adds, changes or deletes a field of the current table by rebuilding it.
-void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
+// Adds, changes or deletes a field of the current table; the field list is
+// shown again once the command has ended, unless the database could not be
+// written (the edit boxes then keep what the user typed).
+void RunFieldCommand(CTABFORGEView& view, FieldCommandKind kind) {
     view.UpdateData(TRUE);
     CString strType;
-    if (cmd != FieldCommand::Delete &&
+    if (kind != FieldCommandKind::kDelete &&
         (!SettleNewType(view, strType) ||
          !CheckWritable(view, {view.m_strItem[0], view.m_strTableName})))
         return;
@@ -152,23 +229,34 @@ void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
         view.MessageBox(kNameEmpty);
         return;
     }
+    FieldCommand command;
+    const bool bFieldFound = DescribeFieldCommand(view, kind, strType, command);
+    // A change or deletion reads the fields first: a table that is gone has
+    // none, and a database that cannot be read cannot be written either.
+    if (kind != FieldCommandKind::kAdd && theSqlite.m_nColCount == 0 &&
+        ReportFailureOn(view, view.m_strTableName, theSqlite.LastResult()))
+        return;
+    if (!bFieldFound) {
+        view.ShowTableFields();
+        return;
+    }
 
-    int nFields = theSqlite.ReadColumns(view.m_strTableName);
-    bool bExists = theSqlite.TableExists(view.m_strTableName) == 1;
-    std::vector<RebuildField> fields = NewFieldList(view, cmd, nFields, strType);
-
-    RebuildReport report;
-    bool bDone =
-        RebuildTable(theSqlite.m_strDbPath, view.m_strTableName, bExists, nFields, fields, &report);
+    FieldCommandReport report;
+    const FieldCommandEnd end = RunAndCommit(view, command, report);
+    if (end == FieldCommandEnd::kRefused && ReportRefusal(view, command, report))
+        return;
     view.ShowTableFields();
-    ReportRebuild(view, bDone, report);
+    ReportFieldCommand(view, end, report);
 }
 
 } // namespace
 
 void CTABFORGEView::OnTableNew() {
     UpdateData(TRUE);
-    if (theSqlite.TableExists(m_strTableName) > 0) {
+    const int nExisting = theSqlite.TableExists(m_strTableName);
+    if (ReportWriteFailure(*this, theSqlite.LastResult()))
+        return;
+    if (nExisting > 0) {
         MessageBeep(0);
         MessageBox(kNameExists);
         return;
@@ -183,27 +271,35 @@ void CTABFORGEView::OnTableNew() {
     if (!CheckWritable(*this, {m_strTableName}))
         return;
 
-    RebuildField id;
-    id.strName = "ID";
-    id.strType = "int";
-    RebuildField buf;
-    buf.strName = "Buf1";
-    buf.strType = "char(255)";
-    CString strError = theSqlite.ExecSql(BuildCreateStatement(m_strTableName, {id, buf}));
-    if (!strError.IsEmpty()) {
+    // The table and its sample row in one transaction: both or neither.
+    const CString strCreate =
+        BuildCreateStatement(m_strTableName, {{"ID", "int"}, {"Buf1", "char(255)"}});
+    const SqlResult result = ExecInTransaction(
+        theSqlite.m_strDbPath,
+        strCreate + ";INSERT INTO " + QuoteIdent(m_strTableName) + " VALUES (0, 'Buf1Data')");
+    if (ReportWriteFailure(*this, result))
+        return;
+    if (!result.Ok()) {
         // SQLite also refuses a name that another table has in other letter
         // case; the sample row must then not go into that table.
         MessageBeep(0);
         MessageBox(NameInUseAnyCase(m_strTableName) ? kNameExists : kNotCreated);
         return;
     }
-    theSqlite.ExecSql("INSERT INTO " + QuoteIdent(m_strTableName) + " VALUES (0, 'Buf1Data')");
     ShowTableFields();
 }
 
 void CTABFORGEView::OnTableDelete() {
-    if (theSqlite.TableExists(m_strTableName) == 1)
+    const int nFound = theSqlite.TableExists(m_strTableName);
+    if (ReportWriteFailure(*this, theSqlite.LastResult()))
+        return;
+    if (nFound == 1) {
         theSqlite.ExecSql("DROP TABLE " + QuoteIdent(m_strTableName));
+        if (ReportWriteFailure(*this, theSqlite.LastResult()))
+            return;
+    } else if (ReportTableGone(*this, m_strTableName)) {
+        return;
+    }
     RefreshTableTree();
     UpdateData(FALSE);
 }
@@ -225,13 +321,13 @@ void CTABFORGEView::OnRButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CTABFORGEView::OnFieldAdd() {
-    RebuildCurrentTable(*this, FieldCommand::Add);
+    RunFieldCommand(*this, FieldCommandKind::kAdd);
 }
 
 void CTABFORGEView::OnFieldChange() {
-    RebuildCurrentTable(*this, FieldCommand::Change);
+    RunFieldCommand(*this, FieldCommandKind::kChange);
 }
 
 void CTABFORGEView::OnFieldDelete() {
-    RebuildCurrentTable(*this, FieldCommand::Delete);
+    RunFieldCommand(*this, FieldCommandKind::kDelete);
 }

@@ -129,9 +129,13 @@ CString Utf16ToUtf8(const std::u16string& s) {
 }
 
 std::u16string Utf8ToUtf16(const std::string& utf8) {
+    return Utf8ToUtf16(utf8.data(), utf8.size());
+}
+
+std::u16string Utf8ToUtf16(const char* utf8, size_t nLength) {
     std::u16string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
+    out.reserve(nLength);
+    for (size_t i = 0; i < nLength;) {
         const unsigned char b = static_cast<unsigned char>(utf8[i]);
         std::uint32_t c;
         int n;
@@ -148,7 +152,7 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
             c = b & 0x07;
             n = 4;
         }
-        if (i + n > utf8.size()) {
+        if (i + n > nLength) {
             out += u'?';
             break;
         }

@@ -64,5 +64,6 @@ private:
 // UTF-16 to the program's text, UTF-8 ('?' for a lone surrogate).
 CString Utf16ToUtf8(const std::u16string& s);
 // UTF-8 to UTF-16; a sequence cut short at the end gives one '?' and ends
-// the text.
+// the text. The result takes no more room than it was given at first.
 std::u16string Utf8ToUtf16(const std::string& s);
+std::u16string Utf8ToUtf16(const char* utf8, size_t nLength);

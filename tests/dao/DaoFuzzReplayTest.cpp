@@ -21,7 +21,8 @@ struct Target {
     int (*pfnRun)(const std::uint8_t*, std::size_t);
 };
 
-const Target kTargets[] = {{"dao_open", FuzzDaoOpen}, {"dao_read", FuzzDaoRead}};
+const Target kTargets[] = {
+    {"dao_open", FuzzDaoOpen}, {"dao_read", FuzzDaoRead}, {"dao_crypt", FuzzOfficeEncryption}};
 
 TEST(DaoFuzzReplay, SavedInputsRunClean) {
     for (const Target& target : kTargets) {

@@ -52,7 +52,21 @@ inline std::vector<std::vector<std::string>> ParseCsv(const std::string& s) {
     return rows;
 }
 
-// Every value of a table (CP932 name), row by row, through a record set.
+// The description of the error of opening the file (UTF-8 path and
+// password), empty when it opened; the database stays open then.
+inline std::string DaoOpenError(CDaoDatabase& db, const std::string& strPath,
+                                const std::string& strPassword = std::string()) {
+    try {
+        db.Open(CString(strPath.c_str()), TRUE, FALSE, ";PWD=" + CString(strPassword.c_str()));
+    } catch (CDaoException* e) {
+        const std::string s = std::string(e->GetDescription());
+        e->Delete();
+        return s;
+    }
+    return std::string();
+}
+
+// Every value of a table, row by row, through a record set.
 inline std::vector<std::vector<COleVariant>> ReadAllRows(CDaoDatabase& db,
                                                          const CString& strTable) {
     std::vector<std::vector<COleVariant>> rows;

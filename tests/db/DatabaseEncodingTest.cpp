@@ -151,8 +151,8 @@ TEST(DatabaseEncoding, ConnectionsOnTheCurrentFileTakeItsEncoding) {
         SqliteStmt stmt = SqlitePrepare(db.get(), "SELECT name, '表' FROM sqlite_master");
         ASSERT_TRUE(stmt);
         ASSERT_EQ(sqlite3_step(stmt.get()), SQLITE_ROW);
-        EXPECT_EQ(ColumnText(stmt.get(), 0), "表");
-        EXPECT_EQ(ColumnText(stmt.get(), 1), "表");
+        EXPECT_EQ(SqliteColumnText(stmt.get(), 0), "表");
+        EXPECT_EQ(SqliteColumnText(stmt.get(), 1), "表");
         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1)), "\x95\x5C");
         CString strError;
         EXPECT_FALSE(SqlitePrepare(db.get(), "SELECT 'café'", &strError));

@@ -80,19 +80,16 @@ TEST(IntValueOfText, LeadingBlanksSignAndDigits) {
     EXPECT_EQ(IntValueOfText(nullptr), 0);
 }
 
-TEST(StorageClass, NamesAndDeclaredTypes) {
+TEST(StorageClass, Names) {
     struct Case {
         int code;
         const char* name;
-        const char* declared;
     } cases[] = {
-        {1, "INTEGER", "int"}, {2, "FLOAT", "FLOAT"}, {3, "TEXT", "TEXT"}, {4, "BLOB", "BLOB"},
-        {5, "NULL", "char"},   {0, "  ", "char"},     {6, "  ", "char"},   {-1, "  ", "char"},
+        {1, "INTEGER"}, {2, "FLOAT"}, {3, "TEXT"}, {4, "BLOB"},
+        {5, "NULL"},    {0, "  "},    {6, "  "},   {-1, "  "},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_STREQ(StorageClassName(c.code), c.name) << c.code;
-        EXPECT_STREQ(DeclaredTypeOf(c.code), c.declared) << c.code;
-    }
 }
 
 TEST(IsTypeName, AcceptsTypeNames) {
@@ -286,7 +283,7 @@ TEST(BindSqlValue, TextInTheConnectionsEncoding) {
                  "\xC3\xB0\xCC\xDE\xD9\x95\x5C");
     EXPECT_EQ(sqlite3_column_type(stmt.get(), 1), SQLITE_NULL);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 2)), "\x95\x5C");
-    EXPECT_EQ(ColumnText(stmt.get(), 0), "ﾃｰﾌﾞﾙ表");
+    EXPECT_EQ(SqliteColumnText(stmt.get(), 0), "ﾃｰﾌﾞﾙ表");
 }
 
 TEST_F(BindSqlValueTest, TextIsCopiedBySqlite) {

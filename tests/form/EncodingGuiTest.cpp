@@ -395,3 +395,42 @@ TEST_F(Cp932Refusal, CharacterOutsideCp932IsNotWritten) {
 }
 
 } // namespace
+
+// New files are UTF-8: sample.db made at the start and a file named in the
+// new-file dialog; a table made in a CP932 file is named in CP932.
+class NewFiles : public FormTestFixture {};
+
+TEST_F(NewFiles, AreUtf8AndACp932FileStaysCp932) {
+    const std::string strStart = StartIn("😀");
+    ASSERT_NE(View(), nullptr);
+    const std::string strCp932 = m_pDir->File("old.db");
+    ASSERT_EQ(
+        testdb::ShellSql(
+            strCp932, ShellTable(kCpTable, {"No", kCpSource, kCpTakahashi, kCpRemarks}, kCpValues)),
+        "");
+    const std::string strNew = m_pDir->File("新しい");
+    struct Case {
+        const char* pszWhat;
+        std::string strDb;
+        std::string strNameBytes; // of the new table 新表
+    } const cases[] = {
+        {"sample.db", strStart + "/sample.db", "新表"},
+        {"new file", strNew + ".db", "新表"},
+        {"CP932 file", strCp932, "\x90\x56\x95\x5C"},
+    };
+    for (const Case& c : cases) {
+        if (c.strDb == strCp932)
+            Choose(IDC_DB_CHANGE, strCp932);
+        else if (c.strDb != strStart + "/sample.db")
+            Choose(IDC_DB_NEW, strNew);
+        EXPECT_EQ(std::string(theSqlite.m_strDbPath), c.strDb) << c.pszWhat;
+        Type(IDC_TABLE_NAME, "新表");
+        Choose(IDC_TABLE_NEW);
+        EXPECT_EQ(testdb::TypedRows(c.strDb, "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                             "ORDER BY rowid DESC LIMIT 1"),
+                  std::vector<std::string>{"t:" + c.strNameBytes})
+            << c.pszWhat;
+        // The new table is read back under its name: its starter fields.
+        EXPECT_EQ(FieldNames(), (std::vector<std::string>{"ID", "Buf1"})) << c.pszWhat;
+    }
+}

@@ -11,3 +11,24 @@ void AppTestFixture::SetUp() {
         ASSERT_TRUE(StartApp());
     }
 }
+
+std::vector<std::string> AppTestFixture::TreeTables() const {
+    std::vector<std::string> names;
+    CTreeCtrl& tree = View()->m_TableTree;
+    HTREEITEM hRoot = tree.GetRootItem();
+    for (HTREEITEM h = hRoot ? tree.GetChildItem(hRoot) : nullptr; h;
+         h = tree.GetNextSiblingItem(h))
+        names.push_back(std::string(tree.GetItemText(h)));
+    return names;
+}
+
+HTREEITEM AppTestFixture::TreeItem(const std::string& strName) const {
+    CTreeCtrl& tree = View()->m_TableTree;
+    HTREEITEM hRoot = tree.GetRootItem();
+    for (HTREEITEM h = hRoot ? tree.GetChildItem(hRoot) : nullptr; h;
+         h = tree.GetNextSiblingItem(h)) {
+        if (std::string(tree.GetItemText(h)) == strName)
+            return h;
+    }
+    return nullptr;
+}

@@ -57,30 +57,11 @@ void FormTestFixture::Type(int nId, const std::string& strText) {
     pEntry->SetValue(wxString::FromUTF8(strText));
 }
 
-namespace {
-
-// The tree's database item (the form's root item; wx's own root is hidden).
-wxTreeItemId DatabaseItem(CTreeCtrl& tree) {
-    return wxTreeItemId(static_cast<void*>(tree.GetRootItem()));
-}
-
-} // namespace
-
 std::string FormTestFixture::TreeRoot() {
+    // The form's root item, the database's (wx's own root is hidden).
     CTreeCtrl& tree = View()->m_TableTree;
-    return tree.GetWxTree()->GetItemText(DatabaseItem(tree)).utf8_string();
-}
-
-std::vector<std::string> FormTestFixture::TreeTables() {
-    std::vector<std::string> names;
-    CTreeCtrl& tree = View()->m_TableTree;
-    wxTreeCtrl* pTree = tree.GetWxTree();
-    const wxTreeItemId root = DatabaseItem(tree);
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId id = pTree->GetFirstChild(root, cookie); id.IsOk();
-         id = pTree->GetNextChild(root, cookie))
-        names.push_back(pTree->GetItemText(id).utf8_string());
-    return names;
+    const wxTreeItemId root(static_cast<void*>(tree.GetRootItem()));
+    return tree.GetWxTree()->GetItemText(root).utf8_string();
 }
 
 std::vector<std::string> FormTestFixture::FieldNames() {
@@ -104,16 +85,10 @@ std::vector<std::string> FormTestFixture::GridRows() {
 }
 
 void FormTestFixture::SelectTable(const std::string& strShown) {
-    CTreeCtrl& tree = View()->m_TableTree;
-    for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h)) {
-        if (tree.GetWxTree()->GetItemText(wxTreeItemId(static_cast<void*>(h))).utf8_string() ==
-            strShown) {
-            tree.SelectItem(h);
-            Pump();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no table " << strShown;
+    HTREEITEM h = TreeItem(strShown);
+    ASSERT_NE(h, nullptr) << "no table " << strShown;
+    View()->m_TableTree.SelectItem(h);
+    Pump();
 }
 
 void FormTestFixture::SelectField(int nItem) {

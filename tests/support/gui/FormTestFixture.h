@@ -30,11 +30,10 @@ protected:
     wxString Shown(int nId);
     void Type(int nId, const std::string& strText);
 
-    // The tree's database item and table items, the field list's names and
-    // the grid's rows below the header (cells joined by '|'), as the widgets
-    // show them.
+    // The tree's database item, the field list's names and the grid's rows
+    // below the header (cells joined by '|'), as the widgets show them (the
+    // tables under the root: TreeTables).
     std::string TreeRoot();
-    std::vector<std::string> TreeTables();
     std::vector<std::string> FieldNames();
     std::vector<std::string> GridRows();
 
