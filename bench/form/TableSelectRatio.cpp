@@ -8,6 +8,7 @@
 #include "app/tabforge.h"
 #include "db/sqliteaccess.h"
 #include "form/tabforgeview.h"
+#include "platform/mfc/CMfcWxApp.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/mfc/TestSeams.h"
 
@@ -36,6 +37,7 @@ double BareQuery(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AfxPrepareToolkitEnvironment();
     std::filesystem::path dir = bench::MakeTempDir("tf_table_select");
     std::filesystem::current_path(dir);
     std::string path = (dir / "big.db").string();

@@ -3,7 +3,6 @@
 #include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CStartupWarmup.h"
-#include "platform/mfc/CThemeResource.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/TestSeams.h"
 
@@ -38,8 +37,9 @@ void DestroyMainWindow(CWinApp* pApp) {
     AfxTestPumpEvents();
 }
 
-// Settings that GTK reads when it starts.
-void PrepareToolkitEnvironment() {
+} // namespace
+
+void AfxPrepareToolkitEnvironment() {
     setenv("GTK_OVERLAY_SCROLLING", "0", 1);
     // GTK's own texts in Japanese: LANGUAGE chooses the catalogue, which the
     // C library reads only while the messages locale is not the plain C one
@@ -51,14 +51,15 @@ void PrepareToolkitEnvironment() {
     bindtextdomain("libc", "/nonexistent");
 }
 
-} // namespace
+CMfcWxApp::CMfcWxApp() = default;
+
+CMfcWxApp::~CMfcWxApp() = default;
 
 bool CMfcWxApp::Initialize(int& nArgc, wxChar** ppArgv) {
-    PrepareToolkitEnvironment();
     if (!wxApp::Initialize(nArgc, ppArgv))
         return false;
-    // GTK has registered its resources and made no window yet.
-    CThemeResource::RegisterTrimmedTheme();
+    // The toolkit is up and has made no window yet.
+    m_pWarmup = std::make_unique<CStartupWarmup>();
     return true;
 }
 
@@ -101,7 +102,6 @@ void AfxLoadToolkitTexts() {
 int AfxWinMain(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
-    CStartupWarmup warmup;
     const int nResult = wxEntry(argc, argv);
     return nResult < 0 ? 1 : nResult;
 }

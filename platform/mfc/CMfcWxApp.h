@@ -1,29 +1,45 @@
 // The wx application object behind the framework's application: its
 // OnInit runs AfxGetApp()->InitInstance(), its OnExit ExitInstance().
 //
-// Its Initialize, which runs before any window (for the program and for the
-// GUI tests alike), makes the toolkit look and speak as the program's
-// Japanese windows do: classic scrollbars beside the contents instead of
-// overlay ones that show only under the pointer, and Japanese for the texts
-// of wx (its standard dialogs, the help viewer) and of GTK (the print and
-// file dialogs), from the system's message catalogues; wx's own catalogue
-// is read by AfxLoadToolkitTexts. AfxWinMain starts a CStartupWarmup beside
-// the toolkit's start.
+// The toolkit is made to look and speak as the program's Japanese windows
+// do by AfxPrepareToolkitEnvironment, which the program's main (and every
+// other main that starts the layer) calls first: classic scrollbars beside
+// the contents instead of overlay ones that show only under the pointer,
+// and Japanese for the texts of wx (its standard dialogs, the help viewer)
+// and of GTK (the print and file dialogs), from the system's message
+// catalogues; wx's own catalogue is read by AfxLoadToolkitTexts. Once the
+// toolkit is up, Initialize starts a CStartupWarmup beside the first
+// window.
 #pragma once
 
 #include "platform/mfc/MfcTypes.h"
 
 #include <wx/app.h>
 
+#include <memory>
+
+class CStartupWarmup;
+
 class CMfcWxApp : public wxApp {
 public:
+    CMfcWxApp();
+    ~CMfcWxApp() override; // waits for the warm-up
     bool Initialize(int& nArgc, wxChar** ppArgv) override;
     bool OnInit() override;
     int OnExit() override;
     // The program's texts run left to right. Asking the locale instead
     // builds wx's table of every language when the first window is made.
     wxLayoutDirection GetLayoutDirection() const override { return wxLayout_LeftToRight; }
+
+private:
+    std::unique_ptr<CStartupWarmup> m_pWarmup;
 };
+
+// Sets what GTK and the C library read from the environment and the locale
+// when the toolkit starts. Call at the very start of main, before anything
+// else runs and before any thread starts: the environment and the locale
+// are not changed after that.
+void AfxPrepareToolkitEnvironment();
 
 // wx's own texts in Japanese (catalogue wxstd of the package wx3.2-i18n).
 // Only wx's standard dialogs (file, print, progress) and the help viewer

@@ -1,11 +1,12 @@
 // Work that the program's start would otherwise wait for on its one GUI
-// thread, done beforehand on a second thread while the toolkit starts:
-// loading the font configuration (which Pango starts only when the first
-// window measures a text, and which the window then waits for) and reading
-// the CP932 table that the first text shown needs. Neither touches the
-// toolkit, and both results are the ones the GUI thread would make itself:
-// a first use of the table waits until it is complete, and of two font
-// configurations loaded at once fontconfig keeps the first.
+// thread, done on a second thread while the first window is made: loading
+// the font configuration (which Pango starts only when the window measures
+// its first text) and reading the CP932 table that the first text shown
+// needs. Started once the toolkit is up, after the environment and the
+// locale have been set for good. Neither touches the toolkit, and both
+// results are the ones the GUI thread would make itself: a first use of
+// the table waits until it is complete, and of two font configurations
+// loaded at once fontconfig keeps the first.
 #pragma once
 
 #include <thread>
