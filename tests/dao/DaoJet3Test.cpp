@@ -1,7 +1,7 @@
 // Jet 3 (Access 97) files through the DAO classes: names and texts in the
 // file's code page (Japanese above all), every field type, the password of
-// the Jet 3 header, a table of 255 fields, and agreement with mdbtools'
-// programs reading the same file.
+// the Jet 3 header, a table of 255 fields, and mdbtools' programs reading
+// the fixture's own rows from the same file.
 #include "DaoTestFiles.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
@@ -19,6 +19,23 @@ namespace {
 
 std::string Utf8(const COleVariant& var) {
     return Cp932ToUtf8(var.GetBstrText());
+}
+
+// A Text, Memo or Long value of a fixture as mdb-export writes it: texts
+// as they are, numbers in decimal, NULL as nothing.
+std::string ExpectedText(int nType, const Value& v) {
+    if (v.null)
+        return "";
+    return nType == tfjet::kLong ? std::to_string(v.n) : v.s;
+}
+
+// The same of a value that the DAO classes read.
+std::string MineAsText(const COleVariant& v) {
+    if (v.vt == VT_BSTR)
+        return Utf8(v);
+    if (v.vt == VT_I4)
+        return std::to_string(v.lVal);
+    return v.vt == VT_NULL ? "" : "<type " + std::to_string(v.vt) + ">";
 }
 
 // Every type that Access 97 knows, with Japanese names and texts.
@@ -172,27 +189,35 @@ TEST_F(DaoJet3Test, MdbToolsReadTheSameFile) {
           std::string(u8"[入社日]\t\t\tDateTime")})
         EXPECT_NE(strSchema.find(s), std::string::npos) << s << "\n" << strSchema;
 
+    // mdb-export and the DAO classes each give the fixture's own rows: the
+    // reader and the writer are both checked against what was written, and
+    // not against each other (the DAO classes use libmdb too).
     CDaoDatabase db;
     Open(db);
-    for (const std::string& strTable : {std::string(u8"社員名簿"), std::string(u8"横長")}) {
+    for (const tfjet::Table& t : {JapaneseTable(), WideTable()}) {
+        std::vector<std::vector<std::string>> expected;
+        for (const std::vector<Value>& row : t.rows) {
+            std::vector<std::string> texts;
+            for (size_t c = 0; c < row.size(); ++c)
+                texts.push_back(ExpectedText(t.columns[c].type, row[c]));
+            expected.push_back(texts);
+        }
         const auto csv =
-            ParseCsv(RunCommand(strEnv + "mdb-export '" + m_strPath + "' '" + strTable + "'"));
-        const auto rows = ReadAllRows(db, Utf8ToCp932(strTable));
-        ASSERT_EQ(csv.size(), rows.size() + 1) << strTable;
-        for (size_t r = 0; r < rows.size(); ++r) {
-            ASSERT_EQ(csv[r + 1].size(), rows[r].size()) << strTable << " row " << r;
-            for (size_t c = 0; c < rows[r].size(); ++c) {
-                const COleVariant& v = rows[r][c];
-                std::string strMine;
-                if (v.vt == VT_BSTR)
-                    strMine = Utf8(v);
-                else if (v.vt == VT_I4)
-                    strMine = std::to_string(v.lVal);
-                else if (v.vt == VT_NULL)
-                    strMine = "";
-                else
+            ParseCsv(RunCommand(strEnv + "mdb-export '" + m_strPath + "' '" + t.name + "'"));
+        ASSERT_EQ(csv.size(), expected.size() + 1) << t.name;
+        const auto rows = ReadAllRows(db, Utf8ToCp932(t.name));
+        ASSERT_EQ(rows.size(), expected.size()) << t.name;
+        for (size_t r = 0; r < expected.size(); ++r) {
+            ASSERT_EQ(csv[r + 1].size(), expected[r].size()) << t.name << " row " << r;
+            ASSERT_EQ(rows[r].size(), expected[r].size()) << t.name << " row " << r;
+            for (size_t c = 0; c < expected[r].size(); ++c) {
+                const int nType = t.columns[c].type;
+                if (nType != tfjet::kText && nType != tfjet::kMemo && nType != tfjet::kLong)
                     continue;
-                EXPECT_EQ(csv[r + 1][c], strMine) << strTable << " row " << r << " field " << c;
+                EXPECT_EQ(csv[r + 1][c], expected[r][c])
+                    << "mdb-export: " << t.name << " row " << r << " field " << c;
+                EXPECT_EQ(MineAsText(rows[r][c]), expected[r][c])
+                    << "DAO: " << t.name << " row " << r << " field " << c;
             }
         }
     }
@@ -238,6 +263,48 @@ TEST(DaoJet3CodePages, TextsInTheHeadersCodePage) {
         EXPECT_EQ(text.GetBstr(), Utf8ToUtf16(c.pszText)) << c.nCodePage;
         EXPECT_EQ(rs.GetFieldValue(1).GetBstr(), Utf8ToUtf16(std::string(c.pszText) + " memo"))
             << c.nCodePage;
+    }
+}
+
+// Which code page a Jet 3 file's texts are in, by its header: the Japanese
+// sort order alone, or a header that names no code page alone, makes the
+// file Japanese; otherwise the header's code page holds. The texts are
+// written in the code page the rule gives, so a rule that fails shows as
+// texts read in another code page.
+TEST(DaoJet3CodePages, EachRuleOfAJapaneseFileOnItsOwn) {
+    struct {
+        const char* pszRule;
+        int nSortOrder;
+        int nHeaderCodePage;
+        int nTextCodePage;
+        const char* pszText;
+    } const cases[] = {
+        {"Japanese sort order, Western code page", 0x411, 1252, 932, u8"日本語ｶﾅ"},
+        {"general sort order, no code page", 0x409, 0, 932, u8"日本語ｶﾅ"},
+        {"general sort order, Western code page", 0x409, 1252, 1252, u8"café Ünï"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszRule);
+        TestTempDir dir;
+        tfjet::Table t;
+        t.name = "T";
+        t.columns = {{"F", tfjet::kText, 40}, {"M", tfjet::kMemo}};
+        t.rows = {{Value::Text(c.pszText), Value::Text(std::string(c.pszText) + " memo")}};
+        tfjet::Database file;
+        file.codePage = c.nTextCodePage;
+        file.headerCodePage = c.nHeaderCodePage;
+        file.sortOrder = c.nSortOrder;
+        file.tables = {t};
+        const std::string strPath = dir.File("rule.mdb");
+        tfjet::WriteJet3(file, strPath);
+
+        CDaoDatabase db;
+        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=");
+        const auto rows = ReadAllRows(db, "T");
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0][0].vt, VT_BSTR);
+        EXPECT_EQ(rows[0][0].GetBstr(), Utf8ToUtf16(c.pszText));
+        EXPECT_EQ(rows[0][1].GetBstr(), Utf8ToUtf16(std::string(c.pszText) + " memo"));
     }
 }
 
