@@ -34,6 +34,10 @@ CREATE VIEW cheap AS SELECT id, note FROM mixed WHERE price < 1;
 CREATE TABLE loose_rows (a, b INT, c TEXT);
 INSERT INTO loose_rows (rowid, a, b, c) VALUES (5, 5, NULL, 'x'), (9, '007', 3, '7'),
                                                (100, 2.5, '4', NULL);
+CREATE TABLE gaps (n INT, t TEXT);
+INSERT INTO gaps (rowid, n, t) VALUES (2, 10, 'a'), (5, NULL, 'b'), (6, 30, NULL);
+CREATE TABLE counted (n INT, t TEXT);
+INSERT INTO counted (rowid, n, t) VALUES (1, 10, 'a'), (2, NULL, 'b'), (3, 30, NULL);
 CREATE TABLE keyed (k TEXT PRIMARY KEY, v) WITHOUT ROWID;
 INSERT INTO keyed VALUES ('a', '007'), ('b', 5);
 CREATE TABLE shadow ("rowid" TEXT, n INT);
@@ -50,8 +54,8 @@ CREATE TABLE child2 (pid REFERENCES parent2(id));
 INSERT INTO child2 VALUES (1);
 )sql";
 
-const char* const kTables[] = {"mixed",  "loose_rows", "keyed",   "shadow", "empty",
-                               "parent", "child",      "parent2", "child2"};
+const char* const kTables[] = {"mixed", "loose_rows", "gaps",  "counted", "keyed", "shadow",
+                               "empty", "parent",     "child", "parent2", "child2"};
 
 class RebuildKeeps : public ::testing::Test {
 protected:
@@ -225,6 +229,26 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  {Kept("a", "int"), Kept("b", "char"), Kept("c", "TEXT"), Added("d", "char")},
                  "CREATE TABLE \"loose_rows\" (\"a\", \"b\" INT, \"c\" TEXT, \"d\" char)",
+                 {},
+                 {}},
+        // Only a field added, every kept field of its old type: the copy
+        // that leaves the rows' values alone and appends the field, which
+        // numbers the rows afresh, must not be taken while the rowids have
+        // gaps.
+        KeepCase{"AddedFieldKeepsRowidsWithGaps",
+                 "gaps",
+                 "_rowid_",
+                 2,
+                 {Kept("n", "INT"), Kept("t", "TEXT"), Added("x", "char")},
+                 "CREATE TABLE \"gaps\" (\"n\" INT, \"t\" TEXT, \"x\" char)",
+                 {},
+                 {}},
+        KeepCase{"AddedFieldKeepsRowidsCountedFromOne",
+                 "counted",
+                 "_rowid_",
+                 2,
+                 {Kept("n", "INT"), Kept("t", "TEXT"), Added("x", "char")},
+                 "CREATE TABLE \"counted\" (\"n\" INT, \"t\" TEXT, \"x\" char)",
                  {},
                  {}},
         KeepCase{"TableWithoutRowidKeepsItsTypes",
