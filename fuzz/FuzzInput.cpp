@@ -3,15 +3,45 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
-const std::string& FuzzInputPath(const char* pszSuffix) {
+namespace {
+
+// $TMPDIR, else the shared memory folder (files there are never synced to
+// a disk, which would slow every input down), else /tmp.
+std::string InputFolder() {
+    const char* pszDir = std::getenv("TMPDIR");
+    if (pszDir && *pszDir)
+        return pszDir;
+    struct stat st {};
+    if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return "/tmp";
+}
+
+std::map<std::string, std::string>& InputPaths() {
     static std::map<std::string, std::string> paths;
-    std::string& strPath = paths[pszSuffix];
+    return paths;
+}
+
+// The input files go with the process.
+void RemoveInputs() {
+    for (const auto& entry : InputPaths())
+        unlink(entry.second.c_str());
+}
+
+} // namespace
+
+const std::string& FuzzInputPath(const char* pszSuffix) {
+    static const bool bRemoveAtExit = [] {
+        InputPaths();
+        return std::atexit(RemoveInputs) == 0;
+    }();
+    (void)bRemoveAtExit;
+    std::string& strPath = InputPaths()[pszSuffix];
     if (strPath.empty()) {
-        const char* pszDir = std::getenv("TMPDIR");
-        std::string strTemplate =
-            std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/tf-fuzz-XXXXXX" + pszSuffix;
+        std::string strTemplate = InputFolder() + "/tf-fuzz-XXXXXX" + pszSuffix;
         const int fd =
             mkstemps(strTemplate.data(), static_cast<int>(std::string(pszSuffix).size()));
         if (fd >= 0)

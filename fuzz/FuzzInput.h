@@ -7,7 +7,7 @@
 #include <string>
 
 // The path of this process's input file with the given ending (".mdb"),
-// made once under $TMPDIR (else /tmp).
+// made once under $TMPDIR (else /dev/shm, else /tmp).
 const std::string& FuzzInputPath(const char* pszSuffix);
 
 // Writes the input to that file; false when it cannot.

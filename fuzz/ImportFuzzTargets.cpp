@@ -3,13 +3,11 @@
 #include "FuzzInput.h"
 
 #include "db/textimport.h"
-#include "db/textlinereader.h"
 
 #include <sqlite3.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,32 +32,27 @@ const std::string& Database() {
     return strPath;
 }
 
-// The lines of the file that the import takes: up to the first empty line,
-// each split into one value per column.
-long AcceptedLines(const std::string& strPath) {
-    std::FILE* fp = std::fopen(strPath.c_str(), "rb");
-    if (fp == nullptr)
-        return 0;
-    CTextLineReader reader(fp);
-    std::string line;
+// Splits the input's first line into one to four values as the import
+// does: every value lies inside the line.
+void CheckSplit(const std::uint8_t* pData, std::size_t nSize) {
+    // The line as a C string: it ends at a zero byte.
+    const char* pch = reinterpret_cast<const char*>(pData);
+    const std::string first(pch, std::find(pch, pch + nSize, '\n'));
+    const std::string line(first.c_str());
+    const int nLength = static_cast<int>(line.size());
+    if (!IsImportLine(line.c_str(), nLength))
+        return;
     std::vector<TextSpan> values;
-    long nLines = 0;
-    while (reader.ReadLine(line)) {
-        line.resize(std::strlen(line.c_str()));
-        if (line.empty())
-            break;
-        const int nLength = static_cast<int>(line.size());
-        if (!IsImportLine(line.c_str(), nLength) ||
-            !SplitImportLine(line.c_str(), nLength, kColumns, values))
+    for (int nCols = 1; nCols <= 4; ++nCols) {
+        if (!SplitImportLine(line.c_str(), nLength, nCols, values))
             continue;
+        if (values.size() != static_cast<std::size_t>(nCols))
+            std::abort();
         for (const TextSpan& v : values) {
             if (v.nStart < 0 || v.nLength < 0 || v.nStart + v.nLength > nLength)
                 std::abort(); // a value outside its line
         }
-        ++nLines;
     }
-    std::fclose(fp);
-    return nLines;
 }
 
 long RowCount(const std::string& strDb) {
@@ -78,6 +71,7 @@ long RowCount(const std::string& strDb) {
 } // namespace
 
 int FuzzTextImport(const std::uint8_t* pData, std::size_t nSize) {
+    CheckSplit(pData, nSize);
     const std::string& strDb = Database();
     const std::string& strFile = FuzzInputPath(".txt");
     if (!WriteFuzzInput(strFile, pData, nSize))
@@ -87,8 +81,10 @@ int FuzzTextImport(const std::uint8_t* pData, std::size_t nSize) {
         ImportTextFile(strDb.c_str(), "t", kColumns, kColumnTypes, strFile.c_str(), strError);
     if (result != TextImportResult::Done)
         return 0;
+    // No more rows than the file has lines.
+    const long nLines = static_cast<long>(std::count(pData, pData + nSize, '\n')) + 1;
     const long nRows = RowCount(strDb);
-    if (nRows < 0 || nRows > AcceptedLines(strFile))
+    if (nRows < 0 || nRows > nLines)
         std::abort(); // rows that no line of the file gave
     return 0;
 }

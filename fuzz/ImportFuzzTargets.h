@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Imports the file; the table must then hold no more rows than the file
-// has lines that the import accepts.
+// Splits the first line as the import does (every value inside the line),
+// then imports the file: the table must hold no more rows than the file
+// has lines.
 int FuzzTextImport(const std::uint8_t* pData, std::size_t nSize);

@@ -223,18 +223,28 @@ TEST_F(DaoJet3Test, MdbToolsReadTheSameFile) {
     }
 }
 
-// Texts of a file written elsewhere: the header's code page decodes them.
-TEST(DaoJet3CodePages, TextsInTheHeadersCodePage) {
+// Texts of a file written elsewhere, in the code page that its header
+// gives: the header's own, except that the Japanese sort order alone, or a
+// header that names no code page alone, makes the file Japanese. The texts
+// are written in the code page the rules give, so a rule that fails shows
+// as names and texts read in another code page.
+TEST(DaoJet3CodePages, TextsInTheCodePageTheHeaderGives) {
     struct {
-        int nCodePage;
+        int nCodePage; // of the texts
         const char* pszText;
+        int nSortOrder = 0x409;
+        int nHeaderCodePage = -1; // -1: nCodePage
     } const cases[] = {
         {1252, u8"café Ünïcode"},
         {1251, u8"Привет"},
         {1253, u8"Καλημέρα"},
         {932, u8"日本語ｶﾅ"},
+        {932, u8"ソート順ｶﾅ", 0x411, 1252}, // the Japanese sort order alone
+        {932, u8"コードなしｶﾅ", 0x409, 0},  // no code page alone
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nCodePage << " sort order " << c.nSortOrder
+                                        << " header " << c.nHeaderCodePage);
         TestTempDir dir;
         tfjet::Table t;
         t.name = std::string("T") + c.pszText;
@@ -242,6 +252,8 @@ TEST(DaoJet3CodePages, TextsInTheHeadersCodePage) {
         t.rows = {{Value::Text(c.pszText), Value::Text(std::string(c.pszText) + " memo")}};
         tfjet::Database file;
         file.codePage = c.nCodePage;
+        file.sortOrder = c.nSortOrder;
+        file.headerCodePage = c.nHeaderCodePage;
         file.tables = {t};
         const std::string strPath = dir.File("cp.mdb");
         tfjet::WriteJet3(file, strPath);
@@ -263,48 +275,6 @@ TEST(DaoJet3CodePages, TextsInTheHeadersCodePage) {
         EXPECT_EQ(text.GetBstr(), Utf8ToUtf16(c.pszText)) << c.nCodePage;
         EXPECT_EQ(rs.GetFieldValue(1).GetBstr(), Utf8ToUtf16(std::string(c.pszText) + " memo"))
             << c.nCodePage;
-    }
-}
-
-// Which code page a Jet 3 file's texts are in, by its header: the Japanese
-// sort order alone, or a header that names no code page alone, makes the
-// file Japanese; otherwise the header's code page holds. The texts are
-// written in the code page the rule gives, so a rule that fails shows as
-// texts read in another code page.
-TEST(DaoJet3CodePages, EachRuleOfAJapaneseFileOnItsOwn) {
-    struct {
-        const char* pszRule;
-        int nSortOrder;
-        int nHeaderCodePage;
-        int nTextCodePage;
-        const char* pszText;
-    } const cases[] = {
-        {"Japanese sort order, Western code page", 0x411, 1252, 932, u8"日本語ｶﾅ"},
-        {"general sort order, no code page", 0x409, 0, 932, u8"日本語ｶﾅ"},
-        {"general sort order, Western code page", 0x409, 1252, 1252, u8"café Ünï"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszRule);
-        TestTempDir dir;
-        tfjet::Table t;
-        t.name = "T";
-        t.columns = {{"F", tfjet::kText, 40}, {"M", tfjet::kMemo}};
-        t.rows = {{Value::Text(c.pszText), Value::Text(std::string(c.pszText) + " memo")}};
-        tfjet::Database file;
-        file.codePage = c.nTextCodePage;
-        file.headerCodePage = c.nHeaderCodePage;
-        file.sortOrder = c.nSortOrder;
-        file.tables = {t};
-        const std::string strPath = dir.File("rule.mdb");
-        tfjet::WriteJet3(file, strPath);
-
-        CDaoDatabase db;
-        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=");
-        const auto rows = ReadAllRows(db, "T");
-        ASSERT_EQ(rows.size(), 1u);
-        ASSERT_EQ(rows[0][0].vt, VT_BSTR);
-        EXPECT_EQ(rows[0][0].GetBstr(), Utf8ToUtf16(c.pszText));
-        EXPECT_EQ(rows[0][1].GetBstr(), Utf8ToUtf16(std::string(c.pszText) + " memo"));
     }
 }
 
