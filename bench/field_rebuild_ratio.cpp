@@ -1,80 +1,51 @@
-// field_rebuild_ratio: time to add a field to a table of 34,999 rows and 10
-// fields (the table rebuilt with every row carried across), against the
-// time of "INSERT INTO copy SELECT * FROM t" of the same rows into a table
-// of the same definition (the faster of a run with the connection's default
-// cache and one with the rebuild's larger cache), both measured in this run
-// on the same file.
+// field_rebuild_ratio: time to change the type of a field of a table of
+// 34,999 rows and 10 fields (a type change is the command that rebuilds the
+// table: every row copied with its rowid into a table of the new
+// definition, which then takes the old one's place), against the time of
+// "INSERT INTO copy SELECT * FROM t" of the same rows into a table of the
+// new definition (the faster of a run with the connection's default cache
+// and one with the command's larger cache), both measured in this run on
+// the same file.
 // Prints one tab-separated row: name, measure, limit, detail.
 #include "BenchCommon.h"
-#include "db/sqliteconnection.h"
-#include "db/sqlvalue.h"
+#include "TextBench.h"
 #include "db/tablerebuild.h"
-#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
 
+using textbench::Exec;
+
 namespace {
 
 constexpr int kRows = 34999;
-constexpr int kFields = 10;
 constexpr int kRounds = 11;
 constexpr double kLimit = 2.0;
 
-bool Exec(sqlite3* db, const std::string& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql.c_str(), err ? err : "");
-        sqlite3_free(err);
-        return false;
-    }
-    return true;
+// The field whose type changes: integers, first declared "int" (INTEGER
+// affinity), then "NUMERIC" (NUMERIC affinity), under which every value
+// stays as it is.
+constexpr const char* kField = "f1";
+
+FieldCommand Retype(const char* pszType) {
+    FieldCommand command;
+    command.kind = FieldCommandKind::kChange;
+    command.strField = kField;
+    command.strName = kField;
+    command.strType = pszType;
+    command.typeChoice = FieldTypeChoice::kNewType;
+    return command;
 }
 
-std::string Definition() {
-    // Integers, reals and texts, as a table of the program typically holds.
-    std::string def = "(\"No\" int";
-    for (int c = 1; c < kFields; ++c)
-        def += ", \"f" + std::to_string(c) +
-               (c % 3 == 1   ? "\" int"
-                : c % 3 == 2 ? "\" FLOAT"
-                             : "\" TEXT");
-    return def + ")";
-}
-
-bool Fill(sqlite3* db) {
-    if (!Exec(db, "CREATE TABLE t " + Definition()) || !Exec(db, "BEGIN"))
-        return false;
-    sqlite3_stmt* stmt = nullptr;
-    std::string sql = "INSERT INTO t VALUES (?1";
-    for (int c = 2; c <= kFields; ++c)
-        sql += ", ?" + std::to_string(c);
-    sql += ")";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-        return false;
-    for (int r = 1; r <= kRows; ++r) {
-        sqlite3_bind_int(stmt, 1, r);
-        for (int c = 1; c < kFields; ++c) {
-            if (c % 3 == 1) {
-                sqlite3_bind_int64(stmt, c + 1, static_cast<long long>(r) * 1000 + c);
-            } else if (c % 3 == 2) {
-                sqlite3_bind_double(stmt, c + 1, r * 0.25 + c);
-            } else {
-                std::string text = "row " + std::to_string(r) + " field " + std::to_string(c);
-                sqlite3_bind_text(stmt, c + 1, text.c_str(), -1, SQLITE_TRANSIENT);
-            }
-        }
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    return Exec(db, "COMMIT");
+bool RunCommand(sqlite3* db, const FieldCommand& command) {
+    CFieldChange change(db, "t", command);
+    return change.IsDone() && change.GetReport().way == FieldCommandWay::kRebuild &&
+           change.Commit();
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {
@@ -85,49 +56,33 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 
 int main() {
     std::filesystem::path dir = bench::MakeTempDir("tf_rebuild_bench");
-    CString path = Utf8ToCp932((dir / "rebuild.db").string());
+    const std::string path = (dir / "rebuild.db").string();
 
-    sqlite3* db = OpenDatabase(path).release();
     int status = 2;
-    if (db && Fill(db)) {
+    sqlite3* db = nullptr;
+    if (textbench::MakeTable(path, kRows) && sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        std::string copyDefinition = textbench::Definition();
+        copyDefinition.replace(copyDefinition.find("\"f1\" int"), 8, "\"f1\" NUMERIC");
         std::vector<double> baseline;
         std::vector<double> rebuild;
-        // The kept fields as the form writes them: the declared type after
-        // the first row's value, checked against the values it would change.
-        std::vector<RebuildField> fields;
-        for (int c = 0; c < kFields; ++c) {
-            RebuildField f;
-            f.strName = c == 0 ? CString("No") : CString(("f" + std::to_string(c)).c_str());
-            f.strSource = f.strName;
-            f.bFromOld = true;
-            f.bKept = true;
-            f.strType = c == 0 || c % 3 == 1 ? "int" : c % 3 == 2 ? "FLOAT" : "TEXT";
-            fields.push_back(f);
-        }
         bool bOk = true;
         for (int round = 0; round < kRounds && bOk; ++round) {
-            // The copy with the connection's own cache, and with the cache
-            // that the rebuild gives itself; the faster is the baseline.
             for (const char* cache : {"PRAGMA cache_size = -2000", "PRAGMA cache_size = -65536"}) {
                 bOk = bOk && Exec(db, "DROP TABLE IF EXISTS copy") &&
-                      Exec(db, "CREATE TABLE copy " + Definition()) && Exec(db, cache);
+                      Exec(db, "CREATE TABLE copy " + copyDefinition) && Exec(db, cache);
                 auto start = std::chrono::steady_clock::now();
                 bOk = bOk && Exec(db, "INSERT INTO copy SELECT * FROM t");
                 baseline.push_back(Seconds(start));
                 bOk = bOk && Exec(db, "PRAGMA cache_size = -2000");
             }
+            bOk = bOk && Exec(db, "DROP TABLE copy");
 
-            // Add a field, then take it away again (not timed), so that
-            // every round adds to the same table of 10 fields.
-            std::vector<RebuildField> added = fields;
-            RebuildField extra;
-            extra.strName = "Price";
-            extra.strType = "char";
-            added.push_back(extra);
+            // Change the type, then change it back (not timed), so that
+            // every round starts from the same table.
             auto start = std::chrono::steady_clock::now();
-            bOk = bOk && RebuildTable(db, "t", true, kFields, added);
+            bOk = bOk && RunCommand(db, Retype("NUMERIC"));
             rebuild.push_back(Seconds(start));
-            bOk = bOk && RebuildTable(db, "t", true, kFields + 1, fields);
+            bOk = bOk && RunCommand(db, Retype("int"));
         }
         if (bOk) {
             double b = *std::min_element(baseline.begin(), baseline.end());
@@ -135,11 +90,13 @@ int main() {
             double ratio = m / b;
             char detail[200];
             std::snprintf(detail, sizeof detail,
-                          "add field %.4f s, insert-select %.4f s (best of %d rounds, default or "
+                          "type change %.4f s, insert-select %.4f s (best of %d rounds, default or "
                           "64 MiB cache; %d rows x %d fields)",
-                          m, b, kRounds, kRows, kFields);
+                          m, b, kRounds, kRows, textbench::kFields);
             bench::PrintRow("field_rebuild_ratio", ratio, kLimit, detail);
             status = ratio <= kLimit ? 0 : 1;
+        } else {
+            std::fprintf(stderr, "field_rebuild_ratio: a step failed\n");
         }
     }
     sqlite3_close(db);

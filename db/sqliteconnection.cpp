@@ -29,3 +29,30 @@ SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, CString* pError) {
     }
     return SqliteStmt(stmt);
 }
+
+CString SqliteColumnText(sqlite3_stmt* stmt, int i) {
+    const unsigned char* p = sqlite3_column_text(stmt, i);
+    return p ? CString(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt, i)) : CString();
+}
+
+std::vector<std::vector<CString>> SqliteQueryTexts(sqlite3* db, const CString& strSql,
+                                                   const std::vector<CString>& params,
+                                                   bool* pbDone) {
+    std::vector<std::vector<CString>> rows;
+    SqliteStmt stmt = SqlitePrepare(db, strSql);
+    int rc = SQLITE_ERROR;
+    if (stmt) {
+        for (size_t i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(stmt.get(), static_cast<int>(i) + 1, params[i].GetString(),
+                              params[i].GetLength(), SQLITE_STATIC);
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            std::vector<CString> row;
+            for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i)
+                row.push_back(SqliteColumnText(stmt.get(), i));
+            rows.push_back(row);
+        }
+    }
+    if (pbDone)
+        *pbDone = rc == SQLITE_DONE;
+    return rows;
+}

@@ -7,6 +7,8 @@
 #include "db/sqlitehandle.h"
 #include "platform/text/CString.h"
 
+#include <vector>
+
 // Opens (or creates) the database file at a CP932 path, handed to SQLite in
 // UTF-8. The handle may be non-null when the open failed (as with
 // sqlite3_open); it is closed when its owner goes out of scope.
@@ -20,3 +22,15 @@ CString SqliteExec(sqlite3* db, const char* pszSql);
 // Prepares the first statement of a text. A statement that cannot be
 // prepared gives an empty handle and, when pError is given, the error text.
 SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, CString* pError = nullptr);
+
+// The text of column i of the current row of a statement; a NULL gives the
+// empty text.
+CString SqliteColumnText(sqlite3_stmt* stmt, int i);
+
+// Runs a statement with its parameters bound to the texts in order and
+// gives its rows, each as the texts of its columns. No rows when the
+// statement cannot be prepared; pbDone (when given) says whether it ran to
+// its end.
+std::vector<std::vector<CString>> SqliteQueryTexts(sqlite3* db, const CString& strSql,
+                                                   const std::vector<CString>& params = {},
+                                                   bool* pbDone = nullptr);

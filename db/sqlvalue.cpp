@@ -106,12 +106,6 @@ const char* StorageClassName(int nCode) {
     return nCode >= 1 && nCode <= 5 ? kClassNames[nCode - 1] : "  ";
 }
 
-const char* DeclaredTypeOf(int nCode) {
-    if (nCode == 1)
-        return "int";
-    return nCode >= 2 && nCode <= 4 ? kClassNames[nCode - 1] : "char";
-}
-
 bool IsTypeName(const CString& type) {
     const char* p = type.GetString();
     int n = type.GetLength();

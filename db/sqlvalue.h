@@ -22,10 +22,6 @@ int IntValueOfText(const char* psz);
 // 4 "BLOB", 5 "NULL", any other code "  " (two blanks).
 const char* StorageClassName(int nCode);
 
-// Declared type written for a storage-class code when a table is rebuilt:
-// 1 "int", 2 "FLOAT", 3 "TEXT", 4 "BLOB", any other code "char".
-const char* DeclaredTypeOf(int nCode);
-
 // True when a declared type typed by the user has the form of an SQL type
 // name: one or more words of ASCII letters, digits and underscores, each
 // beginning with a letter or an underscore and none of them an SQL keyword

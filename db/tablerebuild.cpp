@@ -1,17 +1,20 @@
 #include "db/tablerebuild.h"
 
+#include "db/createstatement.h"
+#include "db/schemacheck.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlitetransaction.h"
 #include "db/sqlvalue.h"
 
-#include <cctype>
 #include <sqlite3.h>
-#include <string>
 
 namespace {
 
-bool Exec(sqlite3* db, const CString& strSql) {
-    return SqliteExec(db, strSql).IsEmpty();
+bool Exec(sqlite3* db, const CString& strSql, CString* pError = nullptr) {
+    CString strError = SqliteExec(db, strSql);
+    if (pError && !strError.IsEmpty())
+        *pError = strError;
+    return strError.IsEmpty();
 }
 
 // The integer value of a one-row, one-column statement (a pragma), -1 when
@@ -23,110 +26,76 @@ int QueryInt(sqlite3* db, const CString& strSql) {
     return -1;
 }
 
-// The texts of the first column of a statement with one bound text, or
-// false when it cannot run.
-bool QueryTexts(sqlite3* db, const char* pszSql, const CString& strParam,
-                std::vector<CString>& texts) {
-    SqliteStmt stmt = SqlitePrepare(db, pszSql);
-    if (!stmt)
-        return false;
-    sqlite3_bind_text(stmt.get(), 1, strParam.GetString(), strParam.GetLength(), SQLITE_STATIC);
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        const unsigned char* p = sqlite3_column_text(stmt.get(), 0);
-        texts.emplace_back(p ? reinterpret_cast<const char*>(p) : "");
-    }
-    return rc == SQLITE_DONE;
+using TextRows = std::vector<std::vector<CString>>;
+
+// Runs a statement with its parameters bound to the texts; true when it
+// ran to its end.
+bool Run(sqlite3* db, const CString& strSql, const std::vector<CString>& params) {
+    bool bDone = false;
+    SqliteQueryTexts(db, strSql, params, &bDone);
+    return bDone;
 }
 
-std::string Upper(const CString& str) {
-    std::string s(str.GetString(), static_cast<size_t>(str.GetLength()));
-    for (char& ch : s)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
+bool TableExists(sqlite3* db, const CString& strName) {
+    return !SqliteQueryTexts(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1",
+                             {strName})
+                .empty();
 }
 
-// SQLite compares names without regard to the case of ASCII letters.
-bool SameName(const CString& a, const CString& b) {
-    return Upper(a) == Upper(b);
-}
-
-// True when the main database has an object of that name.
+// True when the main database has an object of that name, compared as
+// SQLite compares names.
 bool NameInUse(sqlite3* db, const CString& strName) {
-    std::vector<CString> found;
-    return !QueryTexts(db, "SELECT name FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", strName,
-                       found) ||
-           !found.empty();
+    return !SqliteQueryTexts(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE",
+                             {strName})
+                .empty();
 }
 
-// A field of the old table: its name and declared type.
-struct OldField {
-    CString strName;
-    CString strType;
-};
+// Runs one ALTER TABLE statement; when SQLite refuses it, everything it
+// did is undone and its error text kept.
+bool TryAlterTable(sqlite3* db, const CString& strSql, FieldCommandReport& report) {
+    Exec(db, "SAVEPOINT tf_alter");
+    bool bDone = Exec(db, strSql, &report.strError);
+    if (!bDone)
+        Exec(db, "ROLLBACK TO tf_alter");
+    Exec(db, "RELEASE tf_alter");
+    return bDone;
+}
 
-// The fields that the table really has, as a query of all its fields gives
-// them; false when it cannot be read.
-bool ReadOldFields(sqlite3* db, const CString& strTable, std::vector<OldField>& old) {
-    SqliteStmt stmt = SqlitePrepare(db, "SELECT * FROM " + QuoteIdent(strTable));
-    if (!stmt)
+// The table's create statement, parsed, checked against the columns that
+// SQLite reports for it.
+bool ReadDefinition(sqlite3* db, const CString& strTable, CreateTableStatement& stmt,
+                    FieldCommandReport& report) {
+    const TextRows sql = SqliteQueryTexts(
+        db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", {strTable});
+    const TextRows names =
+        SqliteQueryTexts(db, "SELECT name FROM pragma_table_xinfo(?1) ORDER BY cid", {strTable});
+    bool bRead =
+        sql.size() == 1 && ParseCreateTable(sql[0][0], stmt) && stmt.columns.size() == names.size();
+    for (size_t i = 0; bRead && i < names.size(); ++i)
+        bRead = stmt.columns[i].strName == names[i][0];
+    if (!bRead)
+        report.strError = "the table's definition cannot be read";
+    return bRead;
+}
+
+// Reads the table's definition and finds the column of that name in it,
+// compared as SQLite compares names; false when either cannot be done.
+bool ReadColumn(sqlite3* db, const CString& strTable, const CString& strName,
+                CreateTableStatement& stmt, size_t& nColumn, FieldCommandReport& report) {
+    if (!ReadDefinition(db, strTable, stmt, report))
         return false;
-    for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i) {
-        const char* pszType = sqlite3_column_decltype(stmt.get(), i);
-        old.push_back({sqlite3_column_name(stmt.get(), i), pszType ? pszType : ""});
-    }
-    return true;
+    nColumn = 0;
+    while (nColumn < stmt.columns.size() &&
+           sqlite3_stricmp(stmt.columns[nColumn].strName, strName) != 0)
+        ++nColumn;
+    return nColumn < stmt.columns.size();
 }
 
-const OldField* FindOld(const std::vector<OldField>& old, const CString& strName) {
-    for (const OldField& f : old) {
-        if (f.strName == strName)
-            return &f;
-    }
-    return nullptr;
+CString SpanText(const CreateTableStatement& stmt, const TextSpan& span) {
+    return stmt.strSql.Mid(span.nBegin, span.nEnd - span.nBegin);
 }
 
-// The declared type under which a kept field's values stay as they are: the
-// old field's own type, or, when that text is not a plain type name, the
-// plainest type of the same affinity.
-CString OldTypeKeepingValues(const CString& strOldType) {
-    if (strOldType.IsEmpty() || IsTypeName(strOldType))
-        return strOldType;
-    switch (ColumnAffinity(strOldType)) {
-    case 'i':
-        return "INTEGER";
-    case 't':
-        return "TEXT";
-    case 'r':
-        return "REAL";
-    case 'n':
-        return "NUMERIC";
-    default:
-        return "";
-    }
-}
-
-// The name under which the rowid of both tables can be read and written: one
-// of SQLite's three names for it that no field of either table takes. Empty
-// when the old table has no rowid (WITHOUT ROWID) or every name is taken.
-CString RowidName(sqlite3* db, const CString& strTable, const std::vector<OldField>& old,
-                  const std::vector<RebuildField>& fields) {
-    for (const char* pszName : {"rowid", "_rowid_", "oid"}) {
-        bool bTaken = false;
-        for (const OldField& f : old)
-            bTaken = bTaken || SameName(f.strName, pszName);
-        for (const RebuildField& f : fields)
-            bTaken = bTaken || SameName(f.strName, pszName);
-        if (bTaken)
-            continue;
-        if (SqlitePrepare(db, CString("SELECT ") + pszName + " FROM " + QuoteIdent(strTable)))
-            return pszName;
-        return "";
-    }
-    return "";
-}
-
-// While it lives, a double-quoted name that names no field is an error
+// While it lives, a double-quoted name that names no column is an error
 // rather than a text, so that a copy cannot turn a name into a value.
 class StrictQuotes {
 public:
@@ -143,192 +112,152 @@ private:
     int m_nOld = 1;
 };
 
-// Creates the new table and copies the rows field by field, each row with
-// its rowid when there is a name to read it by.
-bool CreateAndCopy(sqlite3* db, const CString& strTable, const CString& strTemp,
-                   const std::vector<RebuildField>& fields, const CString& strRowid) {
-    if (!Exec(db, BuildCreateStatement(strTemp, fields)))
+// A column whose values the rebuilt table receives: its name in the new
+// table and in the old one.
+struct CopiedColumn {
+    CString strNew;
+    CString strOld;
+};
+
+// What a rebuild makes of the old table.
+struct RebuildPlan {
+    CreateTableStatement old;
+    std::vector<TextEdit> edits; // of the old create statement
+    std::vector<CopiedColumn> copied;
+    bool bAllCarried = true; // every value of the old table lives on
+    // A rename that the rebuild makes: the indexes are made again with it.
+    CString strRenamedFrom;
+    CString strRenamedTo;
+    // The column that the rebuild adds, gives a new type or leaves out.
+    CString strAdded;
+    CString strRetyped;
+    CString strDeleted;
+};
+
+// What SQLite reports of each column of a table: name, declared type, NOT
+// NULL, default, place in the primary key, hidden or generated.
+TextRows ColumnInfo(sqlite3* db, const CString& strTable) {
+    return SqliteQueryTexts(db,
+                            "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM "
+                            "pragma_table_xinfo(?1) ORDER BY cid",
+                            {strTable});
+}
+
+// True when the rebuilt table has the columns that the plan makes of the
+// old one, and every other column is as SQLite reported it before (but for
+// its place in a primary key that a left-out constraint made).
+bool ColumnsAsPlanned(const TextRows& before, const TextRows& after, const RebuildPlan& plan,
+                      bool bConstraintLeftOut) {
+    TextRows expected;
+    for (const std::vector<CString>& row : before) {
+        if (row[0] != plan.strDeleted)
+            expected.push_back(row);
+    }
+    if (!plan.strAdded.IsEmpty())
+        expected.push_back({plan.strAdded});
+    if (expected.size() != after.size())
         return false;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        std::vector<CString> want = expected[i];
+        const bool bChanged = want.size() == 1 || want[0] == plan.strRetyped;
+        if (!plan.strRenamedFrom.IsEmpty() && want[0] == plan.strRenamedFrom)
+            want[0] = plan.strRenamedTo;
+        if (after[i][0] != want[0])
+            return false;
+        for (size_t k = 1; !bChanged && k < want.size(); ++k) {
+            if (after[i][k] != want[k] && !(k == 4 && bConstraintLeftOut))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The columns of the old table whose values are copied under their own
+// names: all but the generated ones and the one left out.
+std::vector<CopiedColumn> StoredColumns(sqlite3* db, const CString& strTable,
+                                        const CString& strLeftOut = CString()) {
+    std::vector<CopiedColumn> copied;
+    for (const std::vector<CString>& row : SqliteQueryTexts(
+             db, "SELECT name FROM pragma_table_xinfo(?1) WHERE hidden = 0 ORDER BY cid",
+             {strTable})) {
+        if (strLeftOut.IsEmpty() || sqlite3_stricmp(row[0], strLeftOut) != 0)
+            copied.push_back({row[0], row[0]});
+    }
+    return copied;
+}
+
+// The name under which the rowid of both tables can be read and written:
+// one of SQLite's three names for it that no column of either table takes.
+// Empty for a table without rowid, or when every name is taken.
+CString RowidName(sqlite3* db, const CString& strTable, const RebuildPlan& plan) {
+    for (const char* pszName : {"rowid", "_rowid_", "oid"}) {
+        bool bTaken = false;
+        for (const ColumnDefinition& col : plan.old.columns)
+            bTaken = bTaken || sqlite3_stricmp(col.strName, pszName) == 0;
+        for (const CopiedColumn& c : plan.copied)
+            bTaken = bTaken || sqlite3_stricmp(c.strNew, pszName) == 0;
+        bTaken = bTaken || sqlite3_stricmp(plan.strAdded, pszName) == 0;
+        if (bTaken)
+            continue;
+        if (SqlitePrepare(db, CString("SELECT ") + pszName + " FROM " + QuoteIdent(strTable)))
+            return pszName;
+        return CString();
+    }
+    return CString();
+}
+
+// Copies every row of the old table into the new one, each with its rowid
+// when there is a name to read it by.
+bool CopyRows(sqlite3* db, const CString& strTable, const CString& strTemp, const RebuildPlan& plan,
+              CString* pError) {
+    const CString strRowid = RowidName(db, strTable, plan);
     CString strInto = strRowid;
     CString strFrom = strRowid;
-    for (const RebuildField& f : fields) {
-        if (!f.bFromOld)
-            continue;
-        if (!strInto.IsEmpty()) {
-            strInto += ", ";
-            strFrom += ", ";
-        }
-        strInto += QuoteIdent(f.strName);
-        strFrom += QuoteIdent(f.strSource);
+    for (const CopiedColumn& c : plan.copied) {
+        strInto += (strInto.IsEmpty() ? "" : ", ") + QuoteIdent(c.strNew);
+        strFrom += (strFrom.IsEmpty() ? "" : ", ") + QuoteIdent(c.strOld);
     }
     if (strInto.IsEmpty())
         return true;
     StrictQuotes strict(db);
-    return Exec(db, "INSERT INTO " + QuoteIdent(strTemp) + " (" + strInto + ") SELECT " + strFrom +
-                        " FROM " + QuoteIdent(strTable));
-}
-
-// The kept fields (by index) whose values the copy in the new table changed
-// in value or storage class, compared row by row through the rowid.
-std::vector<size_t> ChangedFields(sqlite3* db, const CString& strTable, const CString& strTemp,
-                                  const std::vector<RebuildField>& fields,
-                                  const std::vector<size_t>& suspects, const CString& strRowid,
-                                  bool& bChecked) {
-    CString strSql = "SELECT ";
-    for (size_t k = 0; k < suspects.size(); ++k) {
-        const RebuildField& f = fields[suspects[k]];
-        CString strNew = "n." + QuoteIdent(f.strName);
-        CString strOld = "o." + QuoteIdent(f.strSource);
-        strSql += CString(k ? ", " : "") + "max(typeof(" + strNew + ") <> typeof(" + strOld +
-                  ") OR NOT (" + strNew + " IS " + strOld + "))";
-    }
-    strSql += " FROM " + QuoteIdent(strTable) + " AS o JOIN " + QuoteIdent(strTemp) +
-              " AS n ON n." + strRowid + " = o." + strRowid;
-    std::vector<size_t> changed;
-    StrictQuotes strict(db);
-    SqliteStmt stmt = SqlitePrepare(db, strSql);
-    bChecked = stmt && sqlite3_step(stmt.get()) == SQLITE_ROW;
-    for (size_t k = 0; bChecked && k < suspects.size(); ++k) {
-        if (sqlite3_column_int(stmt.get(), static_cast<int>(k)) != 0)
-            changed.push_back(suspects[k]);
-    }
-    return changed;
-}
-
-// When the new table is the old fields in their order followed by added
-// ones: creates it with the old fields only, copies whole rows (which SQLite
-// does without taking them apart when the fields agree in their types), and
-// then appends the added fields, which read as NULL in every copied row.
-// The copy numbers its rows 1, 2, ... in rowid order, so the caller takes
-// this way only for a table whose rowids are those. Gives false, for the
-// caller to undo, when that does not end in exactly the definition that the
-// create statement would give.
-bool CreateAndCopyAppending(sqlite3* db, const CString& strTable, const CString& strTemp,
-                            const std::vector<RebuildField>& fields, size_t nOld) {
-    std::vector<RebuildField> kept(fields.begin(), fields.begin() + nOld);
-    if (!Exec(db, BuildCreateStatement(strTemp, kept)) ||
-        !Exec(db, "INSERT INTO " + QuoteIdent(strTemp) + " SELECT * FROM " + QuoteIdent(strTable) +
-                      " NOT INDEXED"))
-        return false;
-    for (size_t i = nOld; i < fields.size(); ++i) {
-        if (!Exec(db, "ALTER TABLE " + QuoteIdent(strTemp) + " ADD COLUMN " +
-                          FieldDefinition(fields[i])))
-            return false;
-    }
-    std::vector<CString> stored;
-    QueryTexts(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", strTemp,
-               stored);
-    return stored.size() == 1 && stored[0] == BuildCreateStatement(strTemp, fields);
-}
-
-// True when the fields are the old ones in their order, followed by at
-// least one added field.
-bool OnlyAppends(const std::vector<RebuildField>& fields, const std::vector<OldField>& old) {
-    if (fields.size() <= old.size())
-        return false;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        bool bOld = i < old.size();
-        if (fields[i].bFromOld != bOld || (bOld && fields[i].strSource != old[i].strName))
-            return false;
-    }
-    return true;
-}
-
-// True when the rowids of the table are exactly 1 to its row count.
-bool RowidsCountFromOne(sqlite3* db, const CString& strTable, const CString& strRowid) {
-    CString strName = QuoteIdent(strTable);
-    return QueryInt(db, "SELECT (SELECT min(" + strRowid + ") FROM " + strName +
-                            ") = 1 AND (SELECT max(" + strRowid + ") FROM " + strName +
-                            ") = (SELECT count(*) FROM " + strName + ")") == 1;
-}
-
-// True when every field of the old table gives its values to a field of
-// the new one.
-bool AllCarried(const std::vector<RebuildField>& fields, const std::vector<OldField>& old) {
-    for (const OldField& o : old) {
-        bool bCarried = false;
-        for (const RebuildField& f : fields)
-            bCarried = bCarried || (f.bFromOld && f.strSource == o.strName);
-        if (!bCarried)
-            return false;
-    }
-    return true;
-}
-
-// Renames the fields that the command renames in the old table itself, so
-// that SQLite carries the new names into the indexes, triggers and views
-// that name them (and into the foreign keys that refer to them); the copy
-// then reads them under their new names. A rename that SQLite refuses (a
-// view or trigger of the file that it cannot read) is skipped: the field is
-// copied under its old name, and what names it cannot be made again.
-void CarryRenames(sqlite3* db, const CString& strTable, std::vector<RebuildField>& fields) {
-    for (RebuildField& f : fields) {
-        if (!f.bFromOld || SameName(f.strName, f.strSource))
-            continue;
-        Exec(db, "SAVEPOINT tf_rename");
-        if (Exec(db, "ALTER TABLE " + QuoteIdent(strTable) + " RENAME COLUMN " +
-                         QuoteIdent(f.strSource) + " TO " + QuoteIdent(f.strName)))
-            f.strSource = f.strName;
-        else
-            Exec(db, "ROLLBACK TO tf_rename");
-        Exec(db, "RELEASE tf_rename");
-    }
+    return Exec(db,
+                "INSERT INTO " + QuoteIdent(strTemp) + " (" + strInto + ") SELECT " + strFrom +
+                    " FROM " + QuoteIdent(strTable),
+                pError);
 }
 
 // An index or trigger of the table, as SQLite keeps it.
 struct Dependent {
-    CString strType;
     CString strName;
     CString strSql;
+    bool bIndex;
 };
 
 // The indexes and triggers of the table that were written as statements
 // (not those that SQLite makes for a key or a unique constraint).
 std::vector<Dependent> ReadDependents(sqlite3* db, const CString& strTable) {
     std::vector<Dependent> dependents;
-    SqliteStmt stmt = SqlitePrepare(db, "SELECT type, name, sql FROM sqlite_master WHERE "
-                                        "tbl_name = ?1 AND type IN ('index', 'trigger') AND "
-                                        "sql IS NOT NULL ORDER BY rowid");
-    if (!stmt)
-        return dependents;
-    sqlite3_bind_text(stmt.get(), 1, strTable.GetString(), strTable.GetLength(), SQLITE_STATIC);
-    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-        Dependent d;
-        for (int i = 0; i < 3; ++i) {
-            const unsigned char* p = sqlite3_column_text(stmt.get(), i);
-            CString str(p ? reinterpret_cast<const char*>(p) : "");
-            (i == 0 ? d.strType : i == 1 ? d.strName : d.strSql) = str;
-        }
-        dependents.push_back(d);
-    }
+    for (const std::vector<CString>& row :
+         SqliteQueryTexts(db,
+                          "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ?1 AND type "
+                          "IN ('index', 'trigger') AND sql IS NOT NULL ORDER BY rowid",
+                          {strTable}))
+        dependents.push_back({row[1], row[2], row[0] == "index"});
     return dependents;
 }
 
-// True when the statements that fire the table's triggers can be prepared:
-// a trigger that names a field the table no longer has is refused then.
-bool TriggersCompile(sqlite3* db, const CString& strTable,
-                     const std::vector<RebuildField>& fields) {
-    CString strName = QuoteIdent(strTable);
-    CString strSet;
-    for (const RebuildField& f : fields)
-        strSet += CString(strSet.IsEmpty() ? "" : ", ") + QuoteIdent(f.strName) + " = " +
-                  QuoteIdent(f.strName);
-    return SqlitePrepare(db, "INSERT INTO " + strName + " DEFAULT VALUES") &&
-           SqlitePrepare(db, "UPDATE " + strName + " SET " + strSet + " WHERE 0") &&
-           SqlitePrepare(db, "DELETE FROM " + strName + " WHERE 0");
-}
-
-// Makes the indexes and triggers of the old table again on the new one;
-// gives the names of those that cannot be.
-std::vector<CString> RemakeDependents(sqlite3* db, const CString& strTable,
-                                      const std::vector<RebuildField>& fields,
-                                      const std::vector<Dependent>& dependents) {
+// Makes the indexes and triggers of the old table again on the new one
+// (an index with the rename of the rebuild); gives the names of those that
+// SQLite refuses.
+std::vector<CString> RemakeDependents(sqlite3* db, const std::vector<Dependent>& dependents,
+                                      const RebuildPlan& plan) {
     std::vector<CString> dropped;
     for (const Dependent& d : dependents) {
+        CString strSql = d.strSql;
+        if (d.bIndex && !plan.strRenamedFrom.IsEmpty())
+            strSql = RenameIndexColumn(strSql, plan.strRenamedFrom, QuoteIdent(plan.strRenamedTo));
         Exec(db, "SAVEPOINT tf_remake");
-        bool bMade =
-            Exec(db, d.strSql) && (d.strType != "trigger" || TriggersCompile(db, strTable, fields));
-        if (!bMade) {
+        if (!Exec(db, strSql)) {
             Exec(db, "ROLLBACK TO tf_remake");
             dropped.push_back(d.strName);
         }
@@ -337,235 +266,315 @@ std::vector<CString> RemakeDependents(sqlite3* db, const CString& strTable,
     return dropped;
 }
 
-// True when some table of the file declares a foreign key.
-bool FileHasForeignKeys(sqlite3* db) {
-    return QueryInt(db, "SELECT EXISTS (SELECT 1 FROM sqlite_master AS m, "
-                        "pragma_foreign_key_list(m.name) WHERE m.type = 'table')") == 1;
-}
+// The rows that dropping the old table takes from SQLite's own tables and
+// that belong to the table as much as its rows do: its AUTOINCREMENT
+// counter in sqlite_sequence and its statistics in sqlite_stat1.
+class CTableBookkeeping {
+public:
+    CTableBookkeeping(sqlite3* db, const CString& strTable)
+        : m_strTable(strTable), m_bSequence(TableExists(db, "sqlite_sequence")) {
+        if (m_bSequence)
+            m_sequence =
+                SqliteQueryTexts(db, "SELECT seq FROM sqlite_sequence WHERE name = ?1", {strTable});
+        if (TableExists(db, "sqlite_stat1"))
+            m_stats = SqliteQueryTexts(
+                db, "SELECT tbl, idx, stat, idx IS NULL FROM sqlite_stat1 WHERE tbl = ?1",
+                {strTable});
+    }
 
-// The table and the tables whose foreign keys refer to it.
-std::vector<CString> ForeignKeyTables(sqlite3* db, const CString& strTable) {
-    std::vector<CString> tables(1, strTable);
-    QueryTexts(db,
-               "SELECT DISTINCT m.name FROM sqlite_master AS m, pragma_foreign_key_list(m.name) "
-               "AS f WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE AND m.name <> ?1",
-               strTable, tables);
-    return tables;
-}
+    // Puts the rows back for the rebuilt table: the counter as it was, the
+    // statistics of the table and of the indexes that it has again.
+    bool Restore(sqlite3* db) const {
+        bool bOk =
+            !m_bSequence || Run(db, "DELETE FROM sqlite_sequence WHERE name = ?1", {m_strTable});
+        for (const std::vector<CString>& row : m_sequence)
+            bOk = bOk && Run(db,
+                             "INSERT INTO sqlite_sequence (name, seq) "
+                             "VALUES (?1, CAST(?2 AS INTEGER))",
+                             {m_strTable, row[0]});
+        for (const std::vector<CString>& row : m_stats) {
+            const char* pszSql =
+                row[3] == "1"
+                    ? "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?1, NULL, ?3)"
+                    : "INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT ?1, ?2, ?3 WHERE "
+                      "EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?2 AND "
+                      "tbl_name = ?1) OR ?2 = ?1";
+            bOk = bOk && Run(db, pszSql, {row[0], row[1], row[2]});
+        }
+        return bOk;
+    }
 
-// The number of rows that PRAGMA foreign_key_check reports for a table, -1
-// when it cannot check (a foreign key whose parent key is not unique).
-int ForeignKeyFaults(sqlite3* db, const CString& strTable) {
-    SqliteStmt stmt = SqlitePrepare(db, "PRAGMA foreign_key_check(" + QuoteIdent(strTable) + ")");
-    if (!stmt)
-        return -1;
-    int nRows = 0;
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
-        ++nRows;
-    return rc == SQLITE_DONE ? nRows : -1;
-}
-
-// Foreign-key faults of each table, before and after the rebuild.
-struct ForeignKeyState {
-    std::vector<CString> tables;
-    std::vector<int> faults;
+private:
+    CString m_strTable;
+    bool m_bSequence;
+    TextRows m_sequence;
+    TextRows m_stats;
 };
-
-ForeignKeyState CheckForeignKeys(sqlite3* db, const std::vector<CString>& tables) {
-    ForeignKeyState state;
-    state.tables = tables;
-    for (const CString& strTable : tables)
-        state.faults.push_back(ForeignKeyFaults(db, strTable));
-    return state;
-}
-
-// The tables that have more faults after the rebuild than before, or that
-// cannot be checked any more.
-std::vector<CString> NewForeignKeyFaults(const ForeignKeyState& before,
-                                         const ForeignKeyState& after) {
-    std::vector<CString> broken;
-    for (size_t i = 0; i < after.tables.size(); ++i) {
-        int nBefore = before.faults[i];
-        int nAfter = after.faults[i];
-        if ((nAfter < 0 && nBefore >= 0) || (nBefore >= 0 && nAfter > nBefore))
-            broken.push_back(after.tables[i]);
-    }
-    return broken;
-}
-
-// Builds the new table beside the old one under the name strTemp and fills
-// it with the old rows. A kept field whose new declared type would change a
-// value gets its old type back, and the copy is made again.
-bool BuildNewTable(sqlite3* db, const CString& strTable, const CString& strTemp,
-                   std::vector<RebuildField>& fields, const std::vector<OldField>& old) {
-    // Kept fields whose new type has another affinity than the old one: the
-    // only ones whose values the copy may change.
-    std::vector<size_t> suspects;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const OldField* pOld = FindOld(old, fields[i].strSource);
-        if (fields[i].bKept && fields[i].bFromOld && pOld &&
-            ColumnAffinity(fields[i].strType) != ColumnAffinity(pOld->strType))
-            suspects.push_back(i);
-    }
-    CString strRowid = RowidName(db, strTable, old, fields);
-    if (strRowid.IsEmpty()) {
-        // Without a rowid the rows of the two tables cannot be paired: the
-        // suspect fields keep their old types, which change no value.
-        for (size_t i : suspects)
-            fields[i].strType = OldTypeKeepingValues(FindOld(old, fields[i].strSource)->strType);
-        suspects.clear();
-    }
-
-    if (suspects.empty() && !strRowid.IsEmpty() && OnlyAppends(fields, old) &&
-        RowidsCountFromOne(db, strTable, strRowid)) {
-        Exec(db, "SAVEPOINT tf_append");
-        bool bCopied = CreateAndCopyAppending(db, strTable, strTemp, fields, old.size());
-        if (!bCopied)
-            Exec(db, "ROLLBACK TO tf_append");
-        Exec(db, "RELEASE tf_append");
-        if (bCopied)
-            return true;
-    }
-    if (!CreateAndCopy(db, strTable, strTemp, fields, strRowid))
-        return false;
-    if (suspects.empty())
-        return true;
-
-    bool bChecked = false;
-    std::vector<size_t> changed =
-        ChangedFields(db, strTable, strTemp, fields, suspects, strRowid, bChecked);
-    if (!bChecked)
-        return false;
-    if (changed.empty())
-        return true;
-    for (size_t i : changed)
-        fields[i].strType = OldTypeKeepingValues(FindOld(old, fields[i].strSource)->strType);
-    return Exec(db, "DROP TABLE " + QuoteIdent(strTemp)) &&
-           CreateAndCopy(db, strTable, strTemp, fields, strRowid);
-}
 
 // Drops the old table and gives the new one its name. When every value of
 // the old table lives on in the new one, there is nothing to wipe from the
 // pages it frees: overwriting them would only write the whole table once
-// more into the journal. A field that is deleted is wiped as the
-// connection's setting says.
-bool TakeThePlace(sqlite3* db, const CString& strTable, const CString& strTemp, bool bAllCarried) {
-    int nSecureDelete = QueryInt(db, "PRAGMA secure_delete");
-    bool bFast = bAllCarried && nSecureDelete == 1;
+// more into the journal. A deleted field is wiped as the connection's
+// setting says. With the legacy rename, giving the new table its name
+// rewrites no other table, view or trigger, which already name it.
+bool TakeThePlace(sqlite3* db, const CString& strTable, const CString& strTemp, bool bAllCarried,
+                  CString* pError) {
+    const int nSecureDelete = QueryInt(db, "PRAGMA secure_delete");
+    const bool bFast = bAllCarried && nSecureDelete == 1;
     if (bFast)
         Exec(db, "PRAGMA secure_delete = FAST");
-    bool bDropped = Exec(db, "DROP TABLE " + QuoteIdent(strTable));
+    bool bDropped = Exec(db, "DROP TABLE " + QuoteIdent(strTable), pError);
     if (bFast)
         Exec(db, "PRAGMA secure_delete = ON");
-    return bDropped &&
-           Exec(db, "ALTER TABLE " + QuoteIdent(strTemp) + " RENAME TO " + QuoteIdent(strTable));
+    if (!bDropped)
+        return false;
+    const int nLegacy = QueryInt(db, "PRAGMA legacy_alter_table");
+    Exec(db, "PRAGMA legacy_alter_table = ON");
+    bool bRenamed = Exec(
+        db, "ALTER TABLE " + QuoteIdent(strTemp) + " RENAME TO " + QuoteIdent(strTable), pError);
+    if (nLegacy == 0)
+        Exec(db, "PRAGMA legacy_alter_table = OFF");
+    return bRenamed;
 }
 
-// Replaces the old table by the rebuilt one, inside the caller's
-// transaction.
-bool ReplaceTable(sqlite3* db, const CString& strTable, int nOldFields,
-                  std::vector<RebuildField> fields, RebuildReport& report) {
-    // Every field of the old table must be known, or the ones left out
-    // would be lost with it.
-    std::vector<OldField> old;
-    if (!ReadOldFields(db, strTable, old) || old.size() != static_cast<size_t>(nOldFields))
-        return false;
-    const bool bAllCarried = AllCarried(fields, old);
-
+// Rebuilds the table after the plan, inside the caller's transaction.
+bool Rebuild(sqlite3* db, const CString& strTable, const RebuildPlan& plan,
+             FieldCommandReport& report) {
     CString strTemp;
-    for (int n = 1;; ++n) {
-        strTemp.Format("tf_rebuild_%d", n);
-        if (!NameInUse(db, strTemp))
-            break;
+    for (int n = 1; strTemp.IsEmpty() || NameInUse(db, strTemp); ++n) {
         if (n > 1000)
             return false;
+        strTemp.Format("tf_rebuild_%d", n);
     }
+    std::vector<TextEdit> edits = plan.edits;
+    edits.push_back(RenameTableEdit(plan.old, QuoteIdent(strTemp)));
+    const std::vector<Dependent> dependents = ReadDependents(db, strTable);
+    const CTableBookkeeping bookkeeping(db, strTable);
+    const TextRows columnsBefore = ColumnInfo(db, strTable);
 
-    const bool bForeignKeys = FileHasForeignKeys(db);
-    ForeignKeyState before;
-    if (bForeignKeys)
-        before = CheckForeignKeys(db, ForeignKeyTables(db, strTable));
-
-    CarryRenames(db, strTable, fields);
-    std::vector<OldField> renamed;
-    if (!ReadOldFields(db, strTable, renamed))
+    if (!Exec(db, ApplyEdits(plan.old.strSql, edits), &report.strError) ||
+        !CopyRows(db, strTable, strTemp, plan, &report.strError) ||
+        !TakeThePlace(db, strTable, strTemp, plan.bAllCarried, &report.strError))
         return false;
-    std::vector<Dependent> dependents = ReadDependents(db, strTable);
-
-    if (!BuildNewTable(db, strTable, strTemp, fields, renamed) ||
-        !TakeThePlace(db, strTable, strTemp, bAllCarried))
+    if (!ColumnsAsPlanned(columnsBefore, ColumnInfo(db, strTable), plan,
+                          !report.leftOutConstraints.empty())) {
+        report.strError = "the rebuilt table's fields are not the planned ones";
         return false;
-    report.dropped = RemakeDependents(db, strTable, fields, dependents);
-
-    if (bForeignKeys) {
-        report.brokenForeignKeys = NewForeignKeyFaults(before, CheckForeignKeys(db, before.tables));
-        if (!report.brokenForeignKeys.empty())
-            return false;
     }
-    return true;
+    report.way = FieldCommandWay::kRebuild;
+    report.droppedIndexes = RemakeDependents(db, dependents, plan);
+    return bookkeeping.Restore(db);
 }
 
-// Connection settings that the rebuild needs, put back as they were when
-// it ends.
-class RebuildSettings {
+// Adds a field at the end: ALTER TABLE ADD COLUMN, or a rebuild with the
+// definition added where that statement would put it.
+bool AddField(sqlite3* db, const CString& strTable, const FieldCommand& command,
+              FieldCommandReport& report) {
+    const CString strDefinition = FieldDefinition({command.strName, command.strType});
+    if (TryAlterTable(db, "ALTER TABLE " + QuoteIdent(strTable) + " ADD COLUMN " + strDefinition,
+                      report)) {
+        report.way = FieldCommandWay::kAlterTable;
+        return true;
+    }
+    RebuildPlan plan;
+    if (!ReadDefinition(db, strTable, plan.old, report))
+        return false;
+    plan.edits.push_back(AddColumnEdit(plan.old, strDefinition));
+    plan.copied = StoredColumns(db, strTable);
+    plan.strAdded = command.strName;
+    return Rebuild(db, strTable, plan, report);
+}
+
+// Renames and retypes a field: RENAME COLUMN for the name, and a rebuild
+// with the one field's declared type replaced (and its name, when SQLite
+// refused the rename) for a new type.
+bool ChangeField(sqlite3* db, const CString& strTable, const FieldCommand& command,
+                 FieldCommandReport& report) {
+    RebuildPlan plan;
+    size_t nColumn = 0;
+    if (!ReadColumn(db, strTable, command.strField, plan.old, nColumn, report))
+        return false;
+    const CString strOldName = plan.old.columns[nColumn].strName;
+    const bool bRename = command.strName != strOldName;
+    const bool bRetype = command.typeChoice == FieldTypeChoice::kNewType &&
+                         command.strType != SpanText(plan.old, plan.old.columns[nColumn].type);
+    bool bRenameInRebuild = false;
+    if (bRename) {
+        bRenameInRebuild =
+            !TryAlterTable(db,
+                           "ALTER TABLE " + QuoteIdent(strTable) + " RENAME COLUMN " +
+                               QuoteIdent(strOldName) + " TO " + QuoteIdent(command.strName),
+                           report);
+        if (!bRenameInRebuild)
+            report.way = FieldCommandWay::kAlterTable;
+    }
+    if (!bRetype && !bRenameInRebuild)
+        return true;
+
+    // The definition as the rename left it.
+    if (!ReadColumn(db, strTable, bRenameInRebuild ? strOldName : command.strName, plan.old,
+                    nColumn, report))
+        return false;
+    plan.copied = StoredColumns(db, strTable);
+    if (bRetype) {
+        plan.edits.push_back(RetypeColumnEdit(plan.old, nColumn, command.strType));
+        plan.strRetyped = plan.old.columns[nColumn].strName;
+    }
+    if (bRenameInRebuild) {
+        for (const TextEdit& e : RenameColumnEdits(plan.old, nColumn, QuoteIdent(command.strName)))
+            plan.edits.push_back(e);
+        for (CopiedColumn& c : plan.copied) {
+            if (c.strOld == strOldName)
+                c.strNew = command.strName;
+        }
+        plan.strRenamedFrom = strOldName;
+        plan.strRenamedTo = command.strName;
+    }
+    return Rebuild(db, strTable, plan, report);
+}
+
+// Deletes a field: DROP COLUMN, or a rebuild without its definition and
+// without the table constraints that name it.
+bool DeleteField(sqlite3* db, const CString& strTable, const FieldCommand& command,
+                 FieldCommandReport& report) {
+    RebuildPlan plan;
+    size_t nColumn = 0;
+    if (!ReadColumn(db, strTable, command.strField, plan.old, nColumn, report))
+        return false;
+    const CString strName = plan.old.columns[nColumn].strName;
+    if (TryAlterTable(db,
+                      "ALTER TABLE " + QuoteIdent(strTable) + " DROP COLUMN " + QuoteIdent(strName),
+                      report)) {
+        report.way = FieldCommandWay::kAlterTable;
+        return true;
+    }
+    plan.edits = RemoveColumnEdits(plan.old, nColumn, &report.leftOutConstraints);
+    plan.copied = StoredColumns(db, strTable, strName);
+    plan.bAllCarried = false;
+    plan.strDeleted = strName;
+    return Rebuild(db, strTable, plan, report);
+}
+
+} // namespace
+
+// Connection settings that a field command needs, put back as they were
+// when it ends.
+class CFieldChangeSettings {
 public:
-    explicit RebuildSettings(sqlite3* db)
+    explicit CFieldChangeSettings(sqlite3* db)
         : m_db(db), m_nForeignKeys(QueryInt(db, "PRAGMA foreign_keys")),
-          m_nLegacyAlter(QueryInt(db, "PRAGMA legacy_alter_table")),
           m_nCacheSize(QueryInt(db, "PRAGMA cache_size")) {
         // Enforcement must be off before the transaction begins (inside one
-        // the pragma is ignored): dropping the old table must not cascade
-        // into the tables that refer to it. With the legacy rename, giving
-        // the new table its name rewrites no other table, view or trigger.
+        // the pragma is ignored): dropping the old table of a rebuild must
+        // not cascade into the tables that refer to it.
         Exec(db, "PRAGMA foreign_keys = OFF");
-        Exec(db, "PRAGMA legacy_alter_table = ON");
-        // The new table is written whole before the old one goes: a cache
-        // that holds it spares writing its pages out twice.
+        // A rebuild writes the new table whole before the old one goes: a
+        // cache that holds it spares writing its pages out twice.
         Exec(db, "PRAGMA cache_size = -65536");
     }
-    ~RebuildSettings() {
+    ~CFieldChangeSettings() {
         CString strCache;
         strCache.Format("PRAGMA cache_size = %d", m_nCacheSize);
         Exec(m_db, strCache);
-        if (m_nLegacyAlter == 0)
-            Exec(m_db, "PRAGMA legacy_alter_table = OFF");
         if (m_nForeignKeys == 1)
             Exec(m_db, "PRAGMA foreign_keys = ON");
     }
-    RebuildSettings(const RebuildSettings&) = delete;
-    RebuildSettings& operator=(const RebuildSettings&) = delete;
+    CFieldChangeSettings(const CFieldChangeSettings&) = delete;
+    CFieldChangeSettings& operator=(const CFieldChangeSettings&) = delete;
 
 private:
     sqlite3* m_db;
     int m_nForeignKeys;
-    int m_nLegacyAlter;
     int m_nCacheSize;
 };
 
-} // namespace
-
-char ColumnAffinity(const CString& strType) {
-    const std::string type = Upper(strType);
-    auto has = [&type](const char* psz) { return type.find(psz) != std::string::npos; };
-    if (has("INT"))
-        return 'i';
-    if (has("CHAR") || has("CLOB") || has("TEXT"))
-        return 't';
-    if (has("BLOB") || type.find_first_not_of(" \t") == std::string::npos)
-        return 'b';
-    if (has("REAL") || has("FLOA") || has("DOUB"))
-        return 'r';
-    return 'n';
+CFieldChange::CFieldChange(const CString& strDbPath, const CString& strTable,
+                           const FieldCommand& command)
+    : m_owned(OpenDatabase(strDbPath)), m_db(m_owned.get()) {
+    Run(strTable, command);
 }
 
-CString FieldDefinition(const RebuildField& field) {
+CFieldChange::CFieldChange(sqlite3* db, const CString& strTable, const FieldCommand& command)
+    : m_db(db) {
+    Run(strTable, command);
+}
+
+CFieldChange::~CFieldChange() = default;
+
+void CFieldChange::Run(const CString& strTable, const FieldCommand& command) {
+    if (!m_db)
+        return;
+    m_settings = std::make_unique<CFieldChangeSettings>(m_db);
+    m_transaction = std::make_unique<CSqliteTransaction>(m_db);
+    if (!m_transaction->IsOpen()) {
+        m_report.strError = m_transaction->GetError();
+        return;
+    }
+    m_bDone = RunCommand(strTable, command);
+    if (!m_bDone) {
+        // Nothing of what the command did stays.
+        m_transaction->Rollback();
+        m_report.leftOutConstraints.clear();
+        m_report.droppedIndexes.clear();
+        m_report.unusable.clear();
+    }
+}
+
+bool CFieldChange::RunCommand(const CString& strTable, const FieldCommand& command) {
+    // A table that does not exist is made by an addition, with the new
+    // field as its only field.
+    if (!TableExists(m_db, strTable)) {
+        m_report.way = FieldCommandWay::kCreateTable;
+        return command.kind == FieldCommandKind::kAdd &&
+               Exec(m_db, BuildCreateStatement(strTable, {{command.strName, command.strType}}),
+                    &m_report.strError);
+    }
+
+    const std::vector<CString> failingBefore = ViewsAndTriggersThatDoNotCompile(m_db);
+    const CForeignKeyCheck foreignKeys(m_db, strTable);
+    bool bDone = false;
+    switch (command.kind) {
+    case FieldCommandKind::kAdd:
+        bDone = AddField(m_db, strTable, command, m_report);
+        break;
+    case FieldCommandKind::kChange:
+        bDone = ChangeField(m_db, strTable, command, m_report);
+        break;
+    case FieldCommandKind::kDelete:
+        bDone = DeleteField(m_db, strTable, command, m_report);
+        break;
+    }
+    if (!bDone)
+        return false;
+    m_report.brokenForeignKeys = foreignKeys.NewFaults(m_db);
+    if (!m_report.brokenForeignKeys.empty())
+        return false;
+    for (const CString& strName : ViewsAndTriggersThatDoNotCompile(m_db)) {
+        bool bBefore = false;
+        for (const CString& strOld : failingBefore)
+            bBefore = bBefore || strOld == strName;
+        if (!bBefore)
+            m_report.unusable.push_back(strName);
+    }
+    return true;
+}
+
+bool CFieldChange::Commit() {
+    if (!m_bDone)
+        return false;
+    m_bDone = m_transaction->Commit();
+    if (!m_bDone)
+        m_report.strError = m_transaction->GetError();
+    return m_bDone;
+}
+
+CString FieldDefinition(const NewField& field) {
     if (field.strType.IsEmpty())
         return QuoteIdent(field.strName);
     return QuoteIdent(field.strName) + " " + field.strType;
 }
 
-CString BuildCreateStatement(const CString& strTable, const std::vector<RebuildField>& fields) {
+CString BuildCreateStatement(const CString& strTable, const std::vector<NewField>& fields) {
     CString strSql = "CREATE TABLE " + QuoteIdent(strTable) + " (";
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
@@ -574,30 +583,4 @@ CString BuildCreateStatement(const CString& strTable, const std::vector<RebuildF
     }
     strSql += ")";
     return strSql;
-}
-
-bool RebuildTable(const CString& strDbPath, const CString& strTable, bool bReplaceOld,
-                  int nOldFields, const std::vector<RebuildField>& fields, RebuildReport* pReport) {
-    SqliteDb db(OpenDatabase(strDbPath));
-    return db && RebuildTable(db.get(), strTable, bReplaceOld, nOldFields, fields, pReport);
-}
-
-bool RebuildTable(sqlite3* db, const CString& strTable, bool bReplaceOld, int nOldFields,
-                  const std::vector<RebuildField>& fields, RebuildReport* pReport) {
-    RebuildReport report;
-    bool bDone = false;
-    {
-        RebuildSettings settings(db);
-        CSqliteTransaction transaction(db);
-        if (transaction.IsOpen()) {
-            bDone = bReplaceOld ? ReplaceTable(db, strTable, nOldFields, fields, report)
-                                : Exec(db, BuildCreateStatement(strTable, fields));
-            bDone = bDone && transaction.Commit();
-        }
-    }
-    if (!bDone)
-        report.dropped.clear();
-    if (pReport)
-        *pReport = report;
-    return bDone;
 }

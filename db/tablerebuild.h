@@ -1,80 +1,128 @@
-// Rebuilding a table from a new list of field definitions, keeping its rows.
-// The new table is created under a free temporary name, receives the rows of
-// the old one (each with its rowid), and then takes its place; the indexes
-// and triggers of the old table are made again from their stored SQL. All of
-// it runs in one transaction on one connection, so that a definition SQLite
-// refuses leaves the old table, its rows and its definition exactly as they
-// were. No window code here.
+// Adding, changing and deleting one field of a table so that everything the
+// command does not name stays as it was: every other field keeps its
+// definition exactly as the table's create statement writes it (declared
+// type and constraints), the table keeps its constraints, options, rows,
+// rowids, indexes and triggers, and every other table, view and trigger of
+// the file is left alone.
+//
+// SQLite's own ALTER TABLE (ADD COLUMN, RENAME COLUMN, DROP COLUMN) does
+// the work wherever SQLite allows it: nothing is copied, and SQLite itself
+// carries a new name into the indexes, triggers, views and foreign keys
+// that use it. Where SQLite refuses (a type change; a column that a key,
+// index, trigger or view uses), the table is rebuilt as SQLite's
+// documentation of ALTER TABLE describes: with foreign-key enforcement off
+// and in one transaction, a new table is made from the old create statement
+// with only the one field's definition changed, receives every row with its
+// rowid, takes the old table's place, and gets its indexes and triggers
+// back; foreign keys are then checked, and every view and trigger of the
+// file is compiled.
+//
+// The command runs inside a transaction that stays open until the caller
+// commits it, so that the caller can first ask the user about what the
+// command would leave behind. No window code here.
 #pragma once
 
+#include "db/sqlitehandle.h"
 #include "platform/text/CString.h"
 
+#include <memory>
 #include <vector>
 
-struct sqlite3;
+class CSqliteTransaction;
 
-// One field of the rebuilt table.
-struct RebuildField {
-    // Name and declared type in the new table.
+enum class FieldCommandKind { kAdd, kChange, kDelete };
+
+// Whether a change gives the field a new declared type or keeps its own.
+enum class FieldTypeChoice { kKeepType, kNewType };
+
+struct FieldCommand {
+    FieldCommandKind kind = FieldCommandKind::kAdd;
+    // Change and delete: the field's name in the table now.
+    CString strField;
+    // Add and change: the field's name afterwards.
+    CString strName;
+    // Add, and change with kNewType: the declared type (a type name, which
+    // goes into the statement as it is).
+    CString strType;
+    FieldTypeChoice typeChoice = FieldTypeChoice::kNewType;
+};
+
+// How the command was carried out.
+enum class FieldCommandWay {
+    kNothingToDo, // a change to the name and type that the field has
+    kCreateTable, // an addition to a table that did not exist made it
+    kAlterTable,  // SQLite's own ALTER TABLE
+    kRebuild,     // the table was rebuilt
+};
+
+// What the command did besides the one field, and why it was refused.
+struct FieldCommandReport {
+    FieldCommandWay way = FieldCommandWay::kNothingToDo;
+    // Table constraints that named the deleted field and were left out:
+    // each one's name, or its text when it has none.
+    std::vector<CString> leftOutConstraints;
+    // Indexes (and triggers) of the table that could not be made again.
+    std::vector<CString> droppedIndexes;
+    // Views and triggers of the file that compiled before the command and
+    // no longer do.
+    std::vector<CString> unusable;
+    // Tables whose foreign keys the command would break; the command was
+    // then undone.
+    std::vector<CString> brokenForeignKeys;
+    // SQLite's text for the step that was refused.
+    CString strError;
+};
+
+class CFieldChangeSettings;
+
+// One field command on table strTable, run when the object is made; the
+// transaction stays open until Commit, and what is not committed is undone
+// when the object goes.
+class CFieldChange {
+public:
+    // Opens the database file (CP932 path) for the command.
+    CFieldChange(const CString& strDbPath, const CString& strTable, const FieldCommand& command);
+    // Uses a connection that the caller has open and that is in no
+    // transaction; its settings are as before when the object goes.
+    CFieldChange(sqlite3* db, const CString& strTable, const FieldCommand& command);
+    ~CFieldChange();
+    CFieldChange(const CFieldChange&) = delete;
+    CFieldChange& operator=(const CFieldChange&) = delete;
+
+    // True when the command was carried out and waits to be committed;
+    // false when it was refused (nothing changed).
+    bool IsDone() const { return m_bDone; }
+    const FieldCommandReport& GetReport() const { return m_report; }
+
+    // Commits the command; false (and the command undone) when the commit
+    // fails or the command was not carried out.
+    bool Commit();
+
+private:
+    void Run(const CString& strTable, const FieldCommand& command);
+    bool RunCommand(const CString& strTable, const FieldCommand& command);
+
+    SqliteDb m_owned; // empty on a connection of the caller's
+    sqlite3* m_db;
+    // Declared before the transaction, so that the transaction ends before
+    // the settings are put back.
+    std::unique_ptr<CFieldChangeSettings> m_settings;
+    std::unique_ptr<CSqliteTransaction> m_transaction;
+    FieldCommandReport m_report;
+    bool m_bDone = false;
+};
+
+// A field as a create statement of the program writes it.
+struct NewField {
     CString strName;
     CString strType;
-    // The field of the old table whose values it receives; with bFromOld
-    // false the field starts NULL in every row.
-    CString strSource;
-    bool bFromOld = false;
-    // A field that the command carries over unchanged. When strType would
-    // change one of its stored values or a value's storage class (through
-    // the column affinity that the type gives), the field keeps the declared
-    // type of the old table instead.
-    bool bKept = false;
 };
-
-// What a rebuild did besides the table itself.
-struct RebuildReport {
-    // Indexes and triggers of the table that could not be made again (they
-    // name a field that is gone, or SQLite refuses them on the new rows).
-    std::vector<CString> dropped;
-    // Tables whose foreign keys the new table would break (rows without
-    // their parent row, or a parent key that is no longer unique); when
-    // there are any, the rebuild was rolled back.
-    std::vector<CString> brokenForeignKeys;
-};
-
-// The column affinity that SQLite gives a declared type, by its rules on
-// the type text: "INT" gives 'i' (INTEGER); "CHAR", "CLOB" or "TEXT" 't'
-// (TEXT); "BLOB" or no type 'b' (BLOB); "REAL", "FLOA" or "DOUB" 'r'
-// (REAL); anything else 'n' (NUMERIC). Letters compare without case.
-char ColumnAffinity(const CString& strType);
 
 // A field definition: the name as a quoted identifier, one blank and the
 // declared type; a field without a type is its name alone.
-CString FieldDefinition(const RebuildField& field);
+CString FieldDefinition(const NewField& field);
 
-// The create statement of a table: the name as a quoted identifier, then in
-// parentheses the field definitions (quoted name, one blank, declared type),
-// separated by a comma and a blank, with no separator after the last one.
-CString BuildCreateStatement(const CString& strTable, const std::vector<RebuildField>& fields);
-
-// Rebuilds table strTable of the database file strDbPath (CP932 path).
-// With bReplaceOld the table exists and has nOldFields fields: the new table
-// receives every row of it with its rowid (each field the values of its
-// source field), and then replaces it. A renamed field carries its new name
-// into the indexes, triggers and views that name it. The indexes and
-// triggers of the table are made again; those that cannot be are left out
-// and listed in pReport. Constraints of the old definition are not carried.
-// Without bReplaceOld the table is only created. Foreign-key enforcement is
-// off for the run, so that dropping the old table touches no other table;
-// when the file has foreign keys, they are checked for the table and the
-// tables that refer to it afterwards, and a rebuild that breaks one is
-// rolled back. Returns false, with nothing changed, when SQLite refuses any
-// step (a field name used twice, no fields at all, a type it does not
-// accept, a table with more fields than nOldFields, a file that cannot be
-// written) or a foreign key would break.
-bool RebuildTable(const CString& strDbPath, const CString& strTable, bool bReplaceOld,
-                  int nOldFields, const std::vector<RebuildField>& fields,
-                  RebuildReport* pReport = nullptr);
-
-// The same on a connection that the caller has open and that is in no
-// transaction; its settings are as before afterwards.
-bool RebuildTable(sqlite3* db, const CString& strTable, bool bReplaceOld, int nOldFields,
-                  const std::vector<RebuildField>& fields, RebuildReport* pReport = nullptr);
+// The create statement of a new table: the name as a quoted identifier,
+// then in parentheses the field definitions, separated by a comma and a
+// blank, with no separator after the last one.
+CString BuildCreateStatement(const CString& strTable, const std::vector<NewField>& fields);

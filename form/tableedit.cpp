@@ -1,8 +1,9 @@
 // Table structure commands of the form: creating and dropping tables, and
-// adding, changing and deleting fields. A field command rebuilds the table
-// from its new list of field definitions and carries every row across with
-// its values, rowid, indexes and triggers; a definition that SQLite refuses
-// leaves the table as it was.
+// adding, changing and deleting fields. A field command changes the one
+// field and keeps everything else of the table and the file (the other
+// fields' definitions, constraints, rows, indexes, triggers and views); the
+// database layer says what it could not keep, and the form tells the user
+// and, where a view or trigger would stop working, asks whether to go on.
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
@@ -22,10 +23,11 @@ const char kTypeInvalid[] = "型の指定が正しくありません。";
 const char kTableKept[] = "テーブルを変更できませんでした。テーブルは元のままです。";
 const char kDependentsDropped[] =
     "次のインデックス・トリガーは作り直せなかったため削除されました：";
+const char kConstraintsLeftOut[] = "次の制約は削除したフィールドを使っていたため外しました：";
+const char kUnusable[] = "次のビュー・トリガーは使えなくなりました：";
+const char kGoOn[] = "このまま変更しますか？（「いいえ」を選ぶとテーブルは元のままです）";
 const char kForeignKeyBroken[] = "外部キーが参照できなくなるため、テーブルを変更できませんでした。"
                                  "テーブルは元のままです。参照しているテーブル：";
-
-enum class FieldCommand { Add, Change, Delete };
 
 // True when the database has a table, index, view or trigger of that name,
 // compared as SQLite compares names (ASCII letters without regard to case).
@@ -47,19 +49,59 @@ CString NameList(const std::vector<CString>& names) {
     return strList;
 }
 
-// Tells the user what a field command could not keep, or why it changed
-// nothing.
-void ReportRebuild(CTABFORGEView& view, bool bDone, const RebuildReport& report) {
-    if (!report.brokenForeignKeys.empty()) {
-        MessageBeep(0);
-        view.MessageBox(kForeignKeyBroken + NameList(report.brokenForeignKeys));
-    } else if (!bDone) {
-        MessageBeep(0);
-        view.MessageBox(kTableKept);
-    } else if (!report.dropped.empty()) {
-        MessageBeep(0);
-        view.MessageBox(kDependentsDropped + NameList(report.dropped));
-    }
+// What a field command left out or dropped, one line each; empty when it
+// kept everything.
+CString LeftBehind(const FieldCommandReport& report) {
+    CString strText;
+    if (!report.leftOutConstraints.empty())
+        strText += kConstraintsLeftOut + NameList(report.leftOutConstraints);
+    if (!report.droppedIndexes.empty())
+        strText += (strText.IsEmpty() ? "" : "\n") + CString(kDependentsDropped) +
+                   NameList(report.droppedIndexes);
+    return strText;
+}
+
+// Asks whether a command that leaves views or triggers that no longer
+// compile should go on; true for yes.
+bool AskToGoOn(CTABFORGEView& view, const FieldCommandReport& report) {
+    CString strText = kUnusable + NameList(report.unusable);
+    CString strLeftBehind = LeftBehind(report);
+    if (!strLeftBehind.IsEmpty())
+        strText += "\n" + strLeftBehind;
+    strText += CString("\n") + kGoOn;
+    MessageBeep(0);
+    return view.MessageBox(strText, nullptr, MB_YESNO) == IDYES;
+}
+
+// How a field command ended.
+enum class FieldCommandEnd { kKept, kDeclined, kRefused };
+
+// Commits the command, after asking the user when it leaves views or
+// triggers that no longer compile.
+FieldCommandEnd ConfirmAndCommit(CTABFORGEView& view, CFieldChange& change) {
+    if (!change.IsDone())
+        return FieldCommandEnd::kRefused;
+    if (!change.GetReport().unusable.empty() && !AskToGoOn(view, change.GetReport()))
+        return FieldCommandEnd::kDeclined;
+    return change.Commit() ? FieldCommandEnd::kKept : FieldCommandEnd::kRefused;
+}
+
+// Tells the user why a field command changed nothing, or what it could not
+// keep; after the question about views and triggers, which said that and
+// was answered, nothing more.
+void ReportFieldCommand(CTABFORGEView& view, FieldCommandEnd end,
+                        const FieldCommandReport& report) {
+    CString strText;
+    if (end == FieldCommandEnd::kRefused)
+        strText = report.brokenForeignKeys.empty()
+                      ? CString(kTableKept)
+                      : kForeignKeyBroken + NameList(report.brokenForeignKeys);
+    else if (end == FieldCommandEnd::kKept && report.unusable.empty())
+        strText = LeftBehind(report);
+    if (strText.IsEmpty())
+        return;
+    MessageBeep(0);
+    view.MessageBox(strText);
 }
 
 // Takes the first selected row of the field list into the members: its No,
@@ -87,8 +129,8 @@ void TakeSelectedField(CTABFORGEView& view) {
 // The type of the added or changed field: "char" for an empty text or one
 // or two blanks, otherwise the text as typed if it is a type name. "NULL",
 // which the field list shows for a field whose first value is NULL, is
-// written as such a field is kept: "char". False, after telling the user,
-// for a text that is no type name.
+// written as "char" too. False, after telling the user, for a text that is
+// no type name.
 bool SettleNewType(CTABFORGEView& view, CString& strType) {
     strType = view.m_strItem[1];
     if (strType.IsEmpty() || strType == " " || strType == "  " || strType == "NULL") {
@@ -101,47 +143,48 @@ bool SettleNewType(CTABFORGEView& view, CString& strType) {
     return true;
 }
 
-// The new list of fields: the nFields fields that ReadColumns read, less
-// the selected one for a deletion, with the selected one renamed and
-// retyped for a change, and the new field at the end for an addition.
-std::vector<RebuildField> NewFieldList(const CTABFORGEView& view, FieldCommand cmd, int nFields,
-                                       const CString& strType) {
-    std::vector<RebuildField> fields;
+// True when edit 1007 still holds what the field list shows as the type of
+// the field with the selected No: the user has not typed a type.
+bool TypeAsListed(CTABFORGEView& view) {
+    for (int i = 0; i < view.m_FieldList.GetItemCount(); ++i) {
+        if (view.m_FieldList.GetItemText(i, 0) == view.m_strFieldNo)
+            return view.m_FieldList.GetItemText(i, 2) == view.m_strItem[1];
+    }
+    return false;
+}
+
+// The command that the edit boxes describe, with the field of the selected
+// No read from the database; false when the table has fields and none has
+// that No, which leaves nothing to do.
+bool DescribeFieldCommand(CTABFORGEView& view, FieldCommandKind kind, const CString& strType,
+                          FieldCommand& command) {
+    command.kind = kind;
+    command.strName = view.m_strItem[0];
+    command.strType = strType;
+    if (kind == FieldCommandKind::kAdd)
+        return true;
+    const int nFields = theSqlite.ReadColumns(view.m_strTableName);
+    bool bFound = false;
     for (int i = 0; i < nFields; ++i) {
         CString strNo;
         strNo.Format("%d", i);
-        bool bSelected = strNo == view.m_strFieldNo;
-        if (cmd == FieldCommand::Delete && bSelected)
-            continue;
-        RebuildField f;
-        f.strSource = theSqlite.m_strColName[i];
-        f.bFromOld = true;
-        if (cmd == FieldCommand::Change && bSelected) {
-            f.strName = view.m_strItem[0];
-            f.strType = strType;
-        } else {
-            // A kept field is declared after the value in the first row,
-            // unless that type would change one of its values.
-            f.strName = theSqlite.m_strColName[i];
-            f.strType = DeclaredTypeOf(theSqlite.m_nColType[i]);
-            f.bKept = true;
+        if (strNo == view.m_strFieldNo) {
+            command.strField = theSqlite.m_strColName[i];
+            bFound = true;
         }
-        fields.push_back(f);
     }
-    if (cmd == FieldCommand::Add) {
-        RebuildField f;
-        f.strName = view.m_strItem[0];
-        f.strType = strType;
-        fields.push_back(f);
-    }
-    return fields;
+    command.typeChoice =
+        TypeAsListed(view) ? FieldTypeChoice::kKeepType : FieldTypeChoice::kNewType;
+    return nFields == 0 || bFound;
 }
 
-// Adds, changes or deletes a field of the current table by rebuilding it.
-void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
+// Adds, changes or deletes a field of the current table. The command waits
+// uncommitted while the user is asked about views and triggers that it
+// would leave unusable; the field list is shown again once it has ended.
+void RunFieldCommand(CTABFORGEView& view, FieldCommandKind kind) {
     view.UpdateData(TRUE);
     CString strType;
-    if (cmd != FieldCommand::Delete && !SettleNewType(view, strType))
+    if (kind != FieldCommandKind::kDelete && !SettleNewType(view, strType))
         return;
     // Without a current table an added field would make a table without a
     // name.
@@ -150,16 +193,22 @@ void RebuildCurrentTable(CTABFORGEView& view, FieldCommand cmd) {
         view.MessageBox(kNameEmpty);
         return;
     }
+    FieldCommand command;
+    if (!DescribeFieldCommand(view, kind, strType, command)) {
+        view.ShowTableFields();
+        return;
+    }
 
-    int nFields = theSqlite.ReadColumns(view.m_strTableName);
-    bool bExists = theSqlite.TableExists(view.m_strTableName) == 1;
-    std::vector<RebuildField> fields = NewFieldList(view, cmd, nFields, strType);
-
-    RebuildReport report;
-    bool bDone =
-        RebuildTable(theSqlite.m_strDbPath, view.m_strTableName, bExists, nFields, fields, &report);
+    // The command's transaction ends before the field list is read again.
+    FieldCommandEnd end;
+    FieldCommandReport report;
+    {
+        CFieldChange change(theSqlite.m_strDbPath, view.m_strTableName, command);
+        end = ConfirmAndCommit(view, change);
+        report = change.GetReport();
+    }
     view.ShowTableFields();
-    ReportRebuild(view, bDone, report);
+    ReportFieldCommand(view, end, report);
 }
 
 } // namespace
@@ -179,13 +228,8 @@ void CTABFORGEView::OnTableNew() {
         return;
     }
 
-    RebuildField id;
-    id.strName = "ID";
-    id.strType = "int";
-    RebuildField buf;
-    buf.strName = "Buf1";
-    buf.strType = "char(255)";
-    CString strError = theSqlite.ExecSql(BuildCreateStatement(m_strTableName, {id, buf}));
+    CString strError = theSqlite.ExecSql(
+        BuildCreateStatement(m_strTableName, {{"ID", "int"}, {"Buf1", "char(255)"}}));
     if (!strError.IsEmpty()) {
         // SQLite also refuses a name that another table has in other letter
         // case; the sample row must then not go into that table.
@@ -221,13 +265,13 @@ void CTABFORGEView::OnRButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CTABFORGEView::OnFieldAdd() {
-    RebuildCurrentTable(*this, FieldCommand::Add);
+    RunFieldCommand(*this, FieldCommandKind::kAdd);
 }
 
 void CTABFORGEView::OnFieldChange() {
-    RebuildCurrentTable(*this, FieldCommand::Change);
+    RunFieldCommand(*this, FieldCommandKind::kChange);
 }
 
 void CTABFORGEView::OnFieldDelete() {
-    RebuildCurrentTable(*this, FieldCommand::Delete);
+    RunFieldCommand(*this, FieldCommandKind::kDelete);
 }

@@ -5,8 +5,13 @@
 #include "form/varianttext.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
+#include "platform/dao/OfficeCrypt.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,5 +90,27 @@ int FuzzDaoRead(const std::uint8_t* pData, std::size_t nSize) {
             e->Delete(); // a damaged table: the next one is read all the same
         }
     }
+    return 0;
+}
+
+int FuzzOfficeEncryption(const std::uint8_t* pData, std::size_t nSize) {
+    const std::size_t kPageSize = 4096;
+    std::vector<unsigned char> page(kPageSize, 0);
+    page[kOfficeEncodingKeyOffset] = 0x5A;
+    const std::size_t nInfo = std::min(nSize, kPageSize - kOfficeEncryptionInfoOffset - 2);
+    page[kOfficeEncryptionInfoOffset] = static_cast<unsigned char>(nInfo);
+    page[kOfficeEncryptionInfoOffset + 1] = static_cast<unsigned char>(nInfo >> 8);
+    if (nInfo != 0)
+        std::memcpy(&page[kOfficeEncryptionInfoOffset + 2], pData, nInfo);
+
+    COfficeEncryption enc;
+    if (ParseOfficeEncryption(page.data(), page.size(), enc) == OfficeCryptStatus::kOk &&
+        enc.nSpinCount <= 1000) { // a few spins: every input stays fast
+        std::unique_ptr<COfficePageCipher> pCipher;
+        if (COfficePageCipher::Create(enc, u"secret", pCipher) == OfficeCryptStatus::kOk)
+            pCipher->DecryptPage(1, page.data(), page.size());
+    }
+    COfficeEncryption descriptor;
+    ParseAgileDescriptor(reinterpret_cast<const char*>(pData), nSize, descriptor);
     return 0;
 }

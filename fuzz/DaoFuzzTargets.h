@@ -12,3 +12,9 @@ int FuzzDaoOpen(const std::uint8_t* pData, std::size_t nSize);
 
 // Opens the file and reads every value of every table, with its text.
 int FuzzDaoRead(const std::uint8_t* pData, std::size_t nSize);
+
+// The bytes are the encryption description of an encrypted Access 2007 or
+// later header page (what follows its length at 0x299), and, on their own,
+// an agile XML descriptor: both are read, and a description that reads is
+// tried with a password and used on a page.
+int FuzzOfficeEncryption(const std::uint8_t* pData, std::size_t nSize);

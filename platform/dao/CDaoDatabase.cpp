@@ -4,6 +4,7 @@
 #include "platform/dao/DaoTexts.h"
 #include "platform/dao/JetFile.h"
 #include "platform/dao/JetTableReader.h"
+#include "platform/dao/OfficeCrypt.h"
 #include "platform/text/CodePage.h"
 
 // glib first: mdbtools.h includes it inside its C linkage block.
@@ -11,6 +12,7 @@
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iconv.h>
 #include <string>
@@ -21,13 +23,38 @@ namespace {
 const int kLinkedOdbcTable = 4;
 const int kLinkedJetTable = 6;
 
+// Overwrites the bytes of a text that held a password (its own copy).
+void WipeText(CString& s) {
+    const int nLength = s.GetLength();
+    WipeSecret(s.GetBuffer(nLength), static_cast<size_t>(nLength));
+    s.ReleaseBuffer(0);
+}
+
+// The forms of the password that an open makes, wiped on every way out.
+struct OpenPassword {
+    CString strText;
+    std::u16string strUtf16;
+    std::string strBytes;
+
+    explicit OpenPassword(const char* pszConnect)
+        : strText(DaoPasswordFromConnect(pszConnect)), strUtf16(Cp932ToUtf16(strText)),
+          strBytes(strText.GetString(), static_cast<size_t>(strText.GetLength())) {}
+    ~OpenPassword() {
+        WipeText(strText);
+        WipeSecret(&strUtf16[0], strUtf16.size() * sizeof(char16_t));
+        WipeSecret(&strBytes[0], strBytes.size());
+    }
+    OpenPassword(const OpenPassword&) = delete;
+    OpenPassword& operator=(const OpenPassword&) = delete;
+};
+
 } // namespace
 
 CString DaoPasswordFromConnect(const char* pszConnect) {
     CString strPassword;
     if (pszConnect == nullptr)
         return strPassword;
-    const CString strConnect(pszConnect);
+    CString strConnect(pszConnect);
     int nPos = 0;
     while (nPos <= strConnect.GetLength()) {
         int nEnd = strConnect.Find(';', nPos);
@@ -41,8 +68,10 @@ CString DaoPasswordFromConnect(const char* pszConnect) {
             if (DaoNamesEqual(strKey, "PWD"))
                 strPassword = strPart.Mid(nEqual + 1);
         }
+        WipeText(strPart);
         nPos = nEnd + 1;
     }
+    WipeText(strConnect);
     return strPassword;
 }
 
@@ -76,6 +105,28 @@ MdbHandle* OpenWithTextCodePage(const std::string& strPath, int nCodePage) {
     return pMdb;
 }
 
+// Opens an encrypted file with libmdb: the header page (never encrypted)
+// from a copy, then every page through the file's page stream, which
+// decrypts each page as libmdb reads it.
+MdbHandle* OpenThroughPageStream(const CJetFile& file) {
+    std::vector<unsigned char> header(file.Fmt().pageSize);
+    if (!file.ReadPage(0, header.data()))
+        return nullptr;
+    MdbHandle* pMdb = mdb_open_buffer(header.data(), header.size(), MDB_NOFLAGS);
+    if (pMdb == nullptr)
+        return nullptr;
+    std::FILE* fp = file.OpenPageStream();
+    if (fp == nullptr) {
+        mdb_close(pMdb);
+        return nullptr;
+    }
+    std::fclose(pMdb->f->stream);
+    pMdb->f->stream = fp;
+    // The pages arrive decrypted: libmdb's own page key (Jet 4's) stays off.
+    pMdb->f->db_key = 0;
+    return pMdb;
+}
+
 } // namespace
 
 CDaoDatabase::CDaoDatabase() : m_pFile(new CJetFile) {}
@@ -93,14 +144,16 @@ void CDaoDatabase::Open(LPCTSTR lpszPathName, BOOL bExclusive, BOOL /*bReadOnly*
     if (IsOpen())
         CDaoException::Throw(AFX_DAO_ERR_ALREADY_OPEN, DAO_TEXT_ALREADY_OPEN);
     const CString strPath(lpszPathName != nullptr ? lpszPathName : "");
-    const CString strPassword = DaoPasswordFromConnect(lpszConnect);
     const std::string strUtf8Path = Cp932ToUtf8(strPath);
     if (strPath.IsEmpty())
         CDaoException::Throw(AFX_DAO_ERR_FILE_NOT_FOUND, DAO_TEXT_FILE_NOT_FOUND, strPath);
 
-    const CJetFile::Status status = m_pFile->Open(
-        strUtf8Path, bExclusive != FALSE, Cp932ToUtf16(strPassword),
-        std::string(strPassword.GetString(), static_cast<size_t>(strPassword.GetLength())));
+    CJetFile::Status status;
+    {
+        const OpenPassword password(lpszConnect);
+        status =
+            m_pFile->Open(strUtf8Path, bExclusive != FALSE, password.strUtf16, password.strBytes);
+    }
     switch (status) {
     case CJetFile::OK:
         break;
@@ -116,10 +169,14 @@ void CDaoDatabase::Open(LPCTSTR lpszPathName, BOOL bExclusive, BOOL /*bReadOnly*
         CDaoException::Throw(AFX_DAO_ERR_BAD_PASSWORD, DAO_TEXT_BAD_PASSWORD);
     case CJetFile::DAMAGED:
         CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, strPath);
+    case CJetFile::UNSUPPORTED_ENCRYPTION:
+        CDaoException::Throw(AFX_DAO_ERR_BAD_FORMAT, DAO_TEXT_UNSUPPORTED_ENCRYPTION, strPath);
     }
 
     MdbHandle* pMdb =
-        OpenWithTextCodePage(strUtf8Path, m_pFile->IsJet3() ? m_pFile->TextCodePage() : 0);
+        m_pFile->IsOfficeEncrypted()
+            ? OpenThroughPageStream(*m_pFile)
+            : OpenWithTextCodePage(strUtf8Path, m_pFile->IsJet3() ? m_pFile->TextCodePage() : 0);
     if (pMdb == nullptr) {
         m_pFile->Close();
         CDaoException::Throw(AFX_DAO_ERR_CORRUPT, DAO_TEXT_CORRUPT, strPath);

@@ -7,6 +7,7 @@
 #define DAO_TEXT_FILE_IN_USE "ファイル '%s' は既に使用中です。"
 #define DAO_TEXT_BAD_FORMAT "データベースの形式 '%s' を認識できません。"
 #define DAO_TEXT_BAD_PASSWORD "パスワードが正しくありません。"
+#define DAO_TEXT_UNSUPPORTED_ENCRYPTION "ファイル '%s' は、対応していない方式で暗号化されています。"
 #define DAO_TEXT_CORRUPT "データベース '%s' は壊れています。"
 #define DAO_TEXT_NO_TABLE "入力テーブルまたはクエリ '%s' が見つかりません。"
 #define DAO_TEXT_BAD_TABLE "テーブル '%s' を読み込めません。"

@@ -1,5 +1,8 @@
 #include "platform/dao/JetFile.h"
 
+#include "platform/dao/OfficeCrypt.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -55,6 +58,7 @@ void CJetFile::Close() {
     m_fd = -1;
     m_nPages = 0;
     m_nDbKey = 0;
+    m_pCipher.reset();
 }
 
 void CJetFile::Rc4(const unsigned char* pKey, unsigned nKeyLength, unsigned char* pData,
@@ -158,11 +162,12 @@ CJetFile::Status CJetFile::Open(const std::string& strPath, bool bExclusive,
     m_nCodePage = static_cast<int>(Get16(header + 0x3C));
     m_nSortOrder = static_cast<int>(Get16(header + (m_nVersion == 0 ? 0x3A : 0x6E)));
     m_nDbKey = Get32(header + 0x3E);
-    if (m_nVersion >= 2 && m_nDbKey != 0) {
-        // Access 2007 and later mark their Office encryption with a key
-        // here; the pages cannot be read without it.
-        Close();
-        return NOT_JET;
+    if (m_nVersion >= 2 && HasOfficeEncodingKey(header, nPageSize)) {
+        const Status status = OpenOfficeEncryption(header, strPassword);
+        if (status != OK) {
+            Close();
+            return status;
+        }
     }
 
     if (m_nVersion <= 1) {
@@ -193,6 +198,32 @@ CJetFile::Status CJetFile::Open(const std::string& strPath, bool bExclusive,
     return OK;
 }
 
+CJetFile::Status CJetFile::OpenOfficeEncryption(const unsigned char* pHeader,
+                                                const std::u16string& strPassword) {
+    COfficeEncryption enc;
+    switch (ParseOfficeEncryption(pHeader, m_pFormat->pageSize, enc)) {
+    case OfficeCryptStatus::kOk:
+        break;
+    case OfficeCryptStatus::kUnsupported:
+        return UNSUPPORTED_ENCRYPTION;
+    default:
+        return DAMAGED;
+    }
+    switch (COfficePageCipher::Create(enc, strPassword, m_pCipher)) {
+    case OfficeCryptStatus::kOk:
+        return OK;
+    case OfficeCryptStatus::kBadPassword:
+        return BAD_PASSWORD;
+    case OfficeCryptStatus::kUnsupported:
+        return UNSUPPORTED_ENCRYPTION;
+    case OfficeCryptStatus::kDamaged:
+        return DAMAGED;
+    case OfficeCryptStatus::kNoCipher:
+        break;
+    }
+    return UNREADABLE;
+}
+
 int CJetFile::TextCodePage() const {
     if (m_nVersion != 0)
         return 1200;
@@ -210,6 +241,8 @@ bool CJetFile::ReadPage(std::uint32_t nPage, unsigned char* pBuf) const {
     const unsigned nPageSize = m_pFormat->pageSize;
     if (!ReadAll(m_fd, pBuf, nPageSize, static_cast<off_t>(nPage) * nPageSize))
         return false;
+    if (nPage != 0 && m_pCipher)
+        return m_pCipher->DecryptPage(nPage, pBuf, nPageSize);
     if (nPage != 0 && m_nDbKey != 0) {
         const std::uint32_t nKey = m_nDbKey ^ nPage;
         unsigned char key[4];
@@ -218,6 +251,89 @@ bool CJetFile::ReadPage(std::uint32_t nPage, unsigned char* pBuf) const {
         Rc4(key, 4, pBuf, nPageSize);
     }
     return true;
+}
+
+namespace {
+
+// A page stream: its position in the file as CJetFile reads it, and the
+// stream's buffer of one page, which holds a decrypted page and is wiped
+// when the stream closes.
+struct PageStream {
+    const CJetFile* pFile;
+    off64_t nPos;
+    CSecretBytes buffer;
+};
+
+ssize_t ReadPageStream(void* pCookie, char* pBuf, size_t nSize) {
+    PageStream& s = *static_cast<PageStream*>(pCookie);
+    const unsigned nPageSize = s.pFile->Fmt().pageSize;
+    const off64_t nEnd = static_cast<off64_t>(s.pFile->PageCount()) * nPageSize;
+    unsigned char* pOut = reinterpret_cast<unsigned char*>(pBuf);
+    size_t nDone = 0;
+    while (nDone < nSize && s.nPos < nEnd) {
+        const std::uint32_t nPage = static_cast<std::uint32_t>(s.nPos / nPageSize);
+        const size_t nOffset = static_cast<size_t>(s.nPos % nPageSize);
+        const size_t nTake = std::min({static_cast<size_t>(nPageSize) - nOffset, nSize - nDone,
+                                       static_cast<size_t>(nEnd - s.nPos)});
+        if (nOffset == 0 && nTake == nPageSize) {
+            // A whole page, decrypted straight into the reader's buffer.
+            if (!s.pFile->ReadPage(nPage, pOut + nDone))
+                return nDone != 0 ? static_cast<ssize_t>(nDone) : -1;
+        } else {
+            CSecretBytes page(nPageSize);
+            if (!s.pFile->ReadPage(nPage, page.data()))
+                return nDone != 0 ? static_cast<ssize_t>(nDone) : -1;
+            std::memcpy(pOut + nDone, page.data() + nOffset, nTake);
+        }
+        nDone += nTake;
+        s.nPos += static_cast<off64_t>(nTake);
+    }
+    return static_cast<ssize_t>(nDone);
+}
+
+int SeekPageStream(void* pCookie, off64_t* pOffset, int nWhence) {
+    PageStream& s = *static_cast<PageStream*>(pCookie);
+    const off64_t nEnd =
+        static_cast<off64_t>(s.pFile->PageCount()) * static_cast<off64_t>(s.pFile->Fmt().pageSize);
+    off64_t nBase = 0;
+    if (nWhence == SEEK_CUR)
+        nBase = s.nPos;
+    else if (nWhence == SEEK_END)
+        nBase = nEnd;
+    else if (nWhence != SEEK_SET)
+        return -1;
+    if ((*pOffset < 0 && -*pOffset > nBase) || (*pOffset > 0 && *pOffset > INT64_MAX - nBase))
+        return -1;
+    s.nPos = nBase + *pOffset;
+    *pOffset = s.nPos;
+    return 0;
+}
+
+int ClosePageStream(void* pCookie) {
+    delete static_cast<PageStream*>(pCookie);
+    return 0;
+}
+
+} // namespace
+
+std::FILE* CJetFile::OpenPageStream() const {
+    if (m_fd < 0)
+        return nullptr;
+    PageStream* pState = new PageStream{this, 0, CSecretBytes(m_pFormat->pageSize)};
+    const cookie_io_functions_t io = {ReadPageStream, nullptr, SeekPageStream, ClosePageStream};
+    std::FILE* fp = fopencookie(pState, "r", io);
+    if (fp == nullptr) {
+        delete pState;
+        return nullptr;
+    }
+    // A buffer of one page (a stream without one reads byte by byte), the
+    // stream's own so that it is wiped.
+    if (std::setvbuf(fp, reinterpret_cast<char*>(pState->buffer.data()), _IOFBF,
+                     pState->buffer.size()) != 0) {
+        std::fclose(fp);
+        return nullptr;
+    }
+    return fp;
 }
 
 bool CJetFile::FindRow(const unsigned char* pPage, unsigned nRow, unsigned& nStart,

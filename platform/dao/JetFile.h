@@ -1,13 +1,18 @@
 // The raw side of an Access (Jet) file, read without libmdb: the header
-// page with its mask and password, the advisory lock that stands for
-// exclusive use, and the checks of the file's structure that come before
-// libmdb reads a table, so that a damaged file is refused instead of read
-// out of bounds. Internal to the DAO classes; no wx here.
+// page with its mask and password, the Office encryption of Access 2007
+// and later files, the advisory lock that stands for exclusive use, and
+// the checks of the file's structure that come before libmdb reads a
+// table, so that a damaged file is refused instead of read out of bounds.
+// Internal to the DAO classes; no wx here.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+class COfficePageCipher;
 
 class CJetFile {
 public:
@@ -16,9 +21,10 @@ public:
         MISSING,    // no such file
         UNREADABLE, // cannot be opened or read
         IN_USE,     // held by another open
-        NOT_JET,    // no Jet database (an encrypted .accdb included)
+        NOT_JET,    // no Jet database
         BAD_PASSWORD,
         DAMAGED,
+        UNSUPPORTED_ENCRYPTION, // encrypted in a way this reader has not
     };
 
     // The layout constants of the two page formats.
@@ -60,7 +66,10 @@ public:
     // Opens the file (UTF-8 path) and takes the lock: exclusive, or shared
     // so that an exclusive open elsewhere is refused. Then reads and checks
     // the header page and the password (ignored when the database has
-    // none): Jet 4 compares the UTF-16 text, Jet 3 the code-page bytes.
+    // none): Jet 4 compares the UTF-16 text, Jet 3 the code-page bytes; an
+    // encrypted Access 2007 or later file checks it against the verifier of
+    // its encryption header before any other page is read, and makes the
+    // key of its pages.
     Status Open(const std::string& strPath, bool bExclusive, const std::u16string& strPassword,
                 const std::string& strPasswordBytes);
     void Close();
@@ -79,6 +88,15 @@ public:
     // Reads (and decrypts) one page; false when out of range or unreadable.
     bool ReadPage(std::uint32_t nPage, unsigned char* pBuf) const;
 
+    // Whether the pages are encrypted with Office encryption.
+    bool IsOfficeEncrypted() const { return m_pCipher != nullptr; }
+    // A read-only stream of the whole file as ReadPage gives it, page 0 as
+    // stored: libmdb reads an encrypted file through it, each page decrypted
+    // as it is read, no more than one decrypted page kept (in the stream's
+    // buffer, wiped when it closes). Valid while the file is open; nullptr
+    // when it cannot be made.
+    std::FILE* OpenPageStream() const;
+
     // Checks the table definition at nTdefPage (its page chain, counts,
     // column entries and names, usage maps) and collects its data pages.
     bool CheckTable(std::uint32_t nTdefPage, TableShape& shape) const;
@@ -94,6 +112,8 @@ private:
     bool ReadUsageMap(std::uint32_t nPgRow, bool bCollect, std::vector<std::uint32_t>& pages) const;
     bool FindRow(const unsigned char* pPage, unsigned nRow, unsigned& nStart, unsigned& nEnd) const;
 
+    Status OpenOfficeEncryption(const unsigned char* pHeader, const std::u16string& strPassword);
+
     int m_fd = -1;
     int m_nVersion = 1;
     const Format* m_pFormat = nullptr;
@@ -101,4 +121,5 @@ private:
     std::uint32_t m_nDbKey = 0;
     int m_nCodePage = 0;
     int m_nSortOrder = 0;
+    std::unique_ptr<COfficePageCipher> m_pCipher;
 };

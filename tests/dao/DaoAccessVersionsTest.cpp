@@ -1,5 +1,5 @@
 // Files of the later Access versions through the DAO classes: the format
-// versions of Access 2007 to 2019 with and without Office encryption,
+// versions of Access 2007 to 2019 (their encryption: DaoEncryptionTest),
 // calculated fields, Large Number, Date/Time Extended, and linked tables.
 #include "DaoTestFiles.h"
 #include "platform/dao/CDaoDatabase.h"
@@ -17,18 +17,6 @@
 using tfjet::Value;
 
 namespace {
-
-// The description of the error of opening the file, empty when it opened.
-std::string OpenError(CDaoDatabase& db, const std::string& strPath) {
-    try {
-        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=");
-    } catch (CDaoException* e) {
-        const std::string s = Cp932ToUtf8(e->GetDescription());
-        e->Delete();
-        return s;
-    }
-    return std::string();
-}
 
 // Date/Time Extended as stored: days since 1 January of the year 1, then
 // seconds and 100 nanoseconds of the day.
@@ -77,7 +65,7 @@ TEST_P(DaoLaterVersions, OpensAndReadsEveryVersion) {
                static_cast<std::streamsize>(bytes.size()));
 
     CDaoDatabase db;
-    ASSERT_EQ(OpenError(db, strPath), "");
+    ASSERT_EQ(DaoOpenError(db, strPath), "");
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM [Later]");
     const struct {
@@ -114,19 +102,22 @@ TEST_P(DaoLaterVersions, OpensAndReadsEveryVersion) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, DaoLaterVersions, ::testing::Values(1, 2, 3, 4, 5, 6));
 
-// Access 2007 and later encrypt with a key in the header: such a file, and
-// a version no Access writes, is no database these classes can read.
-TEST(DaoLaterVersionsRefused, EncryptedAndUnknownVersions) {
+// Access 2007 and later mark their encryption with a key in the header: a
+// file with the key but no encryption description after it is damaged; a
+// version no Access writes is no database these classes can read.
+TEST(DaoLaterVersionsRefused, KeyWithoutEncryptionAndUnknownVersions) {
     TestTempDir dir;
     struct {
         const char* pszCase;
         int nVersion;
         bool bKey;
-        bool bOpens;
+        const char* pszBefore; // the message, the path in between; null: it opens
+        const char* pszAfter;
     } const cases[] = {
-        {"Access 2010 encrypted", 3, true, false}, {"Access 2019 encrypted", 6, true, false},
-        {"Access 2007 encrypted", 2, true, false}, {"version 7", 7, false, false},
-        {"Access 2016 plain", 5, false, true},
+        {"Access 2010 key alone", 3, true, u8"データベース '", u8"' は壊れています。"},
+        {"Access 2019 key alone", 6, true, u8"データベース '", u8"' は壊れています。"},
+        {"version 7", 7, false, u8"データベースの形式 '", u8"' を認識できません。"},
+        {"Access 2016 plain", 5, false, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         std::vector<unsigned char> bytes = tfjet::BuildJet4(LaterTypes(c.nVersion));
@@ -137,13 +128,11 @@ TEST(DaoLaterVersionsRefused, EncryptedAndUnknownVersions) {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
         CDaoDatabase db;
-        const std::string strError = OpenError(db, strPath);
-        if (c.bOpens) {
+        const std::string strError = DaoOpenError(db, strPath);
+        if (c.pszBefore == nullptr)
             EXPECT_EQ(strError, "") << c.pszCase;
-        } else {
-            EXPECT_EQ(strError, u8"データベースの形式 '" + strPath + u8"' を認識できません。")
-                << c.pszCase;
-        }
+        else
+            EXPECT_EQ(strError, c.pszBefore + strPath + c.pszAfter) << c.pszCase;
     }
 }
 
@@ -170,7 +159,7 @@ TEST(DaoLinkedTables, ListedWithTheirAttributes) {
     tfjet::WriteJet4(file, strPath);
 
     CDaoDatabase db;
-    ASSERT_EQ(OpenError(db, strPath), "");
+    ASSERT_EQ(DaoOpenError(db, strPath), "");
     ASSERT_EQ(db.GetTableDefCount(), 4);
     const struct {
         const char* pszName;

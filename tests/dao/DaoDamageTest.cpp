@@ -121,8 +121,8 @@ TEST_F(DaoDamageTest, FilesThatCannotBeOpenedOrAreNoDatabase) {
     Bytes accdb = m_good;
     std::memcpy(&accdb[4], "Standard ACE DB", 15);
     accdb[0x14] = 0x03;
-    accdb[0x299] = 0x40; // the length of the Office encryption information
-    accdb[0x3E] ^= 0x11; // and, in the masked header, a database key
+    accdb[0x299] = 0x40; // the length of the Office encryption information (of
+    accdb[0x3E] ^= 0x11; // version 0.0), and, in the masked header, a key
     const std::string strAccdb = m_dir.File("secret.accdb");
     WriteFile(strAccdb, accdb);
     Bytes future = m_good;
@@ -139,7 +139,7 @@ TEST_F(DaoDamageTest, FilesThatCannotBeOpenedOrAreNoDatabase) {
         {&strFolder, u8"ファイル '", u8"' を開けません。"},
         {&strText, u8"データベースの形式 '", u8"' を認識できません。"},
         {&strEmpty, u8"データベースの形式 '", u8"' を認識できません。"},
-        {&strAccdb, u8"データベースの形式 '", u8"' を認識できません。"},
+        {&strAccdb, u8"ファイル '", u8"' は、対応していない方式で暗号化されています。"},
         {&strFuture, u8"データベースの形式 '", u8"' を認識できません。"},
     };
     for (const auto& c : cases) {

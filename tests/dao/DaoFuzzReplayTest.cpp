@@ -1,5 +1,6 @@
 // Replays the saved inputs of the Access reader's fuzz programs
-// (tests/dao/corpus/NAME) through the DAO classes.
+// (tests/dao/corpus/NAME) through the DAO classes and the reading of
+// encrypted files' headers.
 #include "DaoFuzzTargets.h"
 #include "FuzzReplay.h"
 
@@ -8,6 +9,7 @@ namespace {
 TEST(DaoFuzzReplay, SavedInputsRunClean) {
     ReplaySavedInputs(TF_FUZZ_CORPUS "/dao_open", FuzzDaoOpen);
     ReplaySavedInputs(TF_FUZZ_CORPUS "/dao_read", FuzzDaoRead);
+    ReplaySavedInputs(TF_FUZZ_CORPUS "/dao_crypt", FuzzOfficeEncryption);
 }
 
 } // namespace

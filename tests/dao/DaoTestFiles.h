@@ -8,6 +8,7 @@
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
 #include "platform/ole/COleVariant.h"
+#include "platform/text/CodePage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,20 @@ inline std::vector<std::vector<std::string>> ParseCsv(const std::string& s) {
     else
         rows.pop_back();
     return rows;
+}
+
+// The description of the error of opening the file (UTF-8 path and
+// password), empty when it opened; the database stays open then.
+inline std::string DaoOpenError(CDaoDatabase& db, const std::string& strPath,
+                                const std::string& strPassword = std::string()) {
+    try {
+        db.Open(Utf8ToCp932(strPath), TRUE, FALSE, ";PWD=" + Utf8ToCp932(strPassword));
+    } catch (CDaoException* e) {
+        const std::string s = Cp932ToUtf8(e->GetDescription());
+        e->Delete();
+        return s;
+    }
+    return std::string();
 }
 
 // Every value of a table (CP932 name), row by row, through a record set.

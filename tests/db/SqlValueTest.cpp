@@ -81,19 +81,16 @@ TEST(IntValueOfText, LeadingBlanksSignAndDigits) {
     EXPECT_EQ(IntValueOfText(nullptr), 0);
 }
 
-TEST(StorageClass, NamesAndDeclaredTypes) {
+TEST(StorageClass, Names) {
     struct Case {
         int code;
         const char* name;
-        const char* declared;
     } cases[] = {
-        {1, "INTEGER", "int"}, {2, "FLOAT", "FLOAT"}, {3, "TEXT", "TEXT"}, {4, "BLOB", "BLOB"},
-        {5, "NULL", "char"},   {0, "  ", "char"},     {6, "  ", "char"},   {-1, "  ", "char"},
+        {1, "INTEGER"}, {2, "FLOAT"}, {3, "TEXT"}, {4, "BLOB"},
+        {5, "NULL"},    {0, "  "},    {6, "  "},   {-1, "  "},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_STREQ(StorageClassName(c.code), c.name) << c.code;
-        EXPECT_STREQ(DeclaredTypeOf(c.code), c.declared) << c.code;
-    }
 }
 
 TEST(IsTypeName, AcceptsTypeNames) {

@@ -1,370 +1,562 @@
-// A rebuild keeps what the command does not change: on a file written by
-// the sqlite3 shell with values of every storage class, every kept value
-// keeps its bytes and storage class, every row its rowid, the table its
-// indexes and triggers, and every other table its rows.
+// A field command keeps what it does not change. On a file written by the
+// sqlite3 shell (every column and table constraint, quoted and odd names,
+// comments inside the definitions, generated columns, WITHOUT ROWID,
+// STRICT, a parent with children, indexes, triggers, views, statistics),
+// each command is checked in the file itself: the new create statement,
+// which differs from the old one only where the command says; and for every
+// kept field its definition text, PRAGMA table_xinfo, the indexes, the
+// foreign keys, every value with its storage class and rowid, every other
+// table, the AUTOINCREMENT counter, the statistics, foreign_key_check and
+// integrity_check.
 #include "db/tablerebuild.h"
 
-#include "RebuildFields.h"
+#include "EveryKindTable.h"
 #include "TestDbFile.h"
 #include "TestTempDir.h"
+#include "db/createstatement.h"
 #include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-// UTF-8 throughout, as other tools write it.
-const char kMixedFile[] = u8R"sql(
-CREATE TABLE mixed (id INTEGER PRIMARY KEY, loose, n INT, price REAL, note VARCHAR(20),
-                    data BLOB, "名前" TEXT, word);
-INSERT INTO mixed VALUES (3, 5, NULL, NULL, 'a', X'00410042', 'café', 'abc');
-INSERT INTO mixed VALUES (7, '007', 12, 0.30000000000000004, NULL, X'', '日本語', 'x''y');
-INSERT INTO mixed VALUES (12, '1e3', -4, 12.0, 'it''s', NULL, NULL, NULL);
-INSERT INTO mixed VALUES (20, X'FF00', 9223372036854775807, 1e308, 42, 'text', ' 12 ', 'zz');
-CREATE INDEX mixed_note ON mixed(note);
-CREATE INDEX mixed_loose_word ON mixed(loose, word);
-CREATE TRIGGER mixed_ins AFTER INSERT ON mixed BEGIN
-  UPDATE mixed SET note = NEW.word WHERE id = NEW.id;
+const std::string kFile = std::string(kEveryKindTable) + u8R"sql(
+INSERT INTO every_kind (id, code, qty, price, note, up, "odd ""name""", `back tick`, "single")
+  VALUES (1, 'A1', 5, 9.99, 'first', NULL, 'x', X'00FF', 1.5),
+         (4, 'b2', 0, '12.50', NULL, 1, 42, 'text', NULL),
+         (9, 'C3', 7, 3, 'it''s', 4, NULL, NULL, 0.30000000000000004),
+         (12, 'gone', 1, 1, NULL, NULL, NULL, NULL, NULL);
+DELETE FROM every_kind WHERE id = 12;
+CREATE INDEX every_kind_note ON every_kind(note);
+CREATE INDEX every_kind_qty ON every_kind(qty DESC) WHERE qty > 0;
+CREATE TRIGGER every_kind_ins AFTER INSERT ON every_kind BEGIN
+  UPDATE every_kind SET note = 'new' WHERE id = NEW.id AND note IS NULL;
 END;
-CREATE TRIGGER mixed_upd AFTER UPDATE OF price ON mixed BEGIN SELECT NEW.price; END;
-CREATE VIEW cheap AS SELECT id, note FROM mixed WHERE price < 1;
-CREATE TABLE loose_rows (a, b INT, c TEXT);
-INSERT INTO loose_rows (rowid, a, b, c) VALUES (5, 5, NULL, 'x'), (9, '007', 3, '7'),
-                                               (100, 2.5, '4', NULL);
-CREATE TABLE gaps (n INT, t TEXT);
-INSERT INTO gaps (rowid, n, t) VALUES (2, 10, 'a'), (5, NULL, 'b'), (6, 30, NULL);
-CREATE TABLE counted (n INT, t TEXT);
-INSERT INTO counted (rowid, n, t) VALUES (1, 10, 'a'), (2, NULL, 'b'), (3, 30, NULL);
-CREATE TABLE keyed (k TEXT PRIMARY KEY, v) WITHOUT ROWID;
-INSERT INTO keyed VALUES ('a', '007'), ('b', 5);
-CREATE TABLE shadow ("rowid" TEXT, n INT);
-INSERT INTO shadow (_rowid_, "rowid", n) VALUES (4, 'r1', NULL), (8, 'r2', 5);
-CREATE TABLE empty (x INT, y REAL);
-CREATE TABLE parent (k TEXT, v);
-CREATE UNIQUE INDEX parent_k ON parent(k);
-INSERT INTO parent VALUES ('a', 1), ('b', 2);
-CREATE TABLE child (pk REFERENCES parent(k), w);
-INSERT INTO child VALUES ('a', X'00'), ('b', 0.1);
-CREATE TABLE parent2 (id INTEGER PRIMARY KEY, v);
-INSERT INTO parent2 VALUES (1, 'one');
-CREATE TABLE child2 (pid REFERENCES parent2(id));
-INSERT INTO child2 VALUES (1);
+CREATE VIEW cheap AS SELECT id, code, price FROM every_kind WHERE price < 10;
+
+CREATE TABLE keyed (k TEXT PRIMARY KEY, v INT NOT NULL DEFAULT 1, w) WITHOUT ROWID;
+INSERT INTO keyed VALUES ('b', 2, 'two'), ('a', '007', X'01'), ('c', 3.5, NULL);
+
+CREATE TABLE strict_t (a INTEGER, b TEXT, c ANY) STRICT;
+INSERT INTO strict_t VALUES (1, 'one', 5), (2, NULL, 'x'), (3, 'three', 2.5);
+
+CREATE TABLE parent (id INTEGER PRIMARY KEY, code TEXT UNIQUE, name TEXT);
+INSERT INTO parent VALUES (1, 'p1', 'first'), (2, 'p2', '名前');
+CREATE TABLE child (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES parent(id) ON DELETE CASCADE,
+                    pcode TEXT, v, FOREIGN KEY (pcode) REFERENCES parent(code));
+INSERT INTO child VALUES (10, 1, 'p1', 'a'), (11, 2, 'p2', 0.1), (12, NULL, NULL, X'00');
+CREATE VIEW parent_names AS SELECT id, name FROM parent;
+CREATE TRIGGER child_ins AFTER INSERT ON child BEGIN
+  SELECT name FROM parent WHERE id = NEW.pid;
+END;
+
+CREATE TABLE loose (a, b INT, c TEXT, d REAL);
+INSERT INTO loose (rowid, a, b, c, d) VALUES (5, 5, NULL, 'x', 1), (9, '007', 3, '7', NULL),
+                                             (100, 2.5, '4', NULL, 2.5), (101, X'FF', 1, 'y', 0);
+ANALYZE;
 )sql";
 
-const char* const kTables[] = {"mixed", "loose_rows", "gaps",  "counted", "keyed", "shadow",
-                               "empty", "parent",     "child", "parent2", "child2"};
+const char* const kTables[] = {"every_kind", "keyed", "strict_t", "parent", "child", "loose"};
 
-class RebuildKeeps : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_strDb = m_dir.File("mixed.db");
-        ASSERT_EQ(testdb::ShellSql(m_strDb, kMixedFile), "");
-    }
+FieldCommand Add(const char* name, const char* type) {
+    FieldCommand c;
+    c.kind = FieldCommandKind::kAdd;
+    c.strName = name;
+    c.strType = type;
+    return c;
+}
 
-    // Every table of the file but one, each value with its storage class,
-    // in rowid or key order.
-    std::vector<std::string> OtherTables(const std::string& strTable) {
-        std::vector<std::string> all;
-        for (const char* name : kTables) {
-            if (strTable == name)
-                continue;
-            const char* order = std::string(name) == "keyed" ? "k" : "_rowid_";
-            for (const std::string& row : testdb::TypedRows(
-                     m_strDb, std::string("SELECT * FROM ") + name + " ORDER BY " + order))
-                all.push_back(std::string(name) + ": " + row);
-        }
-        return all;
-    }
+FieldCommand Rename(const char* field, const char* name) {
+    FieldCommand c;
+    c.kind = FieldCommandKind::kChange;
+    c.strField = field;
+    c.strName = name;
+    c.typeChoice = FieldTypeChoice::kKeepType;
+    return c;
+}
 
-    std::vector<std::string> Schema() {
-        return testdb::TypedRows(m_strDb, "SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                          "ORDER BY name");
-    }
+FieldCommand Retype(const char* field, const char* name, const char* type) {
+    FieldCommand c = Rename(field, name);
+    c.strType = type;
+    c.typeChoice = FieldTypeChoice::kNewType;
+    return c;
+}
 
-    // The rows of the named fields with the row's key first.
-    std::vector<std::string> Fields(const std::string& strTable, const std::string& strKey,
-                                    const std::vector<std::string>& names) {
-        std::string sql = "SELECT " + strKey;
-        for (const std::string& name : names)
-            sql += ", " + testdb::QuoteName(name);
-        return testdb::TypedRows(m_strDb, sql + " FROM " + testdb::QuoteName(strTable) +
-                                              " ORDER BY " + strKey);
-    }
+FieldCommand Delete(const char* field) {
+    FieldCommand c;
+    c.kind = FieldCommandKind::kDelete;
+    c.strField = field;
+    return c;
+}
 
-    std::string Definition(const std::string& strTable) {
-        std::vector<std::string> rows = testdb::TypedRows(
-            m_strDb,
-            "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '" + strTable + "'");
-        return rows.size() == 1 ? rows[0] : "<none>";
-    }
+using Strings = std::vector<std::string>;
 
-    bool Rebuild(const char* pszTable, int nOld, const std::vector<RebuildField>& fields,
-                 RebuildReport* pReport = nullptr) {
-        return RebuildTable(Utf8ToCp932(m_strDb), pszTable, true, nOld, fields, pReport);
-    }
-
-    TestTempDir m_dir;
-    std::string m_strDb;
-};
-
-// One field command on one table, with the declared types that the field
-// list gives for the kept fields (after the first row's values).
+// One command on one table and what it must do.
 struct KeepCase {
     const char* name;
     const char* table;
-    const char* key; // how a row is told: its rowid, or its key
-    int nOld;
-    std::vector<RebuildField> fields;
-    const char* definition;
-    std::vector<std::string> dependents; // indexes and triggers afterwards
-    std::vector<std::string> dropped;
+    FieldCommand command;
+    bool bDone;
+    FieldCommandWay way = FieldCommandWay::kNothingToDo;
+    // The new create statement: the old one with these texts replaced.
+    std::vector<std::pair<std::string, std::string>> replacements = {};
+    Strings leftOut = {};
+    Strings dropped = {};
+    Strings unusable = {};
+    Strings brokenForeignKeys = {};
 };
 
 void PrintTo(const KeepCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RebuildKeepsCase : public RebuildKeeps, public ::testing::WithParamInterface<KeepCase> {};
-
-TEST_P(RebuildKeepsCase, EveryCarriedValueRowidAndOtherTableStays) {
-    const KeepCase& c = GetParam();
-    std::vector<std::string> sources;
-    std::vector<std::string> names;
-    for (const RebuildField& f : c.fields) {
-        if (f.bFromOld) {
-            sources.push_back(f.strSource.GetString());
-            names.push_back(f.strName.GetString());
-        }
-    }
-    const std::vector<std::string> before = Fields(c.table, c.key, sources);
-    const std::vector<std::string> others = OtherTables(c.table);
-    const std::vector<std::string> schema = Schema();
-    ASSERT_FALSE(before.empty() && std::string(c.table) != "empty");
-
-    // Names reach the rebuild as the bytes that the file holds.
-    RebuildReport report;
-    ASSERT_TRUE(Rebuild(c.table, c.nOld, c.fields, &report));
-
-    EXPECT_EQ(Fields(c.table, c.key, names), before);
-    EXPECT_EQ(OtherTables(c.table), others);
-    EXPECT_EQ(Definition(c.table), std::string("t:") + c.definition);
-    std::vector<std::string> dependents;
-    for (const std::string& row : testdb::TypedRows(
-             m_strDb, std::string("SELECT name FROM sqlite_master WHERE tbl_name = '") + c.table +
-                          "' AND type IN ('index', 'trigger') ORDER BY name"))
-        dependents.push_back(row.substr(2));
-    EXPECT_EQ(dependents, c.dependents);
-    // What is made again is made from the same SQL.
-    const std::vector<std::string> schemaAfter = Schema();
-    for (const std::string& row : schema) {
-        for (const std::string& name : dependents) {
-            if (row.find("|t:" + name + "|") != std::string::npos) {
-                EXPECT_NE(std::find(schemaAfter.begin(), schemaAfter.end(), row), schemaAfter.end())
-                    << row;
-            }
-        }
-    }
-    std::vector<std::string> dropped;
-    for (const CString& name : report.dropped)
-        dropped.push_back(name.GetString());
-    EXPECT_EQ(dropped, c.dropped);
-    EXPECT_EQ(testdb::TypedRows(m_strDb, "PRAGMA integrity_check"),
-              std::vector<std::string>{"t:ok"});
+// A text as an SQL string literal.
+std::string SqlText(const std::string& text) {
+    std::string quoted = "'";
+    for (char ch : text)
+        quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+    return quoted + "'";
 }
 
-const std::vector<std::string> kMixedDependents = {"mixed_ins", "mixed_loose_word", "mixed_note",
-                                                   "mixed_upd"};
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RebuildKeepsCase,
-    ::testing::Values(
-        // The untyped field whose first value is 5 keeps no type, or '007'
-        // and '1e3' would become numbers; the INT and REAL fields whose
-        // first value is NULL keep their types, or their numbers would
-        // become texts; the untyped field of texts only takes TEXT.
-        KeepCase{"AddToMixedTypes",
-                 "mixed",
-                 "_rowid_",
-                 8,
-                 {Kept("id", "int"), Kept("loose", "int"), Kept("n", "char"), Kept("price", "char"),
-                  Kept("note", "TEXT"), Kept("data", "BLOB"), Kept(u8"名前", "TEXT"),
-                  Kept("word", "TEXT"), Added("extra", "char")},
-                 "CREATE TABLE \"mixed\" (\"id\" int, \"loose\", \"n\" INT, \"price\" REAL, "
-                 "\"note\" TEXT, \"data\" BLOB, "
-                 u8"\"名前\" TEXT"
-                 ", \"word\" TEXT, \"extra\" char)",
-                 kMixedDependents,
-                 {}},
-        KeepCase{"DeleteFieldThatAnIndexAndATriggerName",
-                 "mixed",
-                 "_rowid_",
-                 8,
-                 {Kept("id", "int"), Kept("loose", "int"), Kept("n", "char"), Kept("price", "char"),
-                  Kept("note", "TEXT"), Kept("data", "BLOB"), Kept(u8"名前", "TEXT")},
-                 "CREATE TABLE \"mixed\" (\"id\" int, \"loose\", \"n\" INT, \"price\" REAL, "
-                 "\"note\" TEXT, \"data\" BLOB, "
-                 u8"\"名前\" TEXT"
-                 ")",
-                 {"mixed_note", "mixed_upd"},
-                 {"mixed_loose_word", "mixed_ins"}},
-        KeepCase{"ChangeTheTypeOfOneFieldOnly",
-                 "mixed",
-                 "_rowid_",
-                 8,
-                 {Kept("id", "int"), Kept("loose", "int"), Kept("n", "char"),
-                  Changed("price", "FLOAT", "price"), Kept("note", "TEXT"), Kept("data", "BLOB"),
-                  Kept(u8"名前", "TEXT"), Kept("word", "TEXT")},
-                 "CREATE TABLE \"mixed\" (\"id\" int, \"loose\", \"n\" INT, \"price\" FLOAT, "
-                 "\"note\" TEXT, \"data\" BLOB, "
-                 u8"\"名前\" TEXT"
-                 ", \"word\" TEXT)",
-                 kMixedDependents,
-                 {}},
-        KeepCase{"ImplicitRowidsWithGapsStay",
-                 "loose_rows",
-                 "_rowid_",
-                 3,
-                 {Kept("a", "int"), Kept("b", "char"), Kept("c", "TEXT"), Added("d", "char")},
-                 "CREATE TABLE \"loose_rows\" (\"a\", \"b\" INT, \"c\" TEXT, \"d\" char)",
-                 {},
-                 {}},
-        // Only a field added, every kept field of its old type: the copy
-        // that leaves the rows' values alone and appends the field, which
-        // numbers the rows afresh, must not be taken while the rowids have
-        // gaps.
-        KeepCase{"AddedFieldKeepsRowidsWithGaps",
-                 "gaps",
-                 "_rowid_",
-                 2,
-                 {Kept("n", "INT"), Kept("t", "TEXT"), Added("x", "char")},
-                 "CREATE TABLE \"gaps\" (\"n\" INT, \"t\" TEXT, \"x\" char)",
-                 {},
-                 {}},
-        KeepCase{"AddedFieldKeepsRowidsCountedFromOne",
-                 "counted",
-                 "_rowid_",
-                 2,
-                 {Kept("n", "INT"), Kept("t", "TEXT"), Added("x", "char")},
-                 "CREATE TABLE \"counted\" (\"n\" INT, \"t\" TEXT, \"x\" char)",
-                 {},
-                 {}},
-        KeepCase{"TableWithoutRowidKeepsItsTypes",
-                 "keyed",
-                 "k",
-                 2,
-                 {Kept("k", "TEXT"), Kept("v", "TEXT"), Added("x", "char")},
-                 "CREATE TABLE \"keyed\" (\"k\" TEXT, \"v\", \"x\" char)",
-                 {},
-                 {}},
-        KeepCase{"FieldNamedRowid",
-                 "shadow",
-                 "_rowid_",
-                 2,
-                 {Kept("rowid", "TEXT"), Kept("n", "char")},
-                 "CREATE TABLE \"shadow\" (\"rowid\" TEXT, \"n\" INT)",
-                 {},
-                 {}},
-        KeepCase{"TableWithoutRowsIsWrittenBackAsChar",
-                 "empty",
-                 "_rowid_",
-                 2,
-                 {Kept("x", "char"), Kept("y", "char")},
-                 "CREATE TABLE \"empty\" (\"x\" char, \"y\" char)",
-                 {},
-                 {}}),
-    [](const ::testing::TestParamInfo<KeepCase>& p) { return p.param.name; });
-
-TEST_F(RebuildKeeps, RenamedFieldCarriesItsNameIntoIndexesTriggersAndViews) {
-    const std::vector<std::string> view = testdb::TypedRows(m_strDb, "SELECT * FROM cheap");
-    ASSERT_FALSE(view.empty());
-    RebuildReport report;
-    ASSERT_TRUE(Rebuild("mixed", 8,
-                        {Kept("id", "int"), Kept("loose", "int"), Kept("n", "char"),
-                         Kept("price", "char"), Changed("memo", "TEXT", "note"),
-                         Kept("data", "BLOB"), Kept(u8"名前", "TEXT"), Kept("word", "TEXT")},
-                        &report));
-    EXPECT_TRUE(report.dropped.empty());
-    EXPECT_EQ(testdb::TypedRows(m_strDb, "SELECT * FROM cheap"), view);
-    EXPECT_EQ(testdb::TypedRows(m_strDb, "SELECT name FROM pragma_index_info('mixed_note')"),
-              std::vector<std::string>{"t:memo"});
-    for (const char* name : {"mixed_ins", "cheap"}) {
-        std::vector<std::string> sql = testdb::TypedRows(
-            m_strDb, std::string("SELECT sql FROM sqlite_master WHERE name = '") + name + "'");
-        ASSERT_EQ(sql.size(), 1u) << name;
-        EXPECT_NE(sql[0].find("memo"), std::string::npos) << sql[0];
-        EXPECT_EQ(sql[0].find("note"), std::string::npos) << sql[0];
-    }
-    // The trigger made again still works on the new name.
-    ASSERT_EQ(testdb::ExecSql(m_strDb, "INSERT INTO mixed (id, word) VALUES (30, 'w')"), "");
-    EXPECT_EQ(testdb::TypedRows(m_strDb, "SELECT memo FROM mixed WHERE id = 30"),
-              std::vector<std::string>{"t:w"});
+Strings ToStrings(const std::vector<CString>& names) {
+    Strings out;
+    for (const CString& s : names)
+        out.push_back(s.GetString());
+    return out;
 }
 
-// Commands that would break a foreign key of the file are rolled back.
-struct ForeignKeyCase {
-    const char* name;
-    const char* table;
-    int nOld;
-    std::vector<RebuildField> fields;
-    const char* broken;
+class FieldCommandKeeps : public ::testing::TestWithParam<KeepCase> {
+protected:
+    void SetUp() override {
+        m_strDb = m_dir.File("keeps.db");
+        ASSERT_EQ(testdb::ShellSql(m_strDb, kFile), "");
+    }
+
+    Strings Rows(const std::string& sql) { return testdb::TypedRows(m_strDb, sql); }
+
+    std::string Sql(const std::string& table) {
+        Strings rows =
+            Rows("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'");
+        return rows.size() == 1 ? rows[0].substr(2) : "<none>";
+    }
+
+    // Everything that the file holds, for the refused commands.
+    Strings Everything() {
+        Strings all = Rows("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+        for (const char* table : kTables) {
+            for (const std::string& row :
+                 Rows(std::string("SELECT * FROM ") + table + " ORDER BY 1"))
+                all.push_back(std::string(table) + ": " + row);
+        }
+        for (const char* sql : {"SELECT * FROM sqlite_sequence", "SELECT * FROM sqlite_stat1"})
+            for (const std::string& row : Rows(sql))
+                all.push_back(row);
+        return all;
+    }
+
+    TestTempDir m_dir;
+    std::string m_strDb;
 };
 
-void PrintTo(const ForeignKeyCase& c, std::ostream* os) {
-    *os << c.name;
+// Names after the command: the changed field under its new name.
+std::string NewName(const KeepCase& c, const std::string& name) {
+    if (c.command.kind == FieldCommandKind::kChange && name == c.command.strField.GetString())
+        return c.command.strName.GetString();
+    return name;
 }
 
-class RebuildForeignKeys : public RebuildKeeps,
-                           public ::testing::WithParamInterface<ForeignKeyCase> {};
-
-TEST_P(RebuildForeignKeys, BrokenKeyRollsBackAndNamesTheTable) {
-    const ForeignKeyCase& c = GetParam();
-    const std::vector<std::string> schema = Schema();
-    const std::vector<std::string> rows = OtherTables("");
-    RebuildReport report;
-    EXPECT_FALSE(Rebuild(c.table, c.nOld, c.fields, &report));
-    ASSERT_EQ(report.brokenForeignKeys.size(), 1u);
-    EXPECT_EQ(std::string(report.brokenForeignKeys[0].GetString()), c.broken);
-    EXPECT_EQ(Schema(), schema);
-    EXPECT_EQ(OtherTables(""), rows);
+bool IsDeleted(const KeepCase& c, const std::string& name) {
+    return c.command.kind == FieldCommandKind::kDelete && name == c.command.strField.GetString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RebuildForeignKeys,
-    ::testing::Values(
-        // Constraints are not carried: a parent key that is unique only as
-        // the primary key would no longer be unique.
-        ForeignKeyCase{"ParentKeyedByItsPrimaryKey",
-                       "parent2",
-                       2,
-                       {Kept("id", "int"), Kept("v", "TEXT"), Added("x", "char")},
-                       "child2"},
-        ForeignKeyCase{"DeletedParentKey", "parent", 2, {Kept("v", "int")}, "child"}),
-    [](const ::testing::TestParamInfo<ForeignKeyCase>& p) { return p.param.name; });
+bool IsRetyped(const KeepCase& c, const std::string& name) {
+    return c.command.kind == FieldCommandKind::kChange &&
+           c.command.typeChoice == FieldTypeChoice::kNewType &&
+           name == c.command.strField.GetString();
+}
 
-TEST_F(RebuildKeeps, ParentWithAUniqueIndexAndChildRebuildCleanly) {
-    for (const char* table : {"parent", "child"}) {
-        SCOPED_TRACE(table);
-        const std::vector<std::string> rows = OtherTables("");
-        RebuildReport report;
-        std::vector<RebuildField> fields =
-            std::string(table) == "parent"
-                ? std::vector<RebuildField>{Kept("k", "TEXT"), Kept("v", "int"), Added("x", "")}
-                : std::vector<RebuildField>{Kept("pk", "TEXT"), Kept("w", "BLOB"), Added("x", "")};
-        ASSERT_TRUE(Rebuild(table, 2, fields, &report));
-        EXPECT_TRUE(report.brokenForeignKeys.empty());
-        std::vector<std::string> after = OtherTables("");
-        // The added field shows as one more NULL at the end of each row.
-        std::vector<std::string> expected = rows;
-        for (std::string& row : expected) {
-            if (row.rfind(std::string(table) + ": ", 0) == 0)
-                row += "|n";
+// The definitions of a statement by column name.
+std::map<std::string, std::string> Definitions(const std::string& sql) {
+    std::map<std::string, std::string> defs;
+    CreateTableStatement stmt;
+    if (!ParseCreateTable(sql.c_str(), stmt))
+        return defs;
+    for (const ColumnDefinition& col : stmt.columns)
+        defs[col.strName.GetString()] =
+            sql.substr(static_cast<size_t>(col.whole.nBegin),
+                       static_cast<size_t>(col.whole.nEnd - col.whole.nBegin));
+    return defs;
+}
+
+TEST_P(FieldCommandKeeps, ChangesTheOneFieldAndKeepsEverythingElse) {
+    const KeepCase& c = GetParam();
+    const std::string table = c.table;
+    const bool bRowid = table != "keyed";
+    const std::string key = bRowid ? "_rowid_" : "k";
+    const std::string oldSql = Sql(table);
+    const std::map<std::string, std::string> oldDefs = Definitions(oldSql);
+    const Strings everything = Everything();
+
+    // The kept columns (old and new names) and what SQLite says of them.
+    Strings oldNames, newNames;
+    for (const std::string& row :
+         Rows("SELECT name FROM pragma_table_xinfo('" + table + "') ORDER BY cid")) {
+        std::string name = row.substr(2);
+        if (!IsDeleted(c, name)) {
+            oldNames.push_back(name);
+            newNames.push_back(NewName(c, name));
         }
-        EXPECT_EQ(after, expected);
-        EXPECT_TRUE(testdb::TypedRows(m_strDb, "PRAGMA foreign_key_check").empty());
+    }
+    auto columnInfo = [&](const Strings& names, bool bWithType) {
+        Strings info;
+        for (size_t i = 0; i < names.size(); ++i) {
+            bool bTyped = bWithType && !IsRetyped(c, oldNames[i]);
+            Strings rows = Rows("SELECT " + std::string(bTyped ? "type, " : "") +
+                                "\"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo('" +
+                                table + "') WHERE name = " + SqlText(names[i]));
+            info.push_back(oldNames[i] + ": " + (rows.empty() ? "<none>" : rows[0]));
+        }
+        return info;
+    };
+    auto values = [&](const Strings& names) {
+        std::string sql = "SELECT " + key;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!IsRetyped(c, oldNames[i]))
+                sql += ", " + testdb::QuoteName(names[i]);
+        }
+        return Rows(sql + " FROM " + table + " ORDER BY " + key);
+    };
+    auto indexes = [&](bool bAfter) {
+        Strings out;
+        for (const std::string& row :
+             Rows("SELECT name, \"unique\", origin, partial FROM pragma_index_list('" + table +
+                  "') ORDER BY name")) {
+            std::string name = row.substr(2, row.find('|') - 2);
+            if (!bAfter && std::find(c.dropped.begin(), c.dropped.end(), name) != c.dropped.end())
+                continue;
+            std::string columns;
+            for (std::string col :
+                 Rows("SELECT name FROM pragma_index_info('" + name + "') ORDER BY seqno")) {
+                col = col.substr(2);
+                columns += " " + (bAfter ? col : NewName(c, col));
+            }
+            out.push_back(row + columns);
+        }
+        return out;
+    };
+    // Foreign keys of every table, the changed field under its new name.
+    auto foreignKeys = [&](bool bAfter) {
+        Strings out;
+        for (const char* name : kTables) {
+            for (std::string row :
+                 Rows(std::string("SELECT \"table\", \"from\", \"to\", on_update, on_delete, "
+                                  "\"match\" FROM pragma_foreign_key_list('") +
+                      name + "') ORDER BY id, seq")) {
+                Strings parts;
+                for (size_t at = 0;;) {
+                    size_t bar = row.find('|', at);
+                    parts.push_back(row.substr(at, bar - at));
+                    if (bar == std::string::npos)
+                        break;
+                    at = bar + 1;
+                }
+                if (!bAfter && name == table && IsDeleted(c, parts[1].substr(2)))
+                    continue; // left out with the field
+                if (!bAfter && name == table)
+                    parts[1] = "t:" + NewName(c, parts[1].substr(2));
+                if (!bAfter && parts[0] == "t:" + table && parts[2].size() > 2)
+                    parts[2] = "t:" + NewName(c, parts[2].substr(2));
+                std::string joined = name;
+                for (const std::string& p : parts)
+                    joined += "|" + p;
+                out.push_back(joined);
+            }
+        }
+        return out;
+    };
+    auto otherTables = [&] {
+        Strings out;
+        for (const char* name : kTables) {
+            if (name != table)
+                for (const std::string& row :
+                     Rows(std::string("SELECT * FROM ") + name + " ORDER BY 1"))
+                    out.push_back(std::string(name) + ": " + row);
+        }
+        return out;
+    };
+    auto bookkeeping = [&](bool bAfter) {
+        Strings out = Rows("SELECT seq FROM sqlite_sequence WHERE name = '" + table + "'");
+        for (const std::string& row :
+             Rows("SELECT idx, stat FROM sqlite_stat1 WHERE tbl = '" + table + "' ORDER BY idx")) {
+            bool bDropped = false;
+            for (const std::string& name : c.dropped)
+                bDropped = bDropped || row.find("t:" + name + "|") == 0;
+            if (bAfter || !bDropped)
+                out.push_back(row);
+        }
+        return out;
+    };
+
+    const Strings infoBefore = columnInfo(oldNames, true);
+    const Strings valuesBefore = values(oldNames);
+    const Strings indexesBefore = indexes(false);
+    const Strings keysBefore = foreignKeys(false);
+    const Strings othersBefore = otherTables();
+    const Strings booksBefore = bookkeeping(false);
+    ASSERT_FALSE(valuesBefore.empty());
+
+    {
+        CFieldChange change(Utf8ToCp932(m_strDb), c.table, c.command);
+        const FieldCommandReport& report = change.GetReport();
+        EXPECT_EQ(change.IsDone(), c.bDone) << report.strError.GetString();
+        EXPECT_EQ(ToStrings(report.leftOutConstraints), c.leftOut);
+        EXPECT_EQ(ToStrings(report.droppedIndexes), c.dropped);
+        EXPECT_EQ(ToStrings(report.unusable), c.unusable);
+        EXPECT_EQ(ToStrings(report.brokenForeignKeys), c.brokenForeignKeys);
+        if (!c.bDone) {
+            EXPECT_FALSE(change.Commit());
+        } else {
+            EXPECT_EQ(report.way, c.way);
+            ASSERT_TRUE(change.Commit());
+        }
+    }
+    if (!c.bDone) {
+        EXPECT_EQ(Everything(), everything);
+        return;
+    }
+
+    // The new statement is the old one with only the one field changed, and
+    // every kept field's definition is the old text.
+    std::string expected = oldSql;
+    for (const auto& r : c.replacements) {
+        size_t at = expected.find(r.first);
+        ASSERT_NE(at, std::string::npos) << r.first;
+        expected.replace(at, r.first.size(), r.second);
+    }
+    const std::string newSql = Sql(table);
+    EXPECT_EQ(newSql, expected);
+    const std::map<std::string, std::string> newDefs = Definitions(newSql);
+    for (const auto& def : oldDefs) {
+        const bool bChanged =
+            IsDeleted(c, def.first) || (c.command.kind == FieldCommandKind::kChange &&
+                                        def.first == c.command.strField.GetString());
+        if (!bChanged) {
+            auto it = newDefs.find(def.first);
+            ASSERT_NE(it, newDefs.end()) << def.first;
+            EXPECT_EQ(it->second, def.second);
+        }
+    }
+
+    EXPECT_EQ(columnInfo(newNames, true), infoBefore);
+    EXPECT_EQ(values(newNames), valuesBefore);
+    EXPECT_EQ(indexes(true), indexesBefore);
+    EXPECT_EQ(foreignKeys(true), keysBefore);
+    EXPECT_EQ(otherTables(), othersBefore);
+    EXPECT_EQ(bookkeeping(true), booksBefore);
+    EXPECT_EQ(Rows("PRAGMA foreign_key_check"), Strings());
+    EXPECT_EQ(Rows("PRAGMA integrity_check"), Strings{"t:ok"});
+    // Every view that was not named still works.
+    for (std::string view : Rows("SELECT name FROM sqlite_master WHERE type = 'view'")) {
+        view = view.substr(2);
+        if (std::find(c.unusable.begin(), c.unusable.end(), view) == c.unusable.end()) {
+            EXPECT_EQ(Rows("SELECT count(*) FROM " + view).size(), 1u) << view;
+            EXPECT_EQ(Rows("SELECT count(*) FROM " + view)[0].rfind("i:", 0), 0u) << view;
+        }
     }
 }
+
+const std::string kRebuilt = "CREATE TABLE \"every_kind\" (";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, FieldCommandKeeps,
+    ::testing::Values(
+        KeepCase{"AddToTableWithConstraints",
+                 "every_kind",
+                 Add("extra", "char"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"VIRTUAL,\n", "VIRTUAL, \"extra\" char,\n"}}},
+        KeepCase{"RenameCarriesTheNameIntoConstraints",
+                 "every_kind",
+                 Rename("note", "memo"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"note VARCHAR", "\"memo\" VARCHAR"}, {"length(note)", "length(\"memo\")"}}},
+        KeepCase{
+            "RetypeKeepsConstraintsIndexesCounterAndStatistics",
+            "every_kind",
+            Retype("qty", "qty", "REAL"),
+            true,
+            FieldCommandWay::kRebuild,
+            {{"CREATE TABLE every_kind (", kRebuilt}, {"qty INT DEFAULT", "qty REAL DEFAULT"}}},
+        KeepCase{"RenameAndRetype",
+                 "every_kind",
+                 Retype("note", "memo", "TEXT"),
+                 true,
+                 FieldCommandWay::kRebuild,
+                 {{"CREATE TABLE every_kind (", kRebuilt},
+                  {"note VARCHAR(20)", "\"memo\" TEXT"},
+                  {"length(note)", "length(\"memo\")"}}},
+        KeepCase{"RetypeGeneratedColumn",
+                 "every_kind",
+                 Retype("total", "total", "REAL"),
+                 true,
+                 FieldCommandWay::kRebuild,
+                 {{"CREATE TABLE every_kind (", kRebuilt},
+                  {"total INT GENERATED", "total REAL GENERATED"}}},
+        KeepCase{"DeleteLeavesOutItsConstraintAndIndex",
+                 "every_kind",
+                 Delete("note"),
+                 true,
+                 FieldCommandWay::kRebuild,
+                 {{"CREATE TABLE every_kind (", kRebuilt},
+                  {"note VARCHAR(20) COLLATE NOCASE /* an unbalanced ( in a comment */,\n  ", ""},
+                  {"CHECK (price >= 0),\n  CONSTRAINT note_check CHECK (length(note) < 100)\n",
+                   "CHECK (price >= 0)\n"}},
+                 {"note_check"},
+                 {"every_kind_note"},
+                 {"every_kind_ins"}},
+        KeepCase{"DeleteWithDropColumn",
+                 "every_kind",
+                 Delete("back tick"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"  `back tick` BLOB,\n", ""}}},
+        KeepCase{"DeleteUsedByAGeneratedColumnIsRefused", "every_kind", Delete("qty"), false},
+        KeepCase{"AddWithoutRowid",
+                 "keyed",
+                 Add("x", "varchar(20)"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"w)", "w, \"x\" varchar(20))"}}},
+        KeepCase{
+            "RetypeWithoutRowid",
+            "keyed",
+            Retype("v", "v", "TEXT"),
+            true,
+            FieldCommandWay::kRebuild,
+            {{"CREATE TABLE keyed (", "CREATE TABLE \"keyed\" ("}, {"v INT NOT", "v TEXT NOT"}}},
+        KeepCase{"RenameWithoutRowid",
+                 "keyed",
+                 Rename("w", "w2"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"w)", "\"w2\")"}}},
+        KeepCase{"DeleteTheKeyOfATableWithoutRowidIsRefused", "keyed", Delete("k"), false},
+        KeepCase{"DeleteWithoutRowid",
+                 "keyed",
+                 Delete("w"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{", w)", ")"}}},
+        KeepCase{"AddToStrict",
+                 "strict_t",
+                 Add("d", "INTEGER"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"c ANY)", "c ANY, \"d\" INTEGER)"}}},
+        KeepCase{"AddToStrictATypeItRefuses", "strict_t", Add("d", "char"), false},
+        KeepCase{"RetypeInStrict",
+                 "strict_t",
+                 Retype("c", "c", "TEXT"),
+                 true,
+                 FieldCommandWay::kRebuild,
+                 {{"CREATE TABLE strict_t (", "CREATE TABLE \"strict_t\" ("}, {"c ANY", "c TEXT"}}},
+        KeepCase{"RenameInStrict",
+                 "strict_t",
+                 Rename("b", "bb"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"b TEXT", "\"bb\" TEXT"}}},
+        KeepCase{"DeleteInStrict",
+                 "strict_t",
+                 Delete("b"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"b TEXT, ", ""}}},
+        KeepCase{"ParentKeepsItsKeysThroughARebuild",
+                 "parent",
+                 Retype("name", "name", "VARCHAR(40)"),
+                 true,
+                 FieldCommandWay::kRebuild,
+                 {{"CREATE TABLE parent (", "CREATE TABLE \"parent\" ("},
+                  {"name TEXT", "name VARCHAR(40)"}}},
+        KeepCase{"AddToParent",
+                 "parent",
+                 Add("extra", "char"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"name TEXT)", "name TEXT, \"extra\" char)"}}},
+        KeepCase{"RenameParentKeyCarriesIntoChild",
+                 "parent",
+                 Rename("code", "pcode"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"code TEXT", "\"pcode\" TEXT"}}},
+        KeepCase{"DeleteThatViewAndTriggerUse",
+                 "parent",
+                 Delete("name"),
+                 true,
+                 FieldCommandWay::kRebuild,
+                 {{"CREATE TABLE parent (", "CREATE TABLE \"parent\" ("}, {", name TEXT", ""}},
+                 {},
+                 {},
+                 {"parent_names", "child_ins"}},
+        KeepCase{"DeleteParentKeyIsRefused",
+                 "parent",
+                 Delete("code"),
+                 false,
+                 FieldCommandWay::kRebuild,
+                 {},
+                 {},
+                 {},
+                 {},
+                 {"child"}},
+        KeepCase{"DeleteChildKeyLeavesOutItsForeignKey",
+                 "child",
+                 Delete("pcode"),
+                 true,
+                 FieldCommandWay::kRebuild,
+                 {{"CREATE TABLE child (", "CREATE TABLE \"child\" ("},
+                  {"\n                    pcode TEXT, v, FOREIGN KEY (pcode) REFERENCES "
+                   "parent(code))",
+                   "\n                    v)"}},
+                 {"FOREIGN KEY (pcode) REFERENCES parent(code)"}},
+        KeepCase{"RetypeChildKeepsItsForeignKeys",
+                 "child",
+                 Retype("pid", "pid", "INT"),
+                 true,
+                 FieldCommandWay::kRebuild,
+                 {{"CREATE TABLE child (", "CREATE TABLE \"child\" ("},
+                  {"pid INTEGER REFERENCES", "pid INT REFERENCES"}}},
+        KeepCase{"AddToLoose",
+                 "loose",
+                 Add("e", "BLOB"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"d REAL)", "d REAL, \"e\" BLOB)"}}},
+        KeepCase{"RenameInLoose",
+                 "loose",
+                 Rename("b", "B2"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{"b INT", "\"B2\" INT"}}},
+        KeepCase{"RetypeUntypedField",
+                 "loose",
+                 Retype("a", "a", "TEXT"),
+                 true,
+                 FieldCommandWay::kRebuild,
+                 {{"CREATE TABLE loose (a,", "CREATE TABLE \"loose\" (a TEXT,"}}},
+        KeepCase{"DeleteFromLoose",
+                 "loose",
+                 Delete("d"),
+                 true,
+                 FieldCommandWay::kAlterTable,
+                 {{", d REAL", ""}}}),
+    [](const ::testing::TestParamInfo<KeepCase>& p) { return p.param.name; });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "db/sqliteaccess.h"
 #include "form/convertprogress.h"
 #include "form/tabforgeview.h"
+#include "jet/JetEncrypt.h"
 #include "jet/JetWriter.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
@@ -868,7 +869,7 @@ TEST_F(AccessConvert, EditedAccess97Table) {
 
 // Files of Access 2007 to 2019: every format version converts; calculated
 // fields give their stored value, Large Number its digits, Date/Time
-// Extended the date text. An encrypted one is refused as before.
+// Extended the date text.
 TEST_F(AccessConvert, AccessFilesOfLaterVersions) {
     tfjet::Column total{"Total", tfjet::kLong};
     total.calculated = true;
@@ -897,16 +898,94 @@ TEST_F(AccessConvert, AccessFilesOfLaterVersions) {
                   "9007199254740993,03 15 06,42," + Cp932(u8"合計"), "-7,NULL,NULL,NULL", "", ""}))
             << nVersion;
     }
+}
 
-    std::vector<unsigned char> bytes = tfjet::BuildJet4(db);
-    bytes[0x3E] ^= 0x11; // a database key: Office encryption
-    const std::string strLocked = m_src.File("locked.accdb");
-    WriteFile(strLocked, bytes);
-    const std::string strOldDb = CurrentDb();
-    const MessageBoxSeen seen = ConvertWithMessage(strLocked);
-    EXPECT_EQ(seen.message.utf8_string(),
-              u8"データベースの形式 '" + strLocked + u8"' を認識できません。");
-    EXPECT_EQ(CurrentDb(), strOldDb);
+// Encrypted files of Access 2007 to 2019 (RC4 CryptoAPI and agile, made by
+// the test tool as Access makes them) convert with the password typed into
+// "Pass". A wrong password, none, and a damaged or unsupported encryption
+// header show their message: the current database stays, the log is empty,
+// no new file is made, and the password is written nowhere.
+TEST_F(AccessConvert, EncryptedAccessFiles) {
+    const std::string strPassword = u8"Kagi 鍵ﾊﾟｽ";
+    tfjet::Database db = Tables({MakeTable(
+        "Locked", {{"N", tfjet::kLong}, {"Name", tfjet::kText, 30}},
+        {{Value::Int(7), Value::Text(u8"秘密の行")}, {Value::Null(), Value::Text("O'Brien")}})});
+    const struct {
+        const char* pszName;
+        int nVersion;
+        tfjet::Encryption enc;
+    } kinds[] = {{"rc4.accdb", 2, tfjet::Access2007Rc4(strPassword)},
+                 {"agile.accdb", 6, tfjet::Access2013Agile(strPassword)}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.pszName);
+        db.version = kind.nVersion;
+        const std::vector<unsigned char> bytes =
+            tfjet::EncryptAccdb(tfjet::BuildJet4(db), kind.enc);
+        const std::string strMdb = m_src.File(kind.pszName);
+        WriteFile(strMdb, bytes);
+        const std::string strNew =
+            StartDir() + "/" + fs::path(kind.pszName).stem().string() + ".db";
+
+        for (const std::string& strWrong :
+             {std::string(), std::string("Kagi"), strPassword + "x"}) {
+            WriteFile(LogPath(), "earlier\r\n");
+            const std::string strOldDb = CurrentDb();
+            const std::vector<std::string> before = FilesIn(StartDir());
+            const MessageBoxSeen seen = ConvertWithMessage(strMdb, strWrong);
+            EXPECT_EQ(seen.message.utf8_string(), u8"パスワードが正しくありません。") << strWrong;
+            EXPECT_TRUE(seen.style & wxICON_ERROR);
+            EXPECT_EQ(CurrentDb(), strOldDb);
+            EXPECT_EQ(ReadFile(LogPath()), "");
+            EXPECT_EQ(FilesIn(StartDir()), before);
+        }
+
+        Convert(strMdb, strPassword);
+        EXPECT_EQ(CurrentDb(), strNew);
+        EXPECT_EQ(Dump(strNew, "SELECT * FROM Locked ORDER BY rowid"),
+                  "i:7,t:" + Cp932(u8"秘密の行") + "|n,t:O'Brien");
+        EXPECT_EQ(TreeTables(), std::vector<std::string>{"Locked"});
+        const std::string strLog = ReadFile(LogPath());
+        EXPECT_NE(strLog.find("Table=Locked"), std::string::npos);
+        for (const std::string& strName : FilesIn(StartDir())) {
+            const std::string strFile = ReadFile(StartDir() + "/" + strName);
+            EXPECT_EQ(strFile.find("Kagi"), std::string::npos) << strName;
+            EXPECT_EQ(strFile.find(Cp932(strPassword)), std::string::npos) << strName;
+        }
+    }
+
+    // Damaged and unsupported headers: the length of the encryption
+    // information past the end of the page, a version no kind has, and a
+    // descriptor cut short.
+    std::vector<unsigned char> agile =
+        tfjet::EncryptAccdb(tfjet::BuildJet4(db), tfjet::Access2013Agile(strPassword));
+    std::vector<unsigned char> pastEnd = agile;
+    pastEnd[tfjet::kEncryptionInfoOffset] = 0xFF;
+    pastEnd[tfjet::kEncryptionInfoOffset + 1] = 0xFF;
+    std::vector<unsigned char> unknown = agile;
+    unknown[tfjet::kEncryptionInfoOffset + 2] = 9;
+    std::vector<unsigned char> cut = agile;
+    const std::string strXml = tfjet::AgileDescriptor(agile);
+    tfjet::SetAgileDescriptor(cut, strXml.substr(0, strXml.size() - 40));
+    const struct {
+        const char* pszName;
+        const std::vector<unsigned char>* pBytes;
+        const char* pszBefore;
+        const char* pszAfter;
+    } damaged[] = {
+        {"pastend.accdb", &pastEnd, u8"データベース '", u8"' は壊れています。"},
+        {"unknown.accdb", &unknown, u8"ファイル '",
+         u8"' は、対応していない方式で暗号化されています。"},
+        {"cut.accdb", &cut, u8"データベース '", u8"' は壊れています。"},
+    };
+    for (const auto& c : damaged) {
+        const std::string strMdb = m_src.File(c.pszName);
+        WriteFile(strMdb, *c.pBytes);
+        const std::string strOldDb = CurrentDb();
+        const MessageBoxSeen seen = ConvertWithMessage(strMdb, strPassword);
+        EXPECT_EQ(seen.message.utf8_string(), c.pszBefore + strMdb + c.pszAfter) << c.pszName;
+        EXPECT_EQ(CurrentDb(), strOldDb);
+        EXPECT_EQ(ReadFile(LogPath()), "");
+    }
 }
 
 // A start folder whose path is longer than 100 characters.

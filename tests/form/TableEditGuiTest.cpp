@@ -27,6 +27,9 @@ const char kTypeInvalid[] = u8"型の指定が正しくありません。";
 const char kTableKept[] = u8"テーブルを変更できませんでした。テーブルは元のままです。";
 const char kDependentsDropped[] =
     u8"次のインデックス・トリガーは作り直せなかったため削除されました：";
+const char kConstraintsLeftOut[] = u8"次の制約は削除したフィールドを使っていたため外しました：";
+const char kUnusable[] = u8"次のビュー・トリガーは使えなくなりました：";
+const char kGoOn[] = u8"このまま変更しますか？（「いいえ」を選ぶとテーブルは元のままです）";
 const char kForeignKeyBroken[] =
     u8"外部キーが参照できなくなるため、テーブルを変更できませんでした。"
     u8"テーブルは元のままです。参照しているテーブル：";
@@ -85,15 +88,17 @@ protected:
     void SetEdit(int nId, const char* psz) { View()->GetDlgItem(nId)->SetWindowText(psz); }
     void Press(int nId) { ASSERT_TRUE(View()->OnCmdMsg(nId)); }
 
-    // Presses a button that must end with one message box; returns its
-    // text (UTF-8) and checks the beep and the caption.
-    std::string PressExpectingMessage(int nId) {
+    // Presses a button that must end with one message box, answered with
+    // nAnswer; returns its text (UTF-8) and checks the beep, the caption and
+    // the buttons (yes and no for a question, else OK).
+    std::string PressExpectingMessage(int nId, int nAnswer = wxID_OK) {
         MessageBoxSeen seen;
         int nBeeps = AfxTestBeepCount();
-        wxTEST_DIALOG(Press(nId), ExpectMessageBox(wxID_OK, &seen));
+        wxTEST_DIALOG(Press(nId), ExpectMessageBox(nAnswer, &seen));
         EXPECT_EQ(AfxTestBeepCount(), nBeeps + 1);
         EXPECT_EQ(seen.caption.utf8_string(), "TABFORGE");
         EXPECT_EQ(seen.count, 1);
+        EXPECT_EQ((seen.style & wxYES_NO) == wxYES_NO, nAnswer != wxID_OK);
         return seen.message.utf8_string();
     }
 
@@ -272,7 +277,7 @@ TEST_F(TableEdit, AddingPriceToTheStarterTable) {
     NewTable("Sample");
     FieldCommand(IDC_FIELD_ADD, "0", "Price", "");
     EXPECT_EQ(Definition("Sample"),
-              "t:CREATE TABLE \"Sample\" (\"ID\" int, \"Buf1\" TEXT, \"Price\" char)|");
+              "t:CREATE TABLE \"Sample\" (\"ID\" int, \"Buf1\" char(255), \"Price\" char)|");
     EXPECT_EQ(Dump("SELECT * FROM Sample"), "i:0,t:Buf1Data,n|");
     // The field list shows the rebuilt table, its first field selected.
     ASSERT_EQ(View()->m_FieldList.GetItemCount(), 3);
@@ -294,9 +299,8 @@ TEST_P(FieldType, AddedFieldTypeIsWrittenAsTypedOrRefused) {
     std::string rows = Dump("SELECT * FROM items");
     if (c.written) {
         FieldCommand(IDC_FIELD_ADD, "0", "Price", c.type);
-        EXPECT_EQ(Fields("items"),
-                  std::string("(\"ID\" int, \"Buf1\" TEXT, \"Extra\" FLOAT, \"Price\" ") +
-                      c.written + ")|");
+        EXPECT_EQ(Fields("items"), std::string("(ID int, Buf1 char(255), Extra FLOAT, \"Price\" ") +
+                                       c.written + ")|");
         EXPECT_EQ(Dump("SELECT ID, Buf1, Extra FROM items"), rows);
     } else {
         SetEdit(IDC_ITEM0, "Price");
@@ -317,9 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TableEdit, ChangingFieldOneToMemoKeepsTheOthersInPlace) {
     MakeItems();
-    FieldCommand(IDC_FIELD_CHANGE, "1", "Memo", "TEXT");
+    FieldCommand(IDC_FIELD_CHANGE, "1", "Memo", "varchar(40)");
     EXPECT_EQ(Definition("items"),
-              "t:CREATE TABLE \"items\" (\"ID\" int, \"Memo\" TEXT, \"Extra\" FLOAT)|");
+              "t:CREATE TABLE \"items\" (ID int, \"Memo\" varchar(40), Extra FLOAT)|");
     EXPECT_EQ(Dump("SELECT * FROM items"),
               "i:1,t:pen,r:1.5|i:2,t:it's,n|i:3,n,r:7.25|i:4,t:007,r:-2|");
 }
@@ -330,42 +334,63 @@ TEST_F(TableEdit, ChangingTheTypeConvertsAsSqliteDoes) {
     EXPECT_EQ(Dump("SELECT Num FROM items"), "t:1|t:2|t:3|t:4|");
 }
 
+TEST_F(TableEdit, RenamingKeepsTheTypeAndConstraintsUnlessATypeIsTyped) {
+    Exec("CREATE TABLE people (id INTEGER PRIMARY KEY, name VARCHAR(20) COLLATE NOCASE NOT NULL);"
+         "INSERT INTO people VALUES (1, 'Ann'), (7, 'bob')");
+    Show("people");
+    // Edit 1007 still holds what the field list put there.
+    SelectField(1);
+    ASSERT_EQ(Edit(IDC_ITEM1), "TEXT");
+    SetEdit(IDC_ITEM0, "fullname");
+    Press(IDC_FIELD_CHANGE);
+    EXPECT_EQ(Definition("people"), "t:CREATE TABLE people (id INTEGER PRIMARY KEY, \"fullname\" "
+                                    "VARCHAR(20) COLLATE NOCASE NOT NULL)|");
+    // A type typed in edit 1007 replaces the declared type only.
+    SelectField(1);
+    SetEdit(IDC_ITEM1, "CHAR(30)");
+    Press(IDC_FIELD_CHANGE);
+    EXPECT_EQ(Definition("people"), "t:CREATE TABLE \"people\" (id INTEGER PRIMARY KEY, "
+                                    "\"fullname\" CHAR(30) COLLATE NOCASE NOT NULL)|");
+    EXPECT_EQ(Dump("SELECT rowid, * FROM people"), "i:1,i:1,t:Ann|i:7,i:7,t:bob|");
+}
+
 TEST_F(TableEdit, DeletingTheLastOfThreeFields) {
     MakeItems();
     FieldCommand(IDC_FIELD_DELETE, "2", "", "no type needed(");
-    EXPECT_EQ(Definition("items"), "t:CREATE TABLE \"items\" (\"ID\" int, \"Buf1\" TEXT)|");
+    EXPECT_EQ(Definition("items"), "t:CREATE TABLE items (ID int, Buf1 char(255))|");
     EXPECT_EQ(Dump("SELECT * FROM items"), "i:1,t:pen|i:2,t:it's|i:3,n|i:4,t:007|");
 }
 
 TEST_F(TableEdit, ANoThatMatchesNoFieldKeepsEveryField) {
     MakeItems();
+    std::string schema = Schema();
     std::string rows = Dump("SELECT * FROM items");
     for (int nButton : {IDC_FIELD_CHANGE, IDC_FIELD_DELETE}) {
         for (const char* no : {"", "3", " 1", "01"}) {
             SCOPED_TRACE(no);
             FieldCommand(nButton, no, "Other", "int");
-            EXPECT_EQ(Fields("items"), "(\"ID\" int, \"Buf1\" TEXT, \"Extra\" FLOAT)|");
+            EXPECT_EQ(Schema(), schema);
             EXPECT_EQ(Dump("SELECT * FROM items"), rows);
         }
     }
 }
 
-TEST_F(TableEdit, TableWithoutRowsIsWrittenBackAsChar) {
+TEST_F(TableEdit, TableWithoutRowsKeepsItsDeclaredTypes) {
     Exec("CREATE TABLE empty (a int, b FLOAT, c TEXT)");
     Show("empty");
     FieldCommand(IDC_FIELD_ADD, "0", "d", "int");
-    EXPECT_EQ(Fields("empty"), "(\"a\" char, \"b\" char, \"c\" char, \"d\" int)|");
+    EXPECT_EQ(Fields("empty"), "(a int, b FLOAT, c TEXT, \"d\" int)|");
     FieldCommand(IDC_FIELD_CHANGE, "1", "bb", "FLOAT");
-    EXPECT_EQ(Fields("empty"), "(\"a\" char, \"bb\" FLOAT, \"c\" char, \"d\" char)|");
+    EXPECT_EQ(Fields("empty"), "(a int, \"bb\" FLOAT, c TEXT, \"d\" int)|");
     FieldCommand(IDC_FIELD_DELETE, "0", "", "");
-    EXPECT_EQ(Fields("empty"), "(\"bb\" char, \"c\" char, \"d\" char)|");
-    // A field chosen in the list shows the type NULL; renaming it keeps
-    // the type that the rebuild gives such a field.
+    EXPECT_EQ(Fields("empty"), "(\"bb\" FLOAT, c TEXT, \"d\" int)|");
+    // A field chosen in the list shows the type NULL; renaming it keeps its
+    // declared type.
     SelectField(1);
     ASSERT_EQ(Edit(IDC_ITEM1), "NULL");
     SetEdit(IDC_ITEM0, "cc");
     Press(IDC_FIELD_CHANGE);
-    EXPECT_EQ(Fields("empty"), "(\"bb\" char, \"cc\" char, \"d\" char)|");
+    EXPECT_EQ(Fields("empty"), "(\"bb\" FLOAT, \"cc\" TEXT, \"d\" int)|");
     EXPECT_EQ(Dump("SELECT count(*) FROM empty"), "i:0|");
 }
 
@@ -375,9 +400,9 @@ TEST_F(TableEdit, EveryRowAndValueSurvivesAddChangeAndDelete) {
     Exec("UPDATE items SET Note = 'n' || ID");
     FieldCommand(IDC_FIELD_CHANGE, "2", "Weight", "FLOAT");
     FieldCommand(IDC_FIELD_DELETE, "1", "", "");
-    EXPECT_EQ(Fields("items"), "(\"ID\" int, \"Weight\" FLOAT, \"Note\" TEXT)|");
-    EXPECT_EQ(Dump("SELECT * FROM items"),
-              "i:1,r:1.5,t:n1|i:2,n,t:n2|i:3,r:7.25,t:n3|i:4,r:-2,t:n4|");
+    EXPECT_EQ(Fields("items"), "(ID int, \"Weight\" FLOAT, \"Note\" varchar(20))|");
+    EXPECT_EQ(Dump("SELECT rowid, * FROM items"),
+              "i:1,i:1,r:1.5,t:n1|i:2,i:2,n,t:n2|i:3,i:3,r:7.25,t:n3|i:4,i:4,r:-2,t:n4|");
 }
 
 struct RefusedCase {
@@ -415,71 +440,85 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"added name in use", IDC_FIELD_ADD, "0", "EXTRA", "int"},
                       RefusedCase{"only field", IDC_FIELD_DELETE, "0", "", ""}));
 
-// Field commands whose message tells what the rebuild could not keep.
-struct MessageCase {
-    const char* what;
-    const char* setup;
-    const char* table;
-    int nButton;
-    const char* no;
-    const char* name;
-    std::string message;
-    bool bChanged;         // false: the file is left exactly as it was
-    const char* remaining; // indexes and triggers of the table afterwards
-};
-
-void PrintTo(const MessageCase& c, std::ostream* os) {
-    *os << c.what;
-}
-
-class FieldCommandMessage : public TableEdit, public ::testing::WithParamInterface<MessageCase> {};
-
-TEST_P(FieldCommandMessage, SaysWhatWasDroppedOrWhyNothingChanged) {
-    const MessageCase& c = GetParam();
-    Exec(c.setup);
-    Show(c.table);
-    std::string schema = Schema();
-    std::string rows = Dump("SELECT rowid, * FROM parent") + Dump("SELECT rowid, * FROM child");
-    View()->m_strFieldNo = c.no;
-    View()->UpdateData(FALSE);
-    SetEdit(IDC_ITEM0, c.name);
-    SetEdit(IDC_ITEM1, "");
-    EXPECT_EQ(PressExpectingMessage(c.nButton), c.message);
-    if (!c.bChanged) {
-        EXPECT_EQ(Schema(), schema);
-        EXPECT_EQ(Dump("SELECT rowid, * FROM parent") + Dump("SELECT rowid, * FROM child"), rows);
-    }
-    EXPECT_EQ(Dump(std::string("SELECT name FROM sqlite_master WHERE tbl_name = '") + c.table +
-                   "' AND type IN ('index', 'trigger') ORDER BY name"),
-              c.remaining);
-}
-
 const char kParentAndChild[] =
     "CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT);"
     "CREATE TABLE child (pid int REFERENCES parent(id) ON DELETE CASCADE, v TEXT);"
     "INSERT INTO parent VALUES (1, 'a'), (2, 'b');"
     "INSERT INTO child VALUES (1, 'x'), (2, 'y')";
 
+TEST_F(TableEdit, AParentTableKeepsItsKeyForItsChildren) {
+    Exec(kParentAndChild);
+    Show("parent");
+    FieldCommand(IDC_FIELD_ADD, "0", "extra", "");
+    FieldCommand(IDC_FIELD_CHANGE, "1", "title", "varchar(10)");
+    EXPECT_EQ(Definition("parent"), "t:CREATE TABLE \"parent\" (id INTEGER PRIMARY KEY, "
+                                    "\"title\" varchar(10), \"extra\" char)|");
+    EXPECT_EQ(Dump("SELECT * FROM child"), "i:1,t:x|i:2,t:y|");
+    EXPECT_EQ(Dump("PRAGMA foreign_key_check"), "");
+}
+
+TEST_F(TableEdit, DeletingAKeyThatAChildUsesChangesNothing) {
+    Exec(kParentAndChild);
+    Show("parent");
+    const std::string schema = Schema();
+    const std::string rows = Dump("SELECT * FROM parent") + Dump("SELECT * FROM child");
+    View()->m_strFieldNo = "0";
+    View()->UpdateData(FALSE);
+    EXPECT_EQ(PressExpectingMessage(IDC_FIELD_DELETE), std::string(kForeignKeyBroken) + "child");
+    EXPECT_EQ(Schema(), schema);
+    EXPECT_EQ(Dump("SELECT * FROM parent") + Dump("SELECT * FROM child"), rows);
+}
+
+TEST_F(TableEdit, DeletingAFieldThatAConstraintNamesSaysItWasLeftOut) {
+    Exec("CREATE TABLE pairs (a, b, c, UNIQUE (a, b), CHECK (c > 0));"
+         "INSERT INTO pairs VALUES (1, 2, 3)");
+    Show("pairs");
+    View()->m_strFieldNo = "1";
+    View()->UpdateData(FALSE);
+    EXPECT_EQ(PressExpectingMessage(IDC_FIELD_DELETE),
+              std::string(kConstraintsLeftOut) + "UNIQUE (a, b)");
+    EXPECT_EQ(Definition("pairs"), "t:CREATE TABLE \"pairs\" (a, c, CHECK (c > 0))|");
+    EXPECT_EQ(Dump("SELECT * FROM pairs"), "i:1,i:3|");
+}
+
 const char kParentWithDependents[] =
     "CREATE TABLE parent (id int, name TEXT, memo);"
-    "CREATE TABLE child (v TEXT);"
     "INSERT INTO parent VALUES (1, 'a', NULL), (2, 'b', 'm');"
     "CREATE INDEX parent_id ON parent(id);"
     "CREATE INDEX parent_name ON parent(name, id);"
     "CREATE TRIGGER parent_t AFTER UPDATE ON parent BEGIN SELECT NEW.name; END;"
-    "CREATE TRIGGER parent_m AFTER INSERT ON parent BEGIN SELECT NEW.memo; END";
+    "CREATE TRIGGER parent_m AFTER INSERT ON parent BEGIN SELECT NEW.memo; END;"
+    "CREATE VIEW names AS SELECT name FROM parent";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FieldCommandMessage,
-    ::testing::Values(
-        // The parent's primary key is a constraint, which a rebuild does not
-        // carry: the child's key would refer to no unique key.
-        MessageCase{"parent keyed by its primary key", kParentAndChild, "parent", IDC_FIELD_ADD,
-                    "0", "extra", std::string(kForeignKeyBroken) + "child", false, ""},
-        MessageCase{"index and trigger naming a deleted field", kParentWithDependents, "parent",
-                    IDC_FIELD_DELETE, "1", "",
-                    std::string(kDependentsDropped) + u8"parent_name、parent_t", true,
-                    "t:parent_id|t:parent_m|"}));
+// Deleting a field that a view and a trigger use asks whether to go on.
+class DeleteAskingToGoOn : public TableEdit, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeleteAskingToGoOn, YesKeepsTheChangeAndNoLeavesEverything) {
+    const int nAnswer = GetParam();
+    Exec(kParentWithDependents);
+    Show("parent");
+    const std::string schema = Schema();
+    const std::string rows = Dump("SELECT rowid, * FROM parent");
+    View()->m_strFieldNo = "1";
+    View()->UpdateData(FALSE);
+    EXPECT_EQ(PressExpectingMessage(IDC_FIELD_DELETE, nAnswer),
+              std::string(kUnusable) + u8"names、parent_t\n" + kDependentsDropped +
+                  "parent_name\n" + kGoOn);
+    if (nAnswer == wxID_NO) {
+        EXPECT_EQ(Schema(), schema);
+        EXPECT_EQ(Dump("SELECT rowid, * FROM parent"), rows);
+    } else {
+        EXPECT_EQ(Fields("parent"), "(id int, memo)|");
+        EXPECT_EQ(Dump("SELECT rowid, * FROM parent"), "i:1,i:1,n|i:2,i:2,t:m|");
+        EXPECT_EQ(Dump("SELECT name FROM sqlite_master WHERE tbl_name IN ('parent', 'names') AND "
+                       "type <> 'table' ORDER BY name"),
+                  "t:names|t:parent_id|t:parent_m|t:parent_t|");
+    }
+    // The field list shows the table as it is.
+    EXPECT_EQ(View()->m_FieldList.GetItemCount(), nAnswer == wxID_NO ? 3 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeleteAskingToGoOn, ::testing::Values(wxID_YES, wxID_NO));
 
 TEST_F(TableEdit, FileOfAnotherToolKeepsEveryValueAndRowid) {
     // An untyped field whose first value is a number, and an INT field
@@ -497,7 +536,8 @@ TEST_F(TableEdit, FileOfAnotherToolKeepsEveryValueAndRowid) {
     FieldCommand(IDC_FIELD_ADD, "0", "extra", "");
     FieldCommand(IDC_FIELD_DELETE, "4", "", "");
     EXPECT_EQ(testdb::TypedRows(Cp932ToUtf8(theSqlite.m_strDbPath), sql), before);
-    EXPECT_EQ(Fields("loose"), "(\"No\", \"v\" INT, \"r\" REAL, \"b\" BLOB)|");
+    // The definition is the shell's own text again.
+    EXPECT_EQ(Fields("loose"), "(No, v INT, r REAL, b BLOB)|");
 }
 
 TEST_F(TableEdit, HostileFieldNamesCannotChangeTheStatement) {

@@ -261,8 +261,8 @@ TEST_F(HtmlHelpViewerTest, TheProgramsBookHasItsChapters) {
     };
     const Case cases[] = {
         {wxT("index.htm"), u8"開始フォルダ"},
-        {wxT("field.htm"), u8"インデックスとトリガーは作り直されます"},
-        {wxT("field.htm"), u8"行はそのまま残ります"},
+        {wxT("field.htm"), u8"テーブルを作ったときの文のまま残ります"},
+        {wxT("field.htm"), u8"そのフィールドの型と制約はそのまま残ります"},
         {wxT("fileout.htm"), u8"Database Name="},
         {wxT("filein.htm"), u8"行の残り全部が入ります"},
         {wxT("access.htm"), u8"sqlite_ で始まる名前など"},
