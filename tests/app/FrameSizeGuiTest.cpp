@@ -2,20 +2,17 @@
 // used at start-up where it is larger than the window fitted to the form;
 // a window closed maximised opens maximised.
 #include "AppTestFixture.h"
-#include "TestCommand.h"
+#include "XWindow.h"
 #include "res/resource.h"
 
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -86,28 +83,6 @@ TEST_F(FrameSizeTest, UnusableProfileValuesGiveTheFittedSize) {
     }
 }
 
-// The X window of a frame (the build has no GTK headers: the toolkit's
-// functions are looked up in the libraries the program has loaded).
-unsigned long XWindowOf(wxFrame* pFrame) {
-    using GetWindow = void* (*)(void*);
-    using GetXid = unsigned long (*)(void*);
-    const auto pfnWindow =
-        reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    const auto pfnXid = reinterpret_cast<GetXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    if (!pfnWindow || !pfnXid)
-        return 0;
-    void* pWindow = pfnWindow(pFrame->GetHandle());
-    return pWindow ? pfnXid(pWindow) : 0;
-}
-
-// The window's _NET_WM_STATE as xprop prints it: the state that a window
-// manager finds on the window when it appears.
-std::string WmStateOf(unsigned long nXid) {
-    std::ostringstream cmd;
-    cmd << "xprop -id " << nXid << " _NET_WM_STATE";
-    return RunCommand(cmd.str());
-}
-
 class FrameStateTest : public FrameSizeTest {
 protected:
     wxFrame* WxFrame() const { return Frame()->GetWxFrame(); }
@@ -156,7 +131,7 @@ TEST_F(FrameStateTest, WindowClosedMaximisedOpensMaximised) {
     // when it appears, and the normal size is kept for when it is restored.
     ASSERT_TRUE(StartApp());
     EXPECT_TRUE(WxFrame()->IsMaximized());
-    const std::string strState = WmStateOf(XWindowOf(WxFrame()));
+    const std::string strState = XPropertyOf(XWindowOf(WxFrame()), "_NET_WM_STATE");
     EXPECT_NE(strState.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << strState;
     EXPECT_NE(strState.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << strState;
     EXPECT_EQ(normal, FrameSize());
@@ -168,7 +143,8 @@ TEST_F(FrameStateTest, WindowClosedMaximisedOpensMaximised) {
     EXPECT_NE(Profile().find("Maximized=0"), std::string::npos) << Profile();
     ASSERT_TRUE(StartApp());
     EXPECT_FALSE(WxFrame()->IsMaximized());
-    EXPECT_EQ(WmStateOf(XWindowOf(WxFrame())).find("MAXIMIZED"), std::string::npos);
+    EXPECT_EQ(XPropertyOf(XWindowOf(WxFrame()), "_NET_WM_STATE").find("MAXIMIZED"),
+              std::string::npos);
     EXPECT_EQ(normal, FrameSize());
 }
 
