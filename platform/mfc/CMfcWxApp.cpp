@@ -2,7 +2,6 @@
 
 #include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CFrameWnd.h"
-#include "platform/mfc/CStartupWarmup.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/TestSeams.h"
 
@@ -49,18 +48,6 @@ void AfxPrepareToolkitEnvironment() {
     setenv("LANGUAGE", "ja", 1);
     std::setlocale(LC_MESSAGES, "C.UTF-8");
     bindtextdomain("libc", "/nonexistent");
-}
-
-CMfcWxApp::CMfcWxApp() = default;
-
-CMfcWxApp::~CMfcWxApp() = default;
-
-bool CMfcWxApp::Initialize(int& nArgc, wxChar** ppArgv) {
-    if (!wxApp::Initialize(nArgc, ppArgv))
-        return false;
-    // The toolkit is up and has made no window yet.
-    m_pWarmup = std::make_unique<CStartupWarmup>();
-    return true;
 }
 
 bool CMfcWxApp::OnInit() {

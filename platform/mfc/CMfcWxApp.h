@@ -7,38 +7,27 @@
 // the contents instead of overlay ones that show only under the pointer,
 // and Japanese for the texts of wx (its standard dialogs, the help viewer)
 // and of GTK (the print and file dialogs), from the system's message
-// catalogues; wx's own catalogue is read by AfxLoadToolkitTexts. Once the
-// toolkit is up, Initialize starts a CStartupWarmup beside the first
-// window.
+// catalogues; wx's own catalogue is read by AfxLoadToolkitTexts.
 #pragma once
 
 #include "platform/mfc/MfcTypes.h"
 
 #include <wx/app.h>
 
-#include <memory>
-
-class CStartupWarmup;
-
 class CMfcWxApp : public wxApp {
 public:
-    CMfcWxApp();
-    ~CMfcWxApp() override; // waits for the warm-up
-    bool Initialize(int& nArgc, wxChar** ppArgv) override;
     bool OnInit() override;
     int OnExit() override;
     // The program's texts run left to right. Asking the locale instead
     // builds wx's table of every language when the first window is made.
     wxLayoutDirection GetLayoutDirection() const override { return wxLayout_LeftToRight; }
-
-private:
-    std::unique_ptr<CStartupWarmup> m_pWarmup;
 };
 
 // Sets what GTK and the C library read from the environment and the locale
 // when the toolkit starts. Call at the very start of main, before anything
-// else runs and before any thread starts: the environment and the locale
-// are not changed after that.
+// else runs and before any thread starts (the toolkit's own threads read the
+// environment too: Pango loads the font configuration on one): the
+// environment and the locale are not changed after that.
 void AfxPrepareToolkitEnvironment();
 
 // wx's own texts in Japanese (catalogue wxstd of the package wx3.2-i18n).
