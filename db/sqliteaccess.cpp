@@ -56,22 +56,63 @@ void CSqliteAccess::operator delete(void* p, std::size_t nSize) noexcept {
         munmap(p, nSize);
 }
 
+namespace {
+
+// Prepares the first statement of strSql; a statement that cannot be
+// prepared gives an empty handle and its failure in `result`.
+SqliteStmt Prepare(sqlite3* db, const CString& strSql, SqlResult& result) {
+    sqlite3_stmt* pStmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db, strSql.GetString(), strSql.GetLength(), &pStmt, nullptr);
+    SqliteStmt stmt(pStmt);
+    result = SqlResult::Of(db, rc);
+    return stmt;
+}
+
+} // namespace
+
 CString CSqliteAccess::ExecSql(CString strSql) {
-    SqliteDb db(OpenDatabase(m_strDbPath));
-    return SqliteExec(db.get(), strSql);
+    SqliteDb db(OpenDatabase(m_strDbPath, &m_lastResult));
+    if (m_lastResult.Ok())
+        m_lastResult = SqliteRun(db.get(), strSql);
+    return m_lastResult.Error();
 }
 
 int CSqliteAccess::TableExists(CString strTable) {
-    SqliteDb db(OpenDatabase(m_strDbPath));
-    SqliteStmt stmt =
-        SqlitePrepare(db.get(), "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    SqliteDb db(OpenDatabase(m_strDbPath, &m_lastResult));
+    if (!m_lastResult.Ok())
+        return 0;
+    SqliteStmt stmt = Prepare(
+        db.get(), "SELECT * FROM sqlite_master WHERE type = 'table' AND name = ?1", m_lastResult);
+    if (!stmt)
+        return 0;
     int nCount = 0;
-    if (stmt && sqlite3_bind_text(stmt.get(), 1, strTable.GetString(), strTable.GetLength(),
-                                  SQLITE_STATIC) == SQLITE_OK) {
-        while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+    int rc =
+        sqlite3_bind_text(stmt.get(), 1, strTable.GetString(), strTable.GetLength(), SQLITE_STATIC);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_ROW)
             ++nCount;
     }
-    return nCount;
+    m_lastResult = SqlResult::Of(db.get(), rc);
+    return m_lastResult.Ok() ? nCount : 0;
+}
+
+CSqliteAccess::TableLookup CSqliteAccess::FindTable(CString strTable) {
+    SqliteDb db(OpenDatabase(m_strDbPath, &m_lastResult));
+    if (!m_lastResult.Ok())
+        return TableLookup::Unreadable;
+    SqliteStmt stmt = Prepare(db.get(),
+                              "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                              "name = ?1 COLLATE NOCASE",
+                              m_lastResult);
+    if (!stmt)
+        return TableLookup::Unreadable;
+    sqlite3_bind_text(stmt.get(), 1, strTable.GetString(), strTable.GetLength(), SQLITE_STATIC);
+    const int rc = sqlite3_step(stmt.get());
+    m_lastResult = SqlResult::Of(db.get(), rc);
+    if (rc == SQLITE_ROW)
+        return TableLookup::Found;
+    return rc == SQLITE_DONE ? TableLookup::Missing : TableLookup::Unreadable;
 }
 
 void CSqliteAccess::ClearPreviousResult(int nKeepRows, int nKeepCols) {
@@ -92,7 +133,7 @@ void CSqliteAccess::EmptyCells(int nRows, int nCols, int nKeepRows, int nKeepCol
 }
 
 int CSqliteAccess::QueryTable(CString strSql) {
-    SqliteDb db(OpenDatabase(m_strDbPath));
+    SqliteDb db(OpenDatabase(m_strDbPath, &m_lastResult));
     CSqliteTransaction reading(db.get(), false);
 
     // The rows are read straight into the result table, one statement after
@@ -107,14 +148,16 @@ int CSqliteAccess::QueryTable(CString strSql) {
     int nCols = 0; // columns of the result, 0 until the first row
     int nStoredCols = 0;
     int nRows = 0;
-    bool bFailed = false;
+    bool bFailed = !m_lastResult.Ok();
     bool bFull = false;
     const char* pszTail = strSql.GetString();
     const char* pszEnd = pszTail + strSql.GetLength();
     while (!bFailed && !bFull && pszTail < pszEnd) {
         sqlite3_stmt* pStmt = nullptr;
-        if (sqlite3_prepare_v2(db.get(), pszTail, static_cast<int>(pszEnd - pszTail), &pStmt,
-                               &pszTail) != SQLITE_OK) {
+        const int rcPrepare = sqlite3_prepare_v2(
+            db.get(), pszTail, static_cast<int>(pszEnd - pszTail), &pStmt, &pszTail);
+        if (rcPrepare != SQLITE_OK) {
+            m_lastResult = SqlResult::Of(db.get(), rcPrepare);
             bFailed = true;
             break;
         }
@@ -130,6 +173,7 @@ int CSqliteAccess::QueryTable(CString strSql) {
                 for (int c = 0; c < nStoredCols; ++c)
                     m_strCell[c][0] = sqlite3_column_name(pStmt, c);
             } else if (n != nCols) {
+                m_lastResult = SqlResult(SQLITE_ERROR, "SQL statements with different columns");
                 bFailed = true;
                 break;
             }
@@ -146,8 +190,10 @@ int CSqliteAccess::QueryTable(CString strSql) {
                     m_strCell[c][nRows].Empty();
             }
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE && !bFailed) {
+            m_lastResult = SqlResult::Of(db.get(), rc);
             bFailed = true;
+        }
     }
 
     // What is left of the previous result goes. A failed query reports no
@@ -168,17 +214,23 @@ int CSqliteAccess::QueryTable(CString strSql) {
 
 int CSqliteAccess::ReadColumns(CString strTable) {
     CString strSql = "SELECT * FROM " + QuoteIdent(strTable);
-    SqliteDb db(OpenDatabase(m_strDbPath));
-    SqliteStmt stmt = SqlitePrepare(db.get(), strSql); // none when the statement is refused
+    m_nColCount = 0;
+    SqliteDb db(OpenDatabase(m_strDbPath, &m_lastResult));
+    if (!m_lastResult.Ok())
+        return 0;
+    SqliteStmt stmt = Prepare(db.get(), strSql, m_lastResult); // none when refused
     sqlite3_stmt* pStmt = stmt.get();
     int nCols = stmt ? std::min(sqlite3_column_count(pStmt), kMaxColumns) : 0;
-    m_nColCount = nCols;
     if (nCols > 0) {
-        bool bRow = sqlite3_step(pStmt) == SQLITE_ROW;
+        const int rc = sqlite3_step(pStmt);
+        m_lastResult = SqlResult::Of(db.get(), rc);
+        if (!m_lastResult.Ok())
+            return 0; // the first row cannot be read: no storage class is known
         for (int i = 0; i < nCols; ++i) {
             m_strColName[i] = sqlite3_column_name(pStmt, i);
-            m_nColType[i] = bRow ? sqlite3_column_type(pStmt, i) : SQLITE_NULL;
+            m_nColType[i] = rc == SQLITE_ROW ? sqlite3_column_type(pStmt, i) : SQLITE_NULL;
         }
     }
+    m_nColCount = nCols;
     return m_nColCount;
 }

@@ -5,6 +5,7 @@
 // returned, never thrown.
 #pragma once
 
+#include "db/sqlresult.h"
 #include "platform/text/CString.h"
 
 #include <cstddef>
@@ -73,11 +74,26 @@ public:
     // when there is no such table. Later entries keep their contents.
     int ReadColumns(CString strTable);
 
+    // Whether a statement naming the table finds it: Found when the
+    // database has a table of that name, compared as SQLite compares names
+    // (ASCII letters without regard to case); Missing when it has none;
+    // Unreadable when the catalogue cannot be read (LastResult tells why).
+    enum class TableLookup { Found, Missing, Unreadable };
+    TableLookup FindTable(CString strTable);
+
+    // What the last of the operations above came to: a failed open, query or
+    // statement with SQLite's code and text, so that the caller can tell a
+    // statement that SQLite refused from a database that could not be read
+    // or written. ExecSql's result is its text, QueryTable's and
+    // ReadColumns' failures show here only.
+    const SqlResult& LastResult() const { return m_lastResult; }
+
 private:
     // Extent of the last QueryTable result: rows 0 to m_nFilledRows - 1
     // (the header row at least) of columns 0 to m_nFilledCols - 1.
     int m_nFilledRows;
     int m_nFilledCols;
+    SqlResult m_lastResult;
 
     // Empties the cells of the previous result that lie outside rows 0 to
     // nKeepRows - 1 of columns 0 to nKeepCols - 1.

@@ -2,20 +2,64 @@
 
 #include "platform/text/CodePage.h"
 
-SqliteDb OpenDatabase(const CString& path) {
+namespace {
+
+void (*g_pfnLongLockWait)() = nullptr;
+
+// Milliseconds waited before the nCount-th retry of a locked statement, and
+// the pause before that retry: short at first, as SQLite's own busy timeout
+// does, so that a lock held for a moment costs a moment.
+int WaitedBefore(int nCount, int& nPause) {
+    static const int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = static_cast<int>(sizeof kPauses / sizeof kPauses[0]);
+    int nWaited = 0;
+    for (int i = 0; i < nCount && i < kSteps; ++i)
+        nWaited += kPauses[i];
+    if (nCount >= kSteps)
+        nWaited += (nCount - kSteps) * kPauses[kSteps - 1];
+    nPause = kPauses[nCount < kSteps ? nCount : kSteps - 1];
+    return nWaited;
+}
+
+// SQLite's busy handler of every connection: waits for another program's
+// lock up to kLockWaitMs, and tells the window layer once when the wait has
+// lasted kLongLockWaitMs. Returns 0 (give up, SQLITE_BUSY) after that.
+int WaitForLock(void*, int nCount) {
+    int nPause = 0;
+    const int nWaited = WaitedBefore(nCount, nPause);
+    if (nWaited >= kLockWaitMs)
+        return 0;
+    int nPreviousPause = 0;
+    if (nWaited >= kLongLockWaitMs && nCount > 0 &&
+        WaitedBefore(nCount - 1, nPreviousPause) < kLongLockWaitMs && g_pfnLongLockWait)
+        g_pfnLongLockWait();
+    sqlite3_sleep(nPause < kLockWaitMs - nWaited ? nPause : kLockWaitMs - nWaited);
+    return 1;
+}
+
+} // namespace
+
+void SetLongLockWaitHandler(void (*pfnHandler)()) {
+    g_pfnLongLockWait = pfnHandler;
+}
+
+SqliteDb OpenDatabase(const CString& path, SqlResult* pResult) {
     sqlite3* db = nullptr;
-    sqlite3_open(Cp932ToUtf8(path).c_str(), &db);
+    const int rc = sqlite3_open(Cp932ToUtf8(path).c_str(), &db);
+    if (rc == SQLITE_OK)
+        sqlite3_busy_handler(db, WaitForLock, nullptr);
+    if (pResult)
+        *pResult = SqlResult::Of(db, rc);
     return SqliteDb(db);
 }
 
+SqlResult SqliteRun(sqlite3* db, const char* pszSql) {
+    // A failed statement leaves its error text on the connection.
+    return SqlResult::Of(db, sqlite3_exec(db, pszSql, nullptr, nullptr, nullptr));
+}
+
 CString SqliteExec(sqlite3* db, const char* pszSql) {
-    char* pszError = nullptr;
-    const int rc = sqlite3_exec(db, pszSql, nullptr, nullptr, &pszError);
-    CString strError;
-    if (rc != SQLITE_OK)
-        strError = pszError ? pszError : sqlite3_errstr(rc);
-    sqlite3_free(pszError);
-    return strError;
+    return SqliteRun(db, pszSql).Error();
 }
 
 SqliteStmt SqlitePrepare(sqlite3* db, const CString& strSql, CString* pError) {

@@ -5,14 +5,34 @@
 #pragma once
 
 #include "db/sqlitehandle.h"
+#include "db/sqlresult.h"
 #include "platform/text/CString.h"
 
 #include <vector>
 
+// How long a statement waits for a lock that another program holds on the
+// database before it fails with SQLITE_BUSY, and how long such a wait lasts
+// before the program shows that it is waiting.
+constexpr int kLockWaitMs = 5000;
+constexpr int kLongLockWaitMs = 500;
+
+// Called once in every wait for another program's lock that lasts
+// kLongLockWaitMs, on the thread that waits, while it waits. The window
+// layer sets it at start-up (the busy cursor); none is set by default.
+void SetLongLockWaitHandler(void (*pfnHandler)());
+
 // Opens (or creates) the database file at a CP932 path, handed to SQLite in
-// UTF-8. The handle may be non-null when the open failed (as with
-// sqlite3_open); it is closed when its owner goes out of scope.
-SqliteDb OpenDatabase(const CString& path);
+// UTF-8. Every connection of the program is opened here: it waits for
+// another program's lock up to kLockWaitMs, reads as well as writes. The
+// handle may be non-null when the open failed (as with sqlite3_open); it is
+// closed when its owner goes out of scope. When pResult is given it tells
+// whether the open succeeded (a missing folder, or one that takes no new
+// file, gives SQLITE_CANTOPEN).
+SqliteDb OpenDatabase(const CString& path, SqlResult* pResult = nullptr);
+
+// Runs one or more statements; what the first failing one came to, success
+// when every statement ran.
+SqlResult SqliteRun(sqlite3* db, const char* pszSql);
 
 // Runs one or more statements; returns SQLite's error text, empty when
 // every statement ran. A failure without a message of its own gives

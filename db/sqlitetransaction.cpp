@@ -5,8 +5,8 @@
 #include <sqlite3.h>
 
 CSqliteTransaction::CSqliteTransaction(sqlite3* db, bool bImmediate) : m_db(db), m_bOpen(false) {
-    m_strError = SqliteExec(m_db, bImmediate ? "BEGIN IMMEDIATE" : "BEGIN");
-    m_bOpen = m_strError.IsEmpty();
+    m_result = SqliteRun(m_db, bImmediate ? "BEGIN IMMEDIATE" : "BEGIN");
+    m_bOpen = m_result.Ok();
 }
 
 CSqliteTransaction::~CSqliteTransaction() {
@@ -16,8 +16,8 @@ CSqliteTransaction::~CSqliteTransaction() {
 bool CSqliteTransaction::Commit() {
     if (!m_bOpen)
         return false;
-    m_strError = SqliteExec(m_db, "COMMIT");
-    if (!m_strError.IsEmpty()) {
+    m_result = SqliteRun(m_db, "COMMIT");
+    if (!m_result.Ok()) {
         Rollback();
         return false;
     }
@@ -32,4 +32,18 @@ void CSqliteTransaction::Rollback() {
     if (!sqlite3_get_autocommit(m_db))
         SqliteExec(m_db, "ROLLBACK");
     m_bOpen = false;
+}
+
+SqlResult ExecInTransaction(const CString& strDbPath, const CString& strSql) {
+    SqlResult result;
+    SqliteDb db(OpenDatabase(strDbPath, &result));
+    if (!result.Ok())
+        return result;
+    CSqliteTransaction transaction(db.get());
+    if (!transaction.IsOpen())
+        return transaction.GetResult();
+    result = SqliteRun(db.get(), strSql);
+    if (result.Ok() && !transaction.Commit())
+        result = transaction.GetResult();
+    return result;
 }

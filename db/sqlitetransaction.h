@@ -3,6 +3,7 @@
 // No window code here.
 #pragma once
 
+#include "db/sqlresult.h"
 #include "platform/text/CString.h"
 
 struct sqlite3;
@@ -19,8 +20,10 @@ public:
     // True while the transaction is open: begun, neither committed nor
     // rolled back.
     bool IsOpen() const { return m_bOpen; }
-    // The error text of the BEGIN or of the COMMIT, empty when it ran.
-    const CString& GetError() const { return m_strError; }
+    // What the BEGIN or the COMMIT came to, and its error text (empty when
+    // it ran).
+    const SqlResult& GetResult() const { return m_result; }
+    const CString& GetError() const { return m_result.Error(); }
     // Commits; false (with the error text) when the commit failed, and the
     // transaction is then rolled back.
     bool Commit();
@@ -30,5 +33,11 @@ public:
 private:
     sqlite3* m_db;
     bool m_bOpen;
-    CString m_strError;
+    SqlResult m_result;
 };
+
+// Runs the statements of strSql on a connection of its own to the database
+// file strDbPath (CP932 path), in one transaction begun with BEGIN
+// IMMEDIATE: all of them, or, when one fails, none. What the first failure
+// came to, success when everything was committed.
+SqlResult ExecInTransaction(const CString& strDbPath, const CString& strSql);

@@ -10,7 +10,13 @@
 
 namespace {
 
+// Runs a statement of the command, which runs inside one transaction.
+// SQLite ends a transaction by itself after some failures (a full disk, an
+// I/O error): nothing runs after that, or it would run outside the
+// transaction, and the failed statement's error stays the connection's last.
 bool Exec(sqlite3* db, const CString& strSql, CString* pError = nullptr) {
+    if (sqlite3_get_autocommit(db))
+        return false;
     CString strError = SqliteExec(db, strSql);
     if (pError && !strError.IsEmpty())
         *pError = strError;
@@ -31,6 +37,8 @@ using TextRows = std::vector<std::vector<CString>>;
 // Runs a statement with its parameters bound to the texts; true when it
 // ran to its end.
 bool Run(sqlite3* db, const CString& strSql, const std::vector<CString>& params) {
+    if (sqlite3_get_autocommit(db))
+        return false; // as Exec
     bool bDone = false;
     SqliteQueryTexts(db, strSql, params, &bDone);
     return bDone;
@@ -467,17 +475,17 @@ public:
         // Enforcement must be off before the transaction begins (inside one
         // the pragma is ignored): dropping the old table of a rebuild must
         // not cascade into the tables that refer to it.
-        Exec(db, "PRAGMA foreign_keys = OFF");
+        SqliteExec(db, "PRAGMA foreign_keys = OFF");
         // A rebuild writes the new table whole before the old one goes: a
         // cache that holds it spares writing its pages out twice.
-        Exec(db, "PRAGMA cache_size = -65536");
+        SqliteExec(db, "PRAGMA cache_size = -65536");
     }
     ~CFieldChangeSettings() {
         CString strCache;
         strCache.Format("PRAGMA cache_size = %d", m_nCacheSize);
-        Exec(m_db, strCache);
+        SqliteExec(m_db, strCache);
         if (m_nForeignKeys == 1)
-            Exec(m_db, "PRAGMA foreign_keys = ON");
+            SqliteExec(m_db, "PRAGMA foreign_keys = ON");
     }
     CFieldChangeSettings(const CFieldChangeSettings&) = delete;
     CFieldChangeSettings& operator=(const CFieldChangeSettings&) = delete;
@@ -490,7 +498,13 @@ private:
 
 CFieldChange::CFieldChange(const CString& strDbPath, const CString& strTable,
                            const FieldCommand& command)
-    : m_owned(OpenDatabase(strDbPath)), m_db(m_owned.get()) {
+    : m_db(nullptr) {
+    m_owned = OpenDatabase(strDbPath, &m_report.failure);
+    if (!m_report.failure.Ok()) {
+        m_report.strError = m_report.failure.Error();
+        return;
+    }
+    m_db = m_owned.get();
     Run(strTable, command);
 }
 
@@ -507,10 +521,13 @@ void CFieldChange::Run(const CString& strTable, const FieldCommand& command) {
     m_settings = std::make_unique<CFieldChangeSettings>(m_db);
     m_transaction = std::make_unique<CSqliteTransaction>(m_db);
     if (!m_transaction->IsOpen()) {
+        m_report.failure = m_transaction->GetResult();
         m_report.strError = m_transaction->GetError();
         return;
     }
     m_bDone = RunCommand(strTable, command);
+    if (!m_bDone && m_report.brokenForeignKeys.empty())
+        m_report.failure = SqlResult::Of(m_db, sqlite3_errcode(m_db)); // the step that failed
     if (!m_bDone) {
         // Nothing of what the command did stays.
         m_transaction->Rollback();
@@ -563,8 +580,10 @@ bool CFieldChange::Commit() {
     if (!m_bDone)
         return false;
     m_bDone = m_transaction->Commit();
-    if (!m_bDone)
+    if (!m_bDone) {
+        m_report.failure = m_transaction->GetResult();
         m_report.strError = m_transaction->GetError();
+    }
     return m_bDone;
 }
 

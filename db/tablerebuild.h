@@ -23,6 +23,7 @@
 #pragma once
 
 #include "db/sqlitehandle.h"
+#include "db/sqlresult.h"
 #include "platform/text/CString.h"
 
 #include <memory>
@@ -71,6 +72,12 @@ struct FieldCommandReport {
     std::vector<CString> brokenForeignKeys;
     // SQLite's text for the step that was refused.
     CString strError;
+    // Why the command changed nothing, with SQLite's code: the database's
+    // own failure (a lock held past the wait, a read-only file or folder, a
+    // full disk, an I/O error, a file that cannot be opened) or the step
+    // that SQLite refused. Success when the command was carried out, or
+    // when a foreign key or the table's definition stopped it.
+    SqlResult failure;
 };
 
 class CFieldChangeSettings;

@@ -97,21 +97,24 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
     if (nCols <= 0)
         return TextImportResult::Done; // no such table: every statement would fail
 
-    SqliteDb db(OpenDatabase(strDbPath));
-    if (!db) {
-        strError = sqlite3_errstr(SQLITE_NOMEM);
-        return TextImportResult::Failed;
-    }
+    // A failure of the database itself is told apart from one that SQLite
+    // gave the statements.
+    auto fail = [&strError](const SqlResult& result) {
+        strError = result.Error();
+        return result.IsDatabaseFault() ? TextImportResult::NotWritten : TextImportResult::Failed;
+    };
+    SqlResult opened;
+    SqliteDb db(OpenDatabase(strDbPath, &opened));
+    if (!opened.Ok())
+        return fail(opened);
     CSqliteTransaction transaction(db.get());
-    if (!transaction.IsOpen()) {
-        strError = transaction.GetError();
-        return TextImportResult::Failed;
-    }
+    if (!transaction.IsOpen())
+        return fail(transaction.GetResult());
 
     const CString strName = QuoteIdent(strTable);
-    strError = SqliteExec(db.get(), "delete from " + strName + ";");
-    if (!strError.IsEmpty())
-        return TextImportResult::Failed;
+    const SqlResult deleted = SqliteRun(db.get(), "delete from " + strName + ";");
+    if (!deleted.Ok())
+        return fail(deleted);
 
     CString strInsert = "insert into " + strName + " values (";
     for (int i = 0; i < nCols; ++i)
@@ -122,7 +125,7 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
     // fails and the old rows stay.
     SqliteStmt stmt = SqlitePrepare(db.get(), strInsert, &strError);
     if (!stmt)
-        return TextImportResult::Failed;
+        return fail(SqlResult::Of(db.get(), sqlite3_errcode(db.get())));
 
     CTextLineReader reader(file.get());
     std::string line;
@@ -139,20 +142,17 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
             !BindLine(stmt.get(), line.c_str(), values, pnColType))
             continue;
         const int rc = sqlite3_step(stmt.get());
+        const SqlResult inserted = SqlResult::Of(db.get(), rc);
         sqlite3_reset(stmt.get());
-        if (rc != SQLITE_DONE && !IsLineFailure(db.get(), rc)) {
-            strError = sqlite3_errmsg(db.get());
-            return TextImportResult::Failed;
-        }
+        if (rc != SQLITE_DONE && !IsLineFailure(db.get(), rc))
+            return fail(inserted);
     }
     if (reader.Failed()) {
         strError = std::strerror(EIO);
         return TextImportResult::Failed;
     }
     stmt.reset();
-    if (!transaction.Commit()) {
-        strError = transaction.GetError();
-        return TextImportResult::Failed;
-    }
+    if (!transaction.Commit())
+        return fail(transaction.GetResult());
     return TextImportResult::Done;
 }

@@ -31,6 +31,9 @@ enum class TextImportResult {
     Done,          // the import ran through
     FileNotOpened, // the file could not be opened; nothing changed
     Failed,        // the database refused the import; the old rows stay
+    NotWritten,    // the database could not be written (a lock held past
+                   // the wait, a read-only file or folder, a full disk, an
+                   // I/O error); the old rows stay
 };
 
 // Replaces every row of strTable in the database strDbPath with the rows of
@@ -42,7 +45,8 @@ enum class TextImportResult {
 // read. An empty line or the end of the file ends the import. When the
 // database fails otherwise (locked, full, I/O) or the file cannot be read
 // to its end, everything is rolled back and the old rows stay. With no
-// columns (no such table) nothing changes. On Failed, strError tells why.
+// columns (no such table) nothing changes. On Failed and NotWritten,
+// strError tells why.
 TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTable, int nCols,
                                 const int* pnColType, const CString& strFilePath,
                                 CString& strError);

@@ -3,15 +3,17 @@
 // boxes into one INSERT, UPDATE or DELETE on the current table. Values are
 // bound to prepared statements in the form that the column's storage class
 // asks for; names enter the SQL as quoted identifiers. A change writes only
-// the columns whose text the user changed. None of these commands shows a
-// message: a statement that fails stores nothing and the display is
-// refreshed all the same.
+// the columns whose text the user changed. A statement that SQLite refuses
+// stores nothing and the display is refreshed all the same; a database that
+// cannot be written, or a table that another program dropped, is told, and
+// the edit boxes then keep what the user typed.
 #include "form/tabforgeview.h"
 
 #include "db/rowstatements.h"
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
+#include "form/commandfailure.h"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -24,18 +26,28 @@ int CellColumns(int nColCount) {
     return std::clamp(nColCount, 0, CSqliteAccess::kCellCols);
 }
 
-// Runs one statement with its values bound in order. Nothing is run when a
-// value has no form for its column (no number where a number is needed).
-void RunBound(const CString& strSql, const std::vector<SqlValue>& values) {
-    SqliteDb db(OpenDatabase(theSqlite.m_strDbPath));
-    SqliteStmt stmt = SqlitePrepare(db.get(), strSql); // none when the statement is refused
-    if (!stmt)
-        return;
-    bool bBound = true;
-    for (size_t i = 0; i < values.size() && bBound; ++i)
-        bBound = BindSqlValue(stmt.get(), static_cast<int>(i) + 1, values[i]) == SQLITE_OK;
-    if (bBound)
-        sqlite3_step(stmt.get());
+// Runs one statement with its values bound in order; what it came to.
+SqlResult RunBound(const CString& strSql, const std::vector<SqlValue>& values) {
+    SqlResult result;
+    SqliteDb db(OpenDatabase(theSqlite.m_strDbPath, &result));
+    if (!result.Ok())
+        return result;
+    sqlite3_stmt* pStmt = nullptr;
+    int rc = sqlite3_prepare_v2(db.get(), strSql.GetString(), strSql.GetLength(), &pStmt, nullptr);
+    SqliteStmt stmt(pStmt);
+    for (size_t i = 0; i < values.size() && rc == SQLITE_OK; ++i)
+        rc = BindSqlValue(pStmt, static_cast<int>(i) + 1, values[i]);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(pStmt);
+    return SqlResult::Of(db.get(), rc);
+}
+
+// True when the statement ran, or when SQLite refused it on a table that is
+// still there: the command then refreshes the display as it always does.
+// False, after telling the user, when the database could not be written or
+// the table is gone.
+bool GoesOn(CTABFORGEView& view, const SqlResult& result) {
+    return result.Ok() || !ReportFailureOn(view, view.m_strTableName, result);
 }
 
 // True when two values in number form are the same number.
@@ -147,6 +159,8 @@ void CTABFORGEView::OnGridEndLabelEdit(NMHDR*, LRESULT* pResult) {
 void CTABFORGEView::OnRowAdd() {
     theSqlite.ReadColumns(m_strTableName);
     const int c = theSqlite.m_nColCount;
+    if (c == 0 && ReportFailureOn(*this, m_strTableName, theSqlite.LastResult()))
+        return;
     const int r = std::clamp(theSqlite.m_nRowCount, 0, CSqliteAccess::kCellRows - 1);
     const int s = r + 1;
     if (s >= CSqliteAccess::kCellRows) {
@@ -178,8 +192,9 @@ void CTABFORGEView::OnRowAdd() {
         for (int i = 0; i < nCells && bValues; ++i)
             bValues = MakeSqlValue(cell[i][s], theSqlite.m_nColType[i], values[i]);
         // Columns beyond the result table take their default.
-        if (bValues)
-            RunBound(BuildRowInsert(m_strTableName, theSqlite.m_strColName, nCells, c), values);
+        const CString strInsert = BuildRowInsert(m_strTableName, theSqlite.m_strColName, nCells, c);
+        if (bValues && !GoesOn(*this, RunBound(strInsert, values)))
+            return;
     }
 
     ShowTable();
@@ -206,7 +221,10 @@ void CTABFORGEView::OnRowChange() {
         }
         if (bValues && !values.empty()) {
             values.push_back(no);
-            RunBound(BuildRowUpdate(m_strTableName, names, theSqlite.m_strColName[0]), values);
+            const CString strUpdate =
+                BuildRowUpdate(m_strTableName, names, theSqlite.m_strColName[0]);
+            if (!GoesOn(*this, RunBound(strUpdate, values)))
+                return;
         }
     }
 
@@ -216,9 +234,9 @@ void CTABFORGEView::OnRowChange() {
 void CTABFORGEView::OnRowDelete() {
     UpdateData(TRUE);
     SqlValue no;
-    if (MakeSqlValue(m_strItem[3], 1, no)) {
-        RunBound(BuildRowDelete(m_strTableName, theSqlite.m_strCell[0][0]), {no});
-    }
+    const CString strDelete = BuildRowDelete(m_strTableName, theSqlite.m_strCell[0][0]);
+    if (MakeSqlValue(m_strItem[3], 1, no) && !GoesOn(*this, RunBound(strDelete, {no})))
+        return;
 
     ShowTable();
 }

@@ -2,13 +2,17 @@
 
 #include "app/tabforgedoc.h"
 #include "db/sqliteaccess.h"
+#include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
+#include "form/commandfailure.h"
 #include "platform/htmlhelp/HtmlHelp.h"
 #include "platform/text/CodePage.h"
 #include "res/resource.h"
 
 #include <filesystem>
 #include <system_error>
+#include <wx/app.h>
+#include <wx/utils.h>
 
 CString g_strTableName[kMaxTableNames];
 CWnd* g_pFrameWnd = nullptr;
@@ -22,6 +26,21 @@ constexpr COLORREF kHeaderText = 0x0000FF;
 
 CString SelectAllFrom(const CString& strTable) {
     return "SELECT * FROM " + QuoteIdent(strTable);
+}
+
+// A wait for another program's lock that has lasted a while: the busy
+// cursor shows from now until the program is back in its event loop, when
+// the command that waited has ended.
+void ShowBusyCursorUntilIdle() {
+    static bool s_bShown = false;
+    if (s_bShown || !wxTheApp)
+        return;
+    s_bShown = true;
+    wxBeginBusyCursor();
+    wxTheApp->CallAfter([] {
+        wxEndBusyCursor();
+        s_bShown = false;
+    });
 }
 } // namespace
 
@@ -128,6 +147,7 @@ void CTABFORGEView::OnInitialUpdate() {
     g_pFrameWnd->SetWindowText("TableForge");
     g_pFrameWnd->ShowWindow(SW_SHOWNORMAL);
 
+    SetLongLockWaitHandler(ShowBusyCursorUntilIdle);
     theSqlite.m_strDbPath = m_strCurDir + "/sample.db";
     m_strDbName = theSqlite.m_strDbPath;
 
@@ -233,6 +253,10 @@ void CTABFORGEView::OnSelchangedTableTree(NMHDR*, LRESULT* pResult) {
     DWORD_PTR k = m_TableTree.GetItemData(hItem);
     CString strTable = k < static_cast<DWORD_PTR>(kMaxTableNames) ? g_strTableName[k] : CString();
     const TableQuery query = ShowFieldsOf(strTable);
+    // A table that another program dropped or renamed since the tree was
+    // filled has no columns.
+    if (theSqlite.m_nColCount == 0 && ReportTableGone(*this, strTable))
+        return;
     m_strTableName = strTable;
     UpdateData(FALSE);
     // The grid shows the rows that the fields were shown from: the table
@@ -248,6 +272,10 @@ void CTABFORGEView::ShowTableFields() {
 void CTABFORGEView::ShowTable() {
     const TableQuery query = ShowFieldsOf(m_strTableName);
     UpdateData(FALSE);
+    // A table that another program dropped meanwhile refreshes the tree
+    // instead, and the user is told.
+    if (theSqlite.m_nColCount == 0 && ReportTableGone(*this, m_strTableName))
+        return;
     FillGridWith(query);
 }
 

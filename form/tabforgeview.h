@@ -156,7 +156,9 @@ protected:
     // result table as the query of the given shape left it.
     void FillGridWith(const TableQuery& query);
     // ShowTableFields and FillGrid in one, on one query: how the commands
-    // that change the current table's rows show it again.
+    // that change the current table's rows show it again. A table that
+    // another program dropped meanwhile refreshes the tree instead, and the
+    // user is told.
     void ShowTable();
 
     DECLARE_MESSAGE_MAP()

@@ -3,11 +3,15 @@
 // field and keeps everything else of the table and the file (the other
 // fields' definitions, constraints, rows, indexes, triggers and views); the
 // database layer says what it could not keep, and the form tells the user
-// and, where a view or trigger would stop working, asks whether to go on.
+// and, where a view or trigger would stop working, asks whether to go on. A
+// database that cannot be written, or a table that another program dropped,
+// is told; the edit boxes then keep what the user typed.
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
+#include "db/sqlitetransaction.h"
 #include "db/sqlvalue.h"
 #include "db/tablerebuild.h"
+#include "form/commandfailure.h"
 #include "form/fielddlg.h"
 #include "form/tabforgeview.h"
 
@@ -76,14 +80,43 @@ bool AskToGoOn(CTABFORGEView& view, const FieldCommandReport& report) {
 // How a field command ended.
 enum class FieldCommandEnd { kKept, kDeclined, kRefused };
 
-// Commits the command, after asking the user when it leaves views or
-// triggers that no longer compile.
-FieldCommandEnd ConfirmAndCommit(CTABFORGEView& view, CFieldChange& change) {
-    if (!change.IsDone())
-        return FieldCommandEnd::kRefused;
-    if (!change.GetReport().unusable.empty() && !AskToGoOn(view, change.GetReport()))
-        return FieldCommandEnd::kDeclined;
-    return change.Commit() ? FieldCommandEnd::kKept : FieldCommandEnd::kRefused;
+// Runs the command and commits it. A command that leaves views or triggers
+// that no longer compile is undone before the user is asked, so that no
+// lock is held while the question waits for an answer; after a yes it runs
+// again, and is committed when it leaves those same ones (else the user is
+// asked about the new list).
+FieldCommandEnd RunAndCommit(CTABFORGEView& view, const FieldCommand& command,
+                             FieldCommandReport& report) {
+    std::vector<CString> agreed;
+    for (;;) {
+        {
+            CFieldChange change(theSqlite.m_strDbPath, view.m_strTableName, command);
+            report = change.GetReport();
+            if (!change.IsDone())
+                return FieldCommandEnd::kRefused;
+            if (report.unusable.empty() || report.unusable == agreed) {
+                const bool bKept = change.Commit();
+                report = change.GetReport();
+                return bKept ? FieldCommandEnd::kKept : FieldCommandEnd::kRefused;
+            }
+        }
+        if (!AskToGoOn(view, report))
+            return FieldCommandEnd::kDeclined;
+        agreed = report.unusable;
+    }
+}
+
+// After a command that changed nothing: a database that could not be
+// written, or a table that is gone (a change or deletion finds no table;
+// an addition to a name that names no table makes one), is told; true when
+// it was.
+bool ReportRefusal(CTABFORGEView& view, const FieldCommand& command,
+                   const FieldCommandReport& report) {
+    if (ReportWriteFailure(view, report.failure))
+        return true;
+    const bool bMadeTable =
+        command.kind == FieldCommandKind::kAdd && report.way == FieldCommandWay::kCreateTable;
+    return !bMadeTable && ReportTableGone(view, view.m_strTableName);
 }
 
 // Tells the user why a field command changed nothing, or what it could not
@@ -178,9 +211,9 @@ bool DescribeFieldCommand(CTABFORGEView& view, FieldCommandKind kind, const CStr
     return nFields == 0 || bFound;
 }
 
-// Adds, changes or deletes a field of the current table. The command waits
-// uncommitted while the user is asked about views and triggers that it
-// would leave unusable; the field list is shown again once it has ended.
+// Adds, changes or deletes a field of the current table; the field list is
+// shown again once the command has ended, unless the database could not be
+// written (the edit boxes then keep what the user typed).
 void RunFieldCommand(CTABFORGEView& view, FieldCommandKind kind) {
     view.UpdateData(TRUE);
     CString strType;
@@ -194,19 +227,21 @@ void RunFieldCommand(CTABFORGEView& view, FieldCommandKind kind) {
         return;
     }
     FieldCommand command;
-    if (!DescribeFieldCommand(view, kind, strType, command)) {
+    const bool bFieldFound = DescribeFieldCommand(view, kind, strType, command);
+    // A change or deletion reads the fields first: a table that is gone has
+    // none, and a database that cannot be read cannot be written either.
+    if (kind != FieldCommandKind::kAdd && theSqlite.m_nColCount == 0 &&
+        ReportFailureOn(view, view.m_strTableName, theSqlite.LastResult()))
+        return;
+    if (!bFieldFound) {
         view.ShowTableFields();
         return;
     }
 
-    // The command's transaction ends before the field list is read again.
-    FieldCommandEnd end;
     FieldCommandReport report;
-    {
-        CFieldChange change(theSqlite.m_strDbPath, view.m_strTableName, command);
-        end = ConfirmAndCommit(view, change);
-        report = change.GetReport();
-    }
+    const FieldCommandEnd end = RunAndCommit(view, command, report);
+    if (end == FieldCommandEnd::kRefused && ReportRefusal(view, command, report))
+        return;
     view.ShowTableFields();
     ReportFieldCommand(view, end, report);
 }
@@ -215,7 +250,10 @@ void RunFieldCommand(CTABFORGEView& view, FieldCommandKind kind) {
 
 void CTABFORGEView::OnTableNew() {
     UpdateData(TRUE);
-    if (theSqlite.TableExists(m_strTableName) > 0) {
+    const int nExisting = theSqlite.TableExists(m_strTableName);
+    if (ReportWriteFailure(*this, theSqlite.LastResult()))
+        return;
+    if (nExisting > 0) {
         MessageBeep(0);
         MessageBox(kNameExists);
         return;
@@ -228,22 +266,35 @@ void CTABFORGEView::OnTableNew() {
         return;
     }
 
-    CString strError = theSqlite.ExecSql(
-        BuildCreateStatement(m_strTableName, {{"ID", "int"}, {"Buf1", "char(255)"}}));
-    if (!strError.IsEmpty()) {
+    // The table and its sample row in one transaction: both or neither.
+    const CString strCreate =
+        BuildCreateStatement(m_strTableName, {{"ID", "int"}, {"Buf1", "char(255)"}});
+    const SqlResult result = ExecInTransaction(
+        theSqlite.m_strDbPath,
+        strCreate + ";INSERT INTO " + QuoteIdent(m_strTableName) + " VALUES (0, 'Buf1Data')");
+    if (ReportWriteFailure(*this, result))
+        return;
+    if (!result.Ok()) {
         // SQLite also refuses a name that another table has in other letter
         // case; the sample row must then not go into that table.
         MessageBeep(0);
         MessageBox(NameInUseAnyCase(m_strTableName) ? kNameExists : kNotCreated);
         return;
     }
-    theSqlite.ExecSql("INSERT INTO " + QuoteIdent(m_strTableName) + " VALUES (0, 'Buf1Data')");
     ShowTableFields();
 }
 
 void CTABFORGEView::OnTableDelete() {
-    if (theSqlite.TableExists(m_strTableName) == 1)
+    const int nFound = theSqlite.TableExists(m_strTableName);
+    if (ReportWriteFailure(*this, theSqlite.LastResult()))
+        return;
+    if (nFound == 1) {
         theSqlite.ExecSql("DROP TABLE " + QuoteIdent(m_strTableName));
+        if (ReportWriteFailure(*this, theSqlite.LastResult()))
+            return;
+    } else if (ReportTableGone(*this, m_strTableName)) {
+        return;
+    }
     RefreshTableTree();
     UpdateData(FALSE);
 }

@@ -7,6 +7,7 @@
 #include "db/sqliteaccess.h"
 #include "db/textexport.h"
 #include "db/textimport.h"
+#include "form/commandfailure.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,6 +15,9 @@
 // "ファイル出力": the current table to "<start dir>/<table><YYYYMMDDhhmmss>.txt".
 // Nothing is shown when the file is written.
 void CTABFORGEView::OnFileOutput() {
+    // No file is made for a table that another program dropped.
+    if (ReportTableGone(*this, m_strTableName))
+        return;
     const std::time_t now = m_fnNow ? m_fnNow() : std::time(nullptr);
     const CString strPath = ExportFilePath(m_strCurDir, m_strTableName, now);
     if (!ExportTableToText(theSqlite, m_strTableName, m_strDbName, strPath)) {
@@ -24,9 +28,13 @@ void CTABFORGEView::OnFileOutput() {
 }
 
 // "ファイル入力": the rows of the current table replaced by the rows of a
-// text file that the user picks. The grid is refilled in every case.
+// text file that the user picks. The grid is refilled afterwards, unless
+// the database could not be written (the form stays as it was) or the table
+// is gone (the tree is refreshed instead).
 void CTABFORGEView::OnFileInput() {
     const int nCols = theSqlite.ReadColumns(m_strTableName);
+    if (nCols == 0 && ReportFailureOn(*this, m_strTableName, theSqlite.LastResult()))
+        return;
     // The storage classes as this ReadColumns reported them.
     std::vector<int> colTypes(theSqlite.m_nColType, theSqlite.m_nColType + std::max(0, nCols));
 
@@ -37,6 +45,13 @@ void CTABFORGEView::OnFileInput() {
         CString strError;
         const TextImportResult result = ImportTextFile(theSqlite.m_strDbPath, m_strTableName, nCols,
                                                        colTypes.data(), strFile, strError);
+        if (result == TextImportResult::NotWritten) {
+            ReportNotWritten(*this, strError);
+            return;
+        }
+        // Another program may have dropped the table while the dialog showed.
+        if (result == TextImportResult::Failed && ReportTableGone(*this, m_strTableName))
+            return;
         CString strMessage;
         if (result == TextImportResult::FileNotOpened) {
             strMessage.Format("ファイル %s を開けませんでした。", strFile.GetString());

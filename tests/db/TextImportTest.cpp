@@ -219,10 +219,11 @@ TEST_F(ImportFile, LockedDatabaseKeepsTheOldRows) {
     sqlite3_open(m_db.c_str(), &other);
     ASSERT_EQ(sqlite3_exec(other, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
     CString strError;
+    // The lock is held past the wait: the database could not be written.
     EXPECT_EQ(
         ImportTextFile(m_db.c_str(), "T", nCols, theSqlite.m_nColType, m_in.c_str(), strError),
-        TextImportResult::Failed);
-    EXPECT_FALSE(strError.IsEmpty());
+        TextImportResult::NotWritten);
+    EXPECT_STREQ(strError, "database is locked");
     sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(Table(), (Rows{{"1", "old"}}));

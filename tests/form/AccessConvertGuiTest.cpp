@@ -4,6 +4,7 @@
 #include "AppTestFixture.h"
 #include "ExpectMessageBox.h"
 #include "FileSizeLimit.h"
+#include "LockHolder.h"
 #include "SqliteFaults.h"
 #include "TestDbFile.h"
 #include "TestFiles.h"
@@ -163,32 +164,25 @@ protected:
                       wxExpectModal<wxFileDialog>(wxString::FromUTF8(strPath)));
     }
     // The same, answering the one message box that the conversion shows.
+    // While it shows, m_bDbFreeWhileShown tells whether the current database
+    // is free of the program's locks.
     MessageBoxSeen ConvertWithMessage(const std::string& strPath,
                                       const std::string& strPassword = "") {
         SetPassword(strPassword);
         MessageBoxSeen seen;
+        auto whileShown = [this] { m_bDbFreeWhileShown = DatabaseIsFree(CurrentDb()); };
         wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT),
                       wxExpectModal<wxFileDialog>(wxString::FromUTF8(strPath)),
-                      ExpectMessageBox(wxID_OK, &seen));
+                      ExpectMessageBox(wxID_OK, &seen, whileShown));
         return seen;
     }
+    bool m_bDbFreeWhileShown = false;
     void SetPassword(const std::string& strPassword) {
         CWnd* pEdit = View()->GetDlgItem(IDC_PASSWORD);
         ASSERT_NE(pEdit, nullptr);
         pEdit->SetWindowText(Utf8ToCp932(strPassword));
     }
     void Press(int nId) { ASSERT_TRUE(View()->OnCmdMsg(nId)); }
-
-    // Names of the tables in the tree, under the root.
-    std::vector<std::string> TreeTables() {
-        std::vector<std::string> names;
-        CTreeCtrl& tree = View()->m_TableTree;
-        HTREEITEM hRoot = tree.GetRootItem();
-        for (HTREEITEM h = hRoot ? tree.GetChildItem(hRoot) : nullptr; h;
-             h = tree.GetNextSiblingItem(h))
-            names.push_back(Cp932ToUtf8(tree.GetItemText(h)));
-        return names;
-    }
 
     TestTempDir m_src;
 };
@@ -648,6 +642,8 @@ TEST_F(AccessConvert, FullDiskEndsWithMessage) {
     const std::string strMessage = seen.message.utf8_string();
     EXPECT_TRUE(seen.style & wxICON_ERROR);
     EXPECT_NE(strMessage.find(u8"変換は完了していません"), std::string::npos) << strMessage;
+    // The table in hand was rolled back before the message showed.
+    EXPECT_TRUE(m_bDbFreeWhileShown);
     const size_t nAt = strMessage.find("'T");
     ASSERT_NE(nAt, std::string::npos) << strMessage;
     const int nStopped = std::atoi(strMessage.c_str() + nAt + 2);

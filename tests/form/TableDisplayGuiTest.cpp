@@ -39,17 +39,6 @@ protected:
 
     std::string EditText(int nId) { return Cp932ToUtf8(View()->GetDlgItem(nId)->GetWindowText()); }
 
-    // The tree item of a table, by its text.
-    HTREEITEM TableItem(const std::string& name) {
-        CTreeCtrl& tree = View()->m_TableTree;
-        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h;
-             h = tree.GetNextSiblingItem(h)) {
-            if (Cp932ToUtf8(tree.GetItemText(h)) == name)
-                return h;
-        }
-        return nullptr;
-    }
-
     void Select(HTREEITEM h) {
         ASSERT_NE(h, nullptr);
         View()->m_TableTree.SelectItem(h);
@@ -138,7 +127,7 @@ TEST_F(TableDisplay, SelectingATableShowsFieldsEditsAndGrid) {
     EXPECT_EQ(View()->m_TableTree.GetSelectedItem(), nullptr);
     EXPECT_EQ(EditText(IDC_DB_NAME), "people.db");
 
-    Select(TableItem("t"));
+    Select(TreeItem("t"));
     ASSERT_EQ(View()->m_FieldList.GetItemCount(), 3);
     const char* names[] = {"No", "name", "age"};
     const char* types[] = {"INTEGER", "TEXT", "INTEGER"};
@@ -188,14 +177,14 @@ TEST_F(TableDisplay, RootItemEmptyTableAndWideTable) {
     UseDatabase("x.db");
 
     // More than five data columns: the edits take columns 1 to 5 only.
-    Select(TableItem("wide"));
+    Select(TreeItem("wide"));
     EXPECT_EQ(EditText(IDC_ITEM4), "2");
     EXPECT_EQ(EditText(IDC_ITEM8), "6");
     EXPECT_EQ(View()->m_Grid.GetColumnCount(), 8);
     EXPECT_EQ(Cell(1, 7), "8");
 
     // A table without rows: NULL types, empty data edits, one header cell.
-    Select(TableItem("empty"));
+    Select(TreeItem("empty"));
     ASSERT_EQ(View()->m_FieldList.GetItemCount(), 2);
     EXPECT_EQ(Field(0, 2), "NULL");
     EXPECT_EQ(Field(1, 2), "NULL");

@@ -1,6 +1,7 @@
 // Table and field commands on the real form: creating and dropping tables,
 // the field list selection, and adding, changing and deleting fields, each
 // checked in the database file itself.
+#include "LockHolder.h"
 #include "TestDbFile.h"
 #include "db/sqliteaccess.h"
 #include "db/sqlvalue.h"
@@ -90,11 +91,15 @@ protected:
 
     // Presses a button that must end with one message box, answered with
     // nAnswer; returns its text (UTF-8) and checks the beep, the caption and
-    // the buttons (yes and no for a question, else OK).
+    // the buttons (yes and no for a question, else OK), and that the
+    // program holds no lock on the database while the box waits.
     std::string PressExpectingMessage(int nId, int nAnswer = wxID_OK) {
         MessageBoxSeen seen;
         int nBeeps = AfxTestBeepCount();
-        wxTEST_DIALOG(Press(nId), ExpectMessageBox(nAnswer, &seen));
+        bool bFree = false;
+        auto whileShown = [&bFree] { bFree = DatabaseIsFree(Cp932ToUtf8(theSqlite.m_strDbPath)); };
+        wxTEST_DIALOG(Press(nId), ExpectMessageBox(nAnswer, &seen, whileShown));
+        EXPECT_TRUE(bFree);
         EXPECT_EQ(AfxTestBeepCount(), nBeeps + 1);
         EXPECT_EQ(seen.caption.utf8_string(), "TABFORGE");
         EXPECT_EQ(seen.count, 1);

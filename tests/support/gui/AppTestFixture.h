@@ -9,6 +9,9 @@
 #include "app/tabforgedoc.h"
 #include "form/tabforgeview.h"
 
+#include <string>
+#include <vector>
+
 class AppTestFixture : public AppFixtureBase {
 protected:
     AppTestFixture() : AppFixtureBase("tabforge") {}
@@ -19,6 +22,11 @@ protected:
     CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(MainFrame()); }
     CTABFORGEView* View() const { return dynamic_cast<CTABFORGEView*>(ActiveView()); }
     CTABFORGEDoc* Doc() const { return dynamic_cast<CTABFORGEDoc*>(ActiveDocument()); }
+
+    // The texts (UTF-8) of the table items under the tree's root, in order,
+    // and the first item of a given text (null when there is none).
+    std::vector<std::string> TreeTables() const;
+    HTREEITEM TreeItem(const std::string& strName) const;
 
     bool m_bStartInSetUp = true;
 };

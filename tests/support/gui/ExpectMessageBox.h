@@ -1,9 +1,14 @@
 // A wxTEST_DIALOG expectation for a message box that records its caption,
 // text and style and answers it with a button id (wxID_OK, wxID_YES, ...).
+// A check given as fnWhileShown runs while the box is up, before it is
+// answered.
 #pragma once
 
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+
+#include <functional>
+#include <utility>
 
 struct MessageBoxSeen {
     wxString caption;
@@ -14,7 +19,8 @@ struct MessageBoxSeen {
 
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox> {
 public:
-    ExpectMessageBox(int nAnswer, MessageBoxSeen* pSeen) : m_nAnswer(nAnswer), m_pSeen(pSeen) {}
+    ExpectMessageBox(int nAnswer, MessageBoxSeen* pSeen, std::function<void()> fnWhileShown = {})
+        : m_nAnswer(nAnswer), m_pSeen(pSeen), m_fnWhileShown(std::move(fnWhileShown)) {}
 
 protected:
     int OnInvoked(wxMessageDialog* pDlg) const override {
@@ -24,10 +30,13 @@ protected:
             m_pSeen->style = pDlg->GetMessageDialogStyle();
             ++m_pSeen->count;
         }
+        if (m_fnWhileShown)
+            m_fnWhileShown();
         return m_nAnswer;
     }
 
 private:
     int m_nAnswer;
     MessageBoxSeen* m_pSeen;
+    std::function<void()> m_fnWhileShown;
 };
