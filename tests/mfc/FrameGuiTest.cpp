@@ -49,10 +49,10 @@ TEST_F(FrameTest, ShrinkingOnlyNeverEnlargesTheFrame) {
     EXPECT_EQ(wxSize(form.cx, form.cy), WxFrame()->GetClientSize());
 }
 
-TEST_F(FrameTest, MenuHasTheTwoPopUpsOfResource128) {
+TEST_F(FrameTest, MenuHasThePopUpsOfItsResource) {
     wxMenuBar* pBar = WxFrame()->GetMenuBar();
     ASSERT_NE(nullptr, pBar);
-    ASSERT_EQ(2u, pBar->GetMenuCount());
+    ASSERT_EQ(3u, pBar->GetMenuCount());
     EXPECT_EQ(wxString::FromUTF8(u8"ﾌｧｲﾙ(&F)"), pBar->GetMenuLabel(0));
     EXPECT_EQ(wxString::FromUTF8(u8"ﾍﾙﾌﾟ(&H)"), pBar->GetMenuLabel(1));
     const struct {
@@ -68,6 +68,44 @@ TEST_F(FrameTest, MenuHasTheTwoPopUpsOfResource128) {
         EXPECT_EQ(item.nCmd, Frame()->GetMenuCommand(pItem->GetId()));
         EXPECT_EQ(pItem->GetId(), Frame()->GetMenuWxId(item.nCmd));
     }
+}
+
+// Update handlers set the marks of the items, and whether they can be
+// chosen, when the menu opens; a command of a range reaches its handler
+// with its id.
+TEST_F(FrameTest, MenuItemsTakeTheirMarksFromTheUpdateHandlersWhenTheMenuOpens) {
+    wxMenu* pMenu = WxFrame()->GetMenuBar()->GetMenu(2);
+    auto item = [&](UINT nCmd) { return pMenu->FindItem(Frame()->GetMenuWxId(nCmd)); };
+    auto choose = [&](UINT nCmd) {
+        wxCommandEvent event(wxEVT_MENU, Frame()->GetMenuWxId(nCmd));
+        event.SetEventObject(WxFrame());
+        WxFrame()->HandleWindowEvent(event);
+    };
+    auto open = [&] {
+        wxMenuEvent event(wxEVT_MENU_OPEN, 0, pMenu);
+        WxFrame()->HandleWindowEvent(event);
+    };
+    ASSERT_TRUE(item(ID_TEST_RADIO_A)->IsRadio());
+    ASSERT_TRUE(item(ID_TEST_CHECK)->IsCheck());
+    EXPECT_EQ(wxITEM_NORMAL, item(ID_TEST_DISABLED)->GetKind());
+
+    View()->m_nRadio = ID_TEST_RADIO_B;
+    View()->m_bChecked = TRUE;
+    open();
+    EXPECT_FALSE(item(ID_TEST_RADIO_A)->IsChecked());
+    EXPECT_TRUE(item(ID_TEST_RADIO_B)->IsChecked());
+    EXPECT_TRUE(item(ID_TEST_CHECK)->IsChecked());
+    EXPECT_TRUE(item(ID_TEST_RADIO_A)->IsEnabled());
+    EXPECT_FALSE(item(ID_TEST_DISABLED)->IsEnabled());
+
+    choose(ID_TEST_RADIO_A);
+    EXPECT_EQ(ID_TEST_RADIO_A, View()->m_nRadio);
+    choose(ID_TEST_CHECK);
+    EXPECT_FALSE(View()->m_bChecked);
+    open();
+    EXPECT_TRUE(item(ID_TEST_RADIO_A)->IsChecked());
+    EXPECT_FALSE(item(ID_TEST_RADIO_B)->IsChecked());
+    EXPECT_FALSE(item(ID_TEST_CHECK)->IsChecked());
 }
 
 TEST_F(FrameTest, EveryAcceleratorKeyHasItsCommand) {

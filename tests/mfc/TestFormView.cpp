@@ -12,6 +12,12 @@ ON_NOTIFY(LVN_ITEMCHANGED, IDC_TEST_LIST, &CTestFormView::OnItemchangedFieldList
 ON_NOTIFY(NM_RCLICK, IDC_TEST_LIST, &CTestFormView::OnRclickFieldList)
 ON_NOTIFY(GVN_SELCHANGED, IDC_TEST_GRID, &CTestFormView::OnGridSelChanged)
 ON_NOTIFY(GVN_BEGINLABELEDIT, IDC_TEST_GRID, &CTestFormView::OnGridBeginLabelEdit)
+ON_COMMAND_RANGE(ID_TEST_RADIO_A, ID_TEST_RADIO_B, &CTestFormView::OnRadio)
+ON_UPDATE_COMMAND_UI(ID_TEST_RADIO_A, &CTestFormView::OnUpdateRadio)
+ON_UPDATE_COMMAND_UI(ID_TEST_RADIO_B, &CTestFormView::OnUpdateRadio)
+ON_COMMAND(ID_TEST_CHECK, &CTestFormView::OnCheck)
+ON_UPDATE_COMMAND_UI(ID_TEST_CHECK, &CTestFormView::OnUpdateCheck)
+ON_UPDATE_COMMAND_UI(ID_TEST_DISABLED, &CTestFormView::OnUpdateDisabled)
 END_MESSAGE_MAP()
 
 CTestFormView::CTestFormView() : CFormView(IDD_TEST_FORM) {}
@@ -82,6 +88,26 @@ void CTestFormView::OnGridSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
 void CTestFormView::OnGridBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
     Record(pNMHDR, "gridedit");
     *pResult = -1;
+}
+
+void CTestFormView::OnRadio(UINT nID) {
+    m_nRadio = nID;
+}
+
+void CTestFormView::OnUpdateRadio(CCmdUI* pCmdUI) {
+    pCmdUI->SetRadio(pCmdUI->m_nID == m_nRadio);
+}
+
+void CTestFormView::OnCheck() {
+    m_bChecked = !m_bChecked;
+}
+
+void CTestFormView::OnUpdateCheck(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_bChecked ? 1 : 0);
+}
+
+void CTestFormView::OnUpdateDisabled(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(FALSE);
 }
 
 IMPLEMENT_DYNCREATE(CDerivedTestFormView, CTestFormView)

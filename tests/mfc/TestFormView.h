@@ -39,6 +39,9 @@ public:
     int m_nPrint = 0;
     int m_nRButton = 0;
     CPoint m_ptRButton;
+    // The marks menu: the radio item chosen last, the check item's state.
+    UINT m_nRadio = ID_TEST_RADIO_A;
+    BOOL m_bChecked = FALSE;
     std::vector<NotifyRecord> m_notifies;
 
     void OnInitialUpdate() override;
@@ -50,6 +53,11 @@ public:
     void OnRclickFieldList(NMHDR* pNMHDR, LRESULT* pResult);
     virtual void OnGridSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
     void OnGridBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnRadio(UINT nID);
+    void OnUpdateRadio(CCmdUI* pCmdUI);
+    void OnCheck();
+    void OnUpdateCheck(CCmdUI* pCmdUI);
+    void OnUpdateDisabled(CCmdUI* pCmdUI);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -44,9 +44,17 @@ const MenuItemTemplate kFileItems[] = {
 const MenuItemTemplate kHelpItems[] = {
     {"ﾃｽﾄのﾍﾙﾌﾟ", ID_TEST_HELP},
 };
+const MenuItemTemplate kMarkItems[] = {
+    {"A", ID_TEST_RADIO_A, MenuItemKind::kRadio},
+    {"B", ID_TEST_RADIO_B, MenuItemKind::kRadio},
+    {nullptr, 0},
+    {"ﾁｪｯｸ", ID_TEST_CHECK, MenuItemKind::kCheck},
+    {"ｵﾌ", ID_TEST_DISABLED},
+};
 const MenuPopupTemplate kPopups[] = {
     {"ﾌｧｲﾙ(&F)", kFileItems, static_cast<int>(std::size(kFileItems))},
     {"ﾍﾙﾌﾟ(&H)", kHelpItems, static_cast<int>(std::size(kHelpItems))},
+    {"ﾏｰｸ", kMarkItems, static_cast<int>(std::size(kMarkItems))},
 };
 const MenuTemplate kMenus[] = {
     {IDR_TEST_FRAME, kPopups, static_cast<int>(std::size(kPopups))},

@@ -10,6 +10,12 @@ constexpr UINT IDD_TEST_DIALOG = 202;
 constexpr UINT IDR_TEST_FRAME = 300;
 constexpr UINT IDS_TEST_SOCKETS_FAILED = 301;
 constexpr UINT ID_TEST_HELP = 32900;
+// The items of the marks menu: two radio items, a check item, an item that
+// its update handler disables.
+constexpr UINT ID_TEST_RADIO_A = 32901;
+constexpr UINT ID_TEST_RADIO_B = 32902;
+constexpr UINT ID_TEST_CHECK = 32903;
+constexpr UINT ID_TEST_DISABLED = 32904;
 
 // Controls of the test form.
 constexpr int IDC_TEST_GRID = 2000;
