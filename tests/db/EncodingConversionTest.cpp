@@ -1,0 +1,242 @@
+// The conversion of a CP932 database to UTF-8 in place, on files written by
+// the sqlite3 shell: afterwards the file must be, byte for byte, the file
+// that the same script makes with UTF-8 texts; a file it cannot convert
+// stays as it was.
+#include "db/encodingconversion.h"
+#include "db/sqliteconnection.h"
+
+#include "TestDbFile.h"
+#include "TestFiles.h"
+#include "TestTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The CP932 codes of the words of the scripts below, as the cp932 codec of
+// Python writes them. "#NEC" and "#IBM" name which of a character's codes
+// of the NEC and IBM rows; 5C trail bytes in 表, ソ, 能, 十 and 纊#IBM.
+const std::map<std::string, std::string> kCp932Hex = {
+    {"ﾃｰﾌﾞﾙ表", "C3B0CCDED9955C"},
+    {"ソース", "835C815B8358"},
+    {"禁止", "8BD68E7E"},
+    {"備考", "94F58D6C"},
+    {"なし", "82C882B5"},
+    {"ソース索引", "835C815B83588DF588F8"},
+    {"部分", "959495AA"},
+    {"表", "955C"},
+    {"親", "9065"},
+    {"名", "96BC"},
+    {"子", "8E71"},
+    {"親名", "906596BC"},
+    {"記録", "8B4C985E"},
+    {"更新", "8D589056"},
+    {"一覧", "88EA9797"},
+    {"列", "97F1"},
+    {"ﾃﾞｰﾀ", "C3DEB0C0"},
+    {"橋", "8BB4"},
+    {"表示", "955C8EA6"},
+    {"能", "945C"},
+    {"十", "8F5C"},
+    {"ソ", "835C"},
+    {"髙#NEC", "EEE0"},
+    {"髙#IBM", "FBFC"},
+    {"Ⅰ#NEC", "8754"},
+    {"Ⅰ#IBM", "FA4A"},
+    {"纊#NEC", "ED40"},
+    {"纊#IBM", "FA5C"},
+    {"∵#NEC", "879A"},
+    {"≒#NEC", "8790"},
+};
+
+std::string FromHex(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+enum class Words { kCp932, kUtf8 };
+
+// The script with each {word} written in CP932 or in UTF-8.
+std::string Script(const std::string& strTemplate, Words words) {
+    std::string script;
+    size_t nStart = 0;
+    for (size_t nOpen; (nOpen = strTemplate.find('{', nStart)) != std::string::npos;) {
+        const size_t nClose = strTemplate.find('}', nOpen);
+        const std::string word = strTemplate.substr(nOpen + 1, nClose - nOpen - 1);
+        script += strTemplate.substr(nStart, nOpen - nStart);
+        script +=
+            words == Words::kCp932 ? FromHex(kCp932Hex.at(word)) : word.substr(0, word.find('#'));
+        nStart = nClose + 1;
+    }
+    return script + strTemplate.substr(nStart);
+}
+
+// Every kind of object with names and texts, values of every storage class,
+// gaps in the rowids, AUTOINCREMENT, a table without rowid and a foreign
+// key on texts; a trigger that would write into log if it fired.
+const char kEveryKind[] = R"(
+CREATE TABLE "{ﾃｰﾌﾞﾙ表}" (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  "{ソース}" TEXT NOT NULL CHECK ("{ソース}" <> '{禁止}'),
+  "{備考}" TEXT DEFAULT '{なし}',
+  n REAL, b BLOB, k INTEGER);
+CREATE INDEX "{ソース索引}" ON "{ﾃｰﾌﾞﾙ表}"("{ソース}");
+CREATE INDEX "{部分}" ON "{ﾃｰﾌﾞﾙ表}"("{備考}") WHERE "{備考}" <> '{表}';
+CREATE TABLE "{親}" ("{名}" TEXT PRIMARY KEY) WITHOUT ROWID;
+CREATE TABLE "{子}" (c INTEGER PRIMARY KEY, "{親名}" TEXT REFERENCES "{親}"("{名}"));
+CREATE TABLE log(v);
+CREATE TRIGGER "{記録}" AFTER UPDATE ON "{ﾃｰﾌﾞﾙ表}" BEGIN INSERT INTO log VALUES ('{更新}'); END;
+CREATE VIEW "{一覧}" AS SELECT "{ソース}" AS "{列}" FROM "{ﾃｰﾌﾞﾙ表}" WHERE "{備考}" <> '{表}';
+INSERT INTO "{ﾃｰﾌﾞﾙ表}" ("{ソース}", "{備考}", n, b, k) VALUES
+  ('{ﾃﾞｰﾀ}', '{髙#NEC}{橋}', 0.1, X'955C8140', 7),
+  ('{表示}', '{髙#IBM}', 1e300, X'', -1),
+  ('{Ⅰ#NEC}{Ⅰ#IBM}', '{纊#NEC}{纊#IBM}', NULL, X'FF', 9223372036854775807),
+  ('{∵#NEC}{≒#NEC}', 'abc', 2.5, NULL, '{表}'),
+  ('0012', '{能}{十}', NULL, X'00', NULL);
+INSERT INTO "{ﾃｰﾌﾞﾙ表}" (id, "{ソース}") VALUES (100, 'ascii');
+DELETE FROM "{ﾃｰﾌﾞﾙ表}" WHERE id = 2;
+INSERT INTO "{親}" VALUES ('{表}'), ('{ソ}');
+INSERT INTO "{子}" VALUES (1, '{表}'), (5, '{ソ}');
+)";
+
+// What the checks compare of a file, every value as its storage class and
+// bytes.
+std::vector<std::string> Contents(const std::string& strDb) {
+    std::vector<std::string> contents;
+    for (const char* pszSql : {
+             "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master ORDER BY rowid",
+             "SELECT rowid, * FROM \"ﾃｰﾌﾞﾙ表\" ORDER BY rowid",
+             "SELECT * FROM \"親\" ORDER BY 1",
+             "SELECT rowid, * FROM \"子\" ORDER BY rowid",
+             "SELECT rowid, * FROM log ORDER BY rowid",
+             "SELECT * FROM sqlite_sequence",
+             "SELECT * FROM \"一覧\" ORDER BY 1",
+             "SELECT \"ソース\" FROM \"ﾃｰﾌﾞﾙ表\" INDEXED BY \"ソース索引\" WHERE \"ソース\" > ''",
+             "SELECT \"備考\" FROM \"ﾃｰﾌﾞﾙ表\" INDEXED BY \"部分\" WHERE \"備考\" <> '表'",
+             "PRAGMA integrity_check",
+             "PRAGMA foreign_key_check",
+         }) {
+        contents.push_back(pszSql);
+        for (const std::string& row : testdb::TypedRows(strDb, pszSql))
+            contents.push_back("  " + row);
+    }
+    return contents;
+}
+
+TEST(EncodingConversion, EveryNameAndTextBecomesUtf8AndNothingElseChanges) {
+    TestTempDir dir;
+    const std::string strDb = dir.File("old.db");
+    const std::string strTwin = dir.File("twin.db");
+    ASSERT_EQ(testdb::ShellSql(strDb, Script(kEveryKind, Words::kCp932)), "");
+    ASSERT_EQ(testdb::ShellSql(strTwin, Script(kEveryKind, Words::kUtf8)), "");
+    ASSERT_EQ(DetectEncoding(CString(strDb.c_str())), TextEncoding::kCp932);
+
+    const Utf8Conversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
+    ASSERT_TRUE(conversion.result.Ok()) << conversion.result.Error().GetString();
+    EXPECT_FALSE(conversion.stray);
+
+    const std::vector<std::string> expected = Contents(strTwin);
+    ASSERT_GT(expected.size(), 40u); // every query found its object
+    EXPECT_EQ(Contents(strDb), expected);
+    EXPECT_EQ(DetectEncoding(CString(strDb.c_str())), TextEncoding::kUtf8);
+    // The characters of the NEC and IBM rows are the plain characters.
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT \"備考\" FROM \"ﾃｰﾌﾞﾙ表\" WHERE id IN (1, 3)"),
+              (std::vector<std::string>{"t:髙橋", "t:纊纊"}));
+}
+
+// A file that cannot be converted is left as it was, and the conversion
+// says why: where a byte that is no CP932 character is, or which key two
+// values that CP932 told apart would break.
+struct RefusedCase {
+    const char* pszName;
+    std::string script;
+    const char* pszObject; // where the stray byte is; nullptr: none
+    const char* pszField;
+    long long nRowid;
+    unsigned char byte;
+};
+
+class EncodingConversionRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(EncodingConversionRefused, LeavesTheFileAsItWas) {
+    const RefusedCase& c = GetParam();
+    TestTempDir dir;
+    const std::string strDb = dir.File("old.db");
+    ASSERT_EQ(testdb::ShellSql(strDb, c.script), "");
+    const std::string strBefore = ReadFile(strDb);
+
+    const Utf8Conversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
+    EXPECT_FALSE(conversion.result.Ok());
+    EXPECT_FALSE(conversion.result.Error().IsEmpty());
+    EXPECT_TRUE(ReadFile(strDb) == strBefore) << "the file changed";
+    if (!c.pszObject) {
+        EXPECT_FALSE(conversion.stray);
+        return;
+    }
+    ASSERT_TRUE(conversion.stray);
+    EXPECT_EQ(conversion.stray->strObject, c.pszObject);
+    EXPECT_EQ(conversion.stray->strField, c.pszField);
+    EXPECT_EQ(conversion.stray->nRowid, c.nRowid);
+    EXPECT_EQ(conversion.stray->byte, c.byte);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EncodingConversionRefused,
+    ::testing::Values(
+        RefusedCase{"StrayByteInAValue",
+                    Script("CREATE TABLE \"{表}\"(a, \"{名}\"); INSERT INTO \"{表}\" VALUES "
+                           "('{ソ}', '{表}'), (2, CAST(X'955C80' AS TEXT)), (3, '{ソ}');",
+                           Words::kCp932),
+                    "表", "名", 2, 0x80},
+        RefusedCase{"CutSequenceInATableWithoutRowid",
+                    Script("CREATE TABLE \"{親}\"(k TEXT PRIMARY KEY, v) WITHOUT ROWID; "
+                           "INSERT INTO \"{親}\" VALUES ('{表}', CAST(X'61955C83' AS TEXT));",
+                           Words::kCp932),
+                    "親", "v", 0, 0x83},
+        RefusedCase{"StrayByteInATableName",
+                    Script("CREATE TABLE \"{表}\xA0\"(a); INSERT INTO \"{表}\xA0\" VALUES('{ソ}');",
+                           Words::kCp932),
+                    "表\uF7A0", "", 0, 0xA0},
+        RefusedCase{"TwoCodesOfOneCharacterInAUniqueKey",
+                    Script("CREATE TABLE \"{表}\"(k TEXT UNIQUE); INSERT INTO \"{表}\" VALUES "
+                           "('{髙#NEC}'), ('{髙#IBM}');",
+                           Words::kCp932),
+                    nullptr, nullptr, 0, 0}),
+    [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.pszName); });
+
+// The texts of CP932 as UTF-8, and the bytes that are no CP932 character.
+TEST(EncodingConversion, Cp932TextsAsUtf8) {
+    const struct {
+        std::string cp932;
+        bool bConverts;
+        std::string utf8;
+        unsigned char stray;
+    } cases[] = {
+        {"", true, "", 0},
+        {"abc\\", true, "abc\\", 0},
+        {FromHex("C3B0CCDED9955C835C"), true, "ﾃｰﾌﾞﾙ表ソ", 0},
+        {FromHex("EEE0FBFC8754FA4AED40FA5C"), true, "髙髙ⅠⅠ纊纊", 0},
+        {FromHex("61FF62"), false, "", 0xFF},
+        {FromHex("955C81"), false, "", 0x81},
+        {FromHex("A0"), false, "", 0xA0},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        unsigned char stray = 0;
+        EXPECT_EQ(Cp932ToUtf8(c.cp932.data(), static_cast<int>(c.cp932.size()), out, &stray),
+                  c.bConverts)
+            << c.cp932;
+        if (c.bConverts)
+            EXPECT_EQ(out, c.utf8);
+        else
+            EXPECT_EQ(stray, c.stray) << c.cp932;
+    }
+}
+
+} // namespace
