@@ -23,6 +23,10 @@ constexpr COLORREF kColumn0Background = 0xC8CD92;
 constexpr COLORREF kHeaderBackground = 0xAFD6DD;
 constexpr COLORREF kHeaderText = 0x0000FF;
 
+std::filesystem::path ToFsPath(const CString& s) {
+    return std::filesystem::path(std::string(s.GetString(), static_cast<size_t>(s.GetLength())));
+}
+
 const char kNotADatabase[] = "'%s' をデータベースとして開けません。\n%s";
 
 CString SelectAllFrom(const CString& strTable) {
@@ -77,6 +81,14 @@ ON_COMMAND(ID_HELP_HTML, &CTABFORGEView::OnHelpHtml)
 // F1 and Shift+F1 open the same help book as the menu.
 ON_COMMAND(ID_HELP, &CTABFORGEView::OnHelpHtml)
 ON_COMMAND(ID_CONTEXT_HELP, &CTABFORGEView::OnHelpHtml)
+ON_COMMAND_RANGE(ID_ENCODING_AUTO, ID_ENCODING_CP932, &CTABFORGEView::OnEncodingChoice)
+ON_UPDATE_COMMAND_UI(ID_ENCODING_AUTO, &CTABFORGEView::OnUpdateEncodingChoice)
+ON_UPDATE_COMMAND_UI(ID_ENCODING_UTF8, &CTABFORGEView::OnUpdateEncodingChoice)
+ON_UPDATE_COMMAND_UI(ID_ENCODING_CP932, &CTABFORGEView::OnUpdateEncodingChoice)
+ON_COMMAND(ID_ENCODING_CONVERT, &CTABFORGEView::OnEncodingConvert)
+ON_UPDATE_COMMAND_UI(ID_ENCODING_CONVERT, &CTABFORGEView::OnUpdateEncodingConvert)
+ON_COMMAND(ID_ENCODING_NEW_FILES_CP932, &CTABFORGEView::OnNewFilesCp932)
+ON_UPDATE_COMMAND_UI(ID_ENCODING_NEW_FILES_CP932, &CTABFORGEView::OnUpdateNewFilesCp932)
 END_MESSAGE_MAP()
 
 CTABFORGEView::CTABFORGEView()
@@ -157,6 +169,10 @@ void CTABFORGEView::OnInitialUpdate() {
     } else {
         theSqlite.m_strDbPath = m_strCurDir + "/sample.db";
         m_strDbName = theSqlite.m_strDbPath;
+        if (std::filesystem::exists(ToFsPath(theSqlite.m_strDbPath), ec))
+            ApplyEncodingChoice();
+        else
+            MakeInNewFileEncoding();
     }
 
     RefreshTableTree();
@@ -185,9 +201,15 @@ void CTABFORGEView::ChooseDbFile() {
     // A file that SQLite cannot read as a database is refused with a
     // message: the database stays, as after Cancel. A new name is made a
     // new, empty database.
-    if (dlg.DoModal() == IDOK &&
-        CanOpenDatabaseFile(dlg.GetPathName(), DbFileMode::kCreateIfMissing))
-        SetCurrentDatabase(dlg.GetPathName());
+    if (dlg.DoModal() == IDOK) {
+        std::error_code ec;
+        const bool bNewFile = !std::filesystem::exists(ToFsPath(dlg.GetPathName()), ec);
+        if (CanOpenDatabaseFile(dlg.GetPathName(), DbFileMode::kCreateIfMissing)) {
+            SetCurrentDatabase(dlg.GetPathName());
+            if (bNewFile)
+                MakeInNewFileEncoding();
+        }
+    }
     UpdateData(FALSE);
 }
 
@@ -196,6 +218,7 @@ void CTABFORGEView::SetCurrentDatabase(const CString& strPath) {
     m_strDbName = strPath.Mid(strPath.ReverseFind('/') + 1);
     if (CWinApp* pApp = AfxGetApp())
         pApp->AddToRecentFileList(strPath);
+    ApplyEncodingChoice();
 }
 
 BOOL CTABFORGEView::CanOpenDatabaseFile(const CString& strPath, DbFileMode mode) {

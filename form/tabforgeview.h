@@ -104,6 +104,16 @@ public:
     void OnAccessConvert();
     void OnHelpHtml();
 
+    // The menu "文字コード": how the current database is read and written
+    // (ID_ENCODING_AUTO to ID_ENCODING_CP932), kept per file in the
+    // profile; its conversion to UTF-8; the encoding of new files.
+    void OnEncodingChoice(UINT nID);
+    void OnUpdateEncodingChoice(CCmdUI* pCmdUI);
+    void OnEncodingConvert();
+    void OnUpdateEncodingConvert(CCmdUI* pCmdUI);
+    void OnNewFilesCp932();
+    void OnUpdateNewFilesCp932(CCmdUI* pCmdUI);
+
     // Makes a database file the current database as choosing it with
     // "変更" does, and shows it: the tree, the field list, the edits and
     // the grid. A file that SQLite cannot read as a database (or that is
@@ -140,6 +150,13 @@ protected:
     // without the folder for edit 1016 and the tree's root, and the
     // recent-file list.
     void SetCurrentDatabase(const CString& strPath);
+    // Reads the current database as the profile says the user chose for
+    // its file; nothing chosen: as its contents show.
+    void ApplyEncodingChoice();
+    // A file the program is about to make as the current database: read
+    // and written in the encoding chosen for new files, which the profile
+    // keeps for it.
+    void MakeInNewFileEncoding();
     // Lets the grid, the tree and the field list grow with the window.
     void GrowWithWindow();
     // Fills the field list with the table's fields (number, name, storage

@@ -14,11 +14,23 @@ const MenuItemTemplate kFileItems[] = {
     {nullptr, 0},                          // separator
     {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT},
 };
+// How the current database is read and written, its conversion to UTF-8,
+// and the encoding of the files the program makes.
+const MenuItemTemplate kEncodingItems[] = {
+    {"自動判定", ID_ENCODING_AUTO, MenuItemKind::kRadio},
+    {"UTF-8", ID_ENCODING_UTF8, MenuItemKind::kRadio},
+    {"シフトJIS (CP932)", ID_ENCODING_CP932, MenuItemKind::kRadio},
+    {nullptr, 0}, // separator
+    {"UTF-8 に変換...", ID_ENCODING_CONVERT},
+    {nullptr, 0}, // separator
+    {"新しいファイルをシフトJIS (CP932)で作る", ID_ENCODING_NEW_FILES_CP932, MenuItemKind::kCheck},
+};
 const MenuItemTemplate kHelpItems[] = {
     {"HTMLヘルプの表示", ID_HELP_HTML},
 };
 const MenuPopupTemplate kMainPopups[] = {
     {"ﾌｧｲﾙ(&F)", kFileItems, static_cast<int>(std::size(kFileItems))},
+    {"文字コード", kEncodingItems, static_cast<int>(std::size(kEncodingItems))},
     {"ﾍﾙﾌﾟ(&H)", kHelpItems, static_cast<int>(std::size(kHelpItems))},
 };
 const MenuTemplate kMenus[] = {

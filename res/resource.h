@@ -40,3 +40,11 @@
 #define IDC_FILE_INPUT 1033
 
 #define ID_HELP_HTML 32771
+// The menu "文字コード": how the current database is read and written (one
+// of three, in this order), its conversion to UTF-8, and the encoding of
+// new files.
+#define ID_ENCODING_AUTO 32772
+#define ID_ENCODING_UTF8 32773
+#define ID_ENCODING_CP932 32774
+#define ID_ENCODING_CONVERT 32775
+#define ID_ENCODING_NEW_FILES_CP932 32776

@@ -50,9 +50,10 @@ TEST_F(StartupTest, EmptyFolderGetsANewSampleDbAndTheFittedFrame) {
 TEST_F(StartupTest, MenuOfTheMainFrame) {
     wxMenuBar* pBar = WxFrame()->GetMenuBar();
     ASSERT_NE(nullptr, pBar);
-    ASSERT_EQ(2u, pBar->GetMenuCount());
+    ASSERT_EQ(3u, pBar->GetMenuCount());
     EXPECT_EQ(wxString::FromUTF8(u8"ﾌｧｲﾙ(&F)"), pBar->GetMenuLabel(0));
-    EXPECT_EQ(wxString::FromUTF8(u8"ﾍﾙﾌﾟ(&H)"), pBar->GetMenuLabel(1));
+    EXPECT_EQ(wxString::FromUTF8(u8"文字コード"), pBar->GetMenuLabel(1));
+    EXPECT_EQ(wxString::FromUTF8(u8"ﾍﾙﾌﾟ(&H)"), pBar->GetMenuLabel(2));
     // The File menu: open, the recent-file list (empty: its place, which
     // cannot be chosen), exit.
     std::vector<std::string> labels;
@@ -62,7 +63,7 @@ TEST_F(StartupTest, MenuOfTheMainFrame) {
                                                 "-", u8"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}));
     EXPECT_FALSE(pBar->GetMenu(0)->FindItemByPosition(2)->IsEnabled());
     EXPECT_EQ(wxString::FromUTF8(u8"HTMLヘルプの表示"),
-              pBar->GetMenu(1)->FindItemByPosition(0)->GetItemLabel());
+              pBar->GetMenu(2)->FindItemByPosition(0)->GetItemLabel());
 }
 
 TEST_F(StartupTest, CtrlSLeavesAChosenDatabaseUntouched) {
