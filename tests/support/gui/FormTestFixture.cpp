@@ -1,6 +1,7 @@
 #include "FormTestFixture.h"
 
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/testing.h>
@@ -104,4 +105,23 @@ void FormTestFixture::SelectField(int nItem) {
 void FormTestFixture::ClickCell(int nRow, int nCol) {
     View()->m_Grid.SendMessageToParent(nRow, nCol, NM_CLICK);
     Pump();
+}
+
+void FormTestFixture::ChooseMenuItem(UINT nCmd) {
+    wxFrame* pFrame = MainFrame()->GetWxFrame();
+    wxCommandEvent event(wxEVT_MENU, MainFrame()->GetMenuWxId(nCmd));
+    event.SetEventObject(pFrame);
+    pFrame->HandleWindowEvent(event);
+    Pump();
+}
+
+wxMenuItem* FormTestFixture::OpenMenuItem(UINT nCmd) {
+    wxFrame* pFrame = MainFrame()->GetWxFrame();
+    wxMenu* pMenu = nullptr;
+    wxMenuItem* pItem = pFrame->GetMenuBar()->FindItem(MainFrame()->GetMenuWxId(nCmd), &pMenu);
+    if (pMenu) {
+        wxMenuEvent event(wxEVT_MENU_OPEN, 0, pMenu);
+        pFrame->HandleWindowEvent(event);
+    }
+    return pItem;
 }

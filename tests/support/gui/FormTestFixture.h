@@ -7,6 +7,8 @@
 #include "AppTestFixture.h"
 #include "ExpectMessageBox.h"
 
+#include <wx/menu.h>
+
 #include <string>
 #include <vector>
 
@@ -43,4 +45,11 @@ protected:
     void SelectField(int nItem);
     // Clicks a cell of the grid.
     void ClickCell(int nRow, int nCol);
+
+    // Chooses a command of the main frame's menu, as a click on its item
+    // does.
+    void ChooseMenuItem(UINT nCmd);
+    // The menu item of a command as its menu shows it when it opens (the
+    // update handlers run then).
+    wxMenuItem* OpenMenuItem(UINT nCmd);
 };
