@@ -152,7 +152,7 @@ void CTABFORGEView::PrepareNewDatabase(CConversionLog& log) {
     DeleteFileQuietly(strNewPath + "-journal");
     DeleteFileQuietly(strNewPath + "-wal");
     DeleteFileQuietly(strNewPath + "-shm");
-    theSqlite.SetEncoding(TextEncoding::kUtf8);
+    MakeInUtf8();
     log.Line("DataBase=" + m_strMdbName);
     log.Line(CString());
 }

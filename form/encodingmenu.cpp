@@ -157,6 +157,11 @@ void CTABFORGEView::MakeInNewFileEncoding() {
     ApplyEncodingChoice();
 }
 
+void CTABFORGEView::MakeInUtf8() {
+    StoreChoice(theSqlite.m_strDbPath, EncodingChoice::kAuto);
+    theSqlite.SetEncoding(TextEncoding::kUtf8);
+}
+
 void CTABFORGEView::OnEncodingChoice(UINT nID) {
     StoreChoice(theSqlite.m_strDbPath, ChoiceOfCommand(nID));
     ApplyEncodingChoice();

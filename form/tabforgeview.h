@@ -157,6 +157,10 @@ protected:
     // and written in the encoding chosen for new files, which the profile
     // keeps for it.
     void MakeInNewFileEncoding();
+    // A file the program is about to make as the current database in
+    // UTF-8 whatever was chosen for new files (the Access conversion's):
+    // nothing chosen for an earlier file of its name stays in the profile.
+    void MakeInUtf8();
     // Lets the grid, the tree and the field list grow with the window.
     void GrowWithWindow();
     // Fills the field list with the table's fields (number, name, storage

@@ -6,9 +6,11 @@
 #include "TestDbFile.h"
 #include "TestFiles.h"
 #include "db/sqliteaccess.h"
+#include "jet/JetWriter.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 
 #include <string>
 #include <vector>
@@ -206,6 +208,36 @@ TEST_F(EncodingMenu, NewFilesFollowThePreferenceKeptInTheProfile) {
     Choose(IDC_DB_NEW, strUtf8);
     EXPECT_EQ(MarkedChoice(), "自動判定");
     EXPECT_EQ(newTable(strUtf8), Strings{"t:新表"});
+}
+
+// The Access conversion's new database is UTF-8, whatever was chosen for
+// new files or for an earlier file of its name, and reads so again.
+TEST_F(EncodingMenu, AccessConversionMakesUtf8WhateverWasChosenBefore) {
+    const std::string strStart = StartIn("c");
+    const std::string strOld = strStart + "/small.db";
+    ASSERT_EQ(testdb::ShellSql(strOld, "CREATE TABLE t(v);"), "");
+    Choose(IDC_DB_CHANGE, strOld);
+    ChooseMenuItem(ID_ENCODING_CP932);
+    ChooseMenuItem(ID_ENCODING_NEW_FILES_CP932);
+    tfjet::Table table;
+    table.name = "表";
+    table.columns = {{"名前", tfjet::kText, 20}};
+    table.rows = {{tfjet::Value::Text("日本")}};
+    tfjet::Database db;
+    db.tables = {table};
+    const std::string strMdb = m_pDir->File("small.mdb");
+    tfjet::WriteJet4(db, strMdb);
+    wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT),
+                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(strMdb)));
+
+    EXPECT_EQ(std::string(theSqlite.m_strDbPath), strOld);
+    EXPECT_EQ(testdb::TypedRows(strOld, "SELECT * FROM 表"), Strings{"t:日本"});
+    EXPECT_EQ(MarkedChoice(), "自動判定");
+    End();
+    StartIn("c");
+    Choose(IDC_DB_CHANGE, strOld);
+    EXPECT_EQ(MarkedChoice(), "自動判定");
+    EXPECT_EQ(TreeTables(), Strings{"表"});
 }
 
 } // namespace
