@@ -1,5 +1,7 @@
 #include "db/conversionlog.h"
 
+#include "db/encodingconversion.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +17,13 @@ CConversionLog::CConversionLog(const CString& strPath)
 void CConversionLog::Line(const char* pch, size_t nLength) {
     if (!m_pFile)
         return;
+    std::string bytes;
+    unsigned char stray = 0;
+    if (m_encoding == TextEncoding::kCp932 &&
+        Utf8ToCp932Marked(pch, static_cast<int>(nLength), bytes, &stray)) {
+        pch = bytes.data();
+        nLength = bytes.size();
+    }
     if (std::fwrite(pch, 1, nLength, m_pFile.get()) != nLength ||
         std::fwrite("\r\n", 1, 2, m_pFile.get()) != 2)
         m_bFailed = true;

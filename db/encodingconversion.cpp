@@ -11,11 +11,15 @@
 
 namespace {
 
-// The SQL functions of the conversion: a value converted (a text to UTF-8,
-// any other value as it is), and whether a value is a text that cannot be
-// converted.
-const char kConvertFunction[] = "tf_cp932_to_utf8";
-const char kStrayFunction[] = "tf_cp932_stray";
+// The SQL functions of the conversion: a value converted (a text into the
+// other encoding, any other value as it is), and whether a value is a text
+// that cannot be converted. Each has the conversion of a text as its user
+// data.
+const char kConvertFunction[] = "tf_convert_text";
+const char kStrayFunction[] = "tf_stray_text";
+
+using TextConversion = bool (*)(const char* pch, int nLength, std::string& out,
+                                unsigned char* pStray);
 
 // The stand-ins of bytes that are no character, and the marks of another
 // code of the character before them (see TextEncoding.h).
@@ -24,12 +28,16 @@ constexpr char32_t kLastStandIn = 0xF7FF;
 constexpr char32_t kOtherCodeMark = 0xFE00;
 constexpr char32_t kSecondOtherCodeMark = 0xFE01;
 
-// Whether a value is a text holding a byte that is no CP932 character.
-bool IsStray(sqlite3_value* value, std::string& converted) {
+const char kStrayError[] = "a text holds a byte that is no character of its encoding";
+
+// Whether a value is a text holding a byte that is no character of the
+// encoding it is converted from; else its conversion.
+bool IsStray(sqlite3_context* ctx, sqlite3_value* value, std::string& converted) {
+    const auto convert = reinterpret_cast<TextConversion>(sqlite3_user_data(ctx));
     unsigned char stray = 0;
     return sqlite3_value_type(value) == SQLITE_TEXT &&
-           !Cp932ToUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                        sqlite3_value_bytes(value), converted, &stray);
+           !convert(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                    sqlite3_value_bytes(value), converted, &stray);
 }
 
 void ConvertValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -38,8 +46,8 @@ void ConvertValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     std::string bytes;
-    if (IsStray(argv[0], bytes)) {
-        sqlite3_result_error(ctx, "a text holds a byte that is no CP932 character", -1);
+    if (IsStray(ctx, argv[0], bytes)) {
+        sqlite3_result_error(ctx, kStrayError, -1);
         return;
     }
     sqlite3_result_text(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
@@ -47,7 +55,7 @@ void ConvertValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void StrayValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string bytes;
-    sqlite3_result_int(ctx, IsStray(argv[0], bytes) ? 1 : 0);
+    sqlite3_result_int(ctx, IsStray(ctx, argv[0], bytes) ? 1 : 0);
 }
 
 // Runs one statement given as its bytes; what it came to.
@@ -101,11 +109,12 @@ std::string Ident(const std::string& name) {
 // returns what it came to; the first failure ends the conversion.
 class CConversion {
 public:
-    explicit CConversion(sqlite3* db) : m_db(db) {}
+    CConversion(sqlite3* db, TextConversion convert, TextEncoding from)
+        : m_db(db), m_convert(convert), m_from(from) {}
 
     // The file as it is before anything changes: its schema's version,
     // its triggers, the foreign keys already broken, and no name or
-    // definition with a byte that is no CP932 character.
+    // definition with a byte that is no character of its encoding.
     SqlResult ReadSchema() {
         SqlResult result;
         const Rows version = Query(m_db, "PRAGMA schema_version", &result);
@@ -125,16 +134,16 @@ public:
                 std::string converted;
                 unsigned char stray = 0;
                 if (result.Ok() &&
-                    !Cp932ToUtf8(text.data(), static_cast<int>(text.size()), converted, &stray))
-                    result = Stray(DecodeText(object[0].data(), static_cast<int>(object[0].size()),
-                                              TextEncoding::kCp932),
-                                   CString(), 0, stray);
+                    !m_convert(text.data(), static_cast<int>(text.size()), converted, &stray))
+                    result = Stray(
+                        DecodeText(object[0].data(), static_cast<int>(object[0].size()), m_from),
+                        CString(), 0, stray);
             }
         }
         return result;
     }
 
-    // Every name and definition of the schema in UTF-8, the triggers put
+    // Every name and definition of the schema converted, the triggers put
     // aside (so that none fires while the values change), as SQLite's own
     // documentation of schema changes through writable_schema does: the
     // schema version goes up, and SQLite reads the new schema before the
@@ -166,7 +175,7 @@ public:
         return result;
     }
 
-    // Every TEXT value of the tables in UTF-8: one column at a time, and
+    // Every TEXT value of the tables converted: one column at a time, and
     // only where the value changes, so that no other value is written
     // again (and no column's affinity touches one). Generated columns
     // follow their columns; the shadow tables of a virtual table follow
@@ -181,7 +190,7 @@ public:
         if (!result.Ok())
             return result;
         // The values are the file's own: constraints that the schema states
-        // in UTF-8 now hold again once every value is converted, which
+        // converted now hold again once every value is converted, which
         // integrity_check verifies at the end.
         result = Run(m_db, "PRAGMA ignore_check_constraints = ON");
         for (size_t t = 0; result.Ok() && t < tables.size(); ++t)
@@ -190,7 +199,7 @@ public:
         return result.Ok() ? restored : result;
     }
 
-    // The triggers back in their places of the schema, in UTF-8.
+    // The triggers back in their places of the schema, converted.
     SqlResult RestoreTriggers() {
         SqlResult result = Run(m_db, "PRAGMA writable_schema = ON");
         const std::string insert =
@@ -220,7 +229,7 @@ public:
         return result;
     }
 
-    const std::optional<StrayCp932Byte>& StrayFound() const { return m_stray; }
+    const std::optional<StrayByte>& StrayFound() const { return m_stray; }
 
 private:
     SqlResult ConvertTable(const std::string& table) {
@@ -246,13 +255,13 @@ private:
         return result;
     }
 
-    // The failure of a value holding a byte that is no CP932 character:
+    // The failure of a value holding a byte that is no character:
     // the row found by rowidSql, when the table has rowids.
     SqlResult StrayValue(const std::string& table, const std::string& column,
                          const std::string& value, const std::string& rowidSql) {
         std::string converted;
         unsigned char stray = 0;
-        Cp932ToUtf8(value.data(), static_cast<int>(value.size()), converted, &stray);
+        m_convert(value.data(), static_cast<int>(value.size()), converted, &stray);
         SqlResult result;
         const Rows rowid = Query(m_db, rowidSql, &result);
         const long long nRowid = result.Ok() && !rowid.empty() ? std::stoll(rowid[0][0]) : 0;
@@ -261,8 +270,8 @@ private:
 
     SqlResult Stray(const CString& strObject, const CString& strField, long long nRowid,
                     unsigned char byte) {
-        m_stray = StrayCp932Byte{strObject, strField, nRowid, byte};
-        return SqlResult(SQLITE_MISMATCH, "a text holds a byte that is no CP932 character");
+        m_stray = StrayByte{strObject, strField, nRowid, byte};
+        return SqlResult(SQLITE_MISMATCH, kStrayError);
     }
 
     long long CountBrokenKeys(SqlResult* pResult) {
@@ -293,22 +302,67 @@ private:
     }
 
     sqlite3* m_db;
+    TextConversion m_convert;
+    TextEncoding m_from;
     long long m_nSchemaVersion = 0;
     long long m_nBrokenKeys = 0;
     Rows m_triggers;       // rowid, name, tbl_name, sql
     Rows m_changedIndexes; // converted name
-    std::optional<StrayCp932Byte> m_stray;
+    std::optional<StrayByte> m_stray;
 };
 
 // Registers the conversion's SQL functions on the connection.
-SqlResult AddFunctions(sqlite3* db) {
+SqlResult AddFunctions(sqlite3* db, TextConversion convert) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    int rc = sqlite3_create_function_v2(db, kConvertFunction, 1, flags, nullptr, ConvertValue,
+    void* pConvert = reinterpret_cast<void*>(convert);
+    int rc = sqlite3_create_function_v2(db, kConvertFunction, 1, flags, pConvert, ConvertValue,
                                         nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, kStrayFunction, 1, flags, nullptr, StrayValue, nullptr,
+        rc = sqlite3_create_function_v2(db, kStrayFunction, 1, flags, pConvert, StrayValue, nullptr,
                                         nullptr, nullptr);
     return SqlResult::Of(db, rc);
+}
+
+// Converts every name and text of the database file at strPath from the
+// encoding from by convert.
+EncodingConversion ConvertDatabase(const CString& strPath, TextConversion convert,
+                                   TextEncoding from) {
+    EncodingConversion conversion;
+    SqlResult& result = conversion.result;
+    SqliteDb db(OpenDatabase(strPath, TextEncoding::kUtf8, &result));
+    if (!result.Ok())
+        return conversion;
+    // Foreign keys are off: a key's text changes in the parent and in the
+    // child alike, one after the other.
+    result = Run(db.get(), "PRAGMA foreign_keys = OFF");
+    if (result.Ok())
+        result = AddFunctions(db.get(), convert);
+    if (!result.Ok())
+        return conversion;
+
+    CSqliteTransaction transaction(db.get());
+    if (!transaction.IsOpen()) {
+        result = transaction.GetResult();
+        return conversion;
+    }
+    CConversion steps(db.get(), convert, from);
+    result = steps.ReadSchema();
+    if (result.Ok())
+        result = steps.ConvertSchema();
+    if (result.Ok())
+        result = steps.RebuildChangedIndexes();
+    if (result.Ok())
+        result = steps.ConvertValues();
+    if (result.Ok())
+        result = steps.RestoreTriggers();
+    if (result.Ok())
+        result = steps.CheckIntegrity();
+    if (result.Ok())
+        result = steps.CheckForeignKeys();
+    if (result.Ok() && !transaction.Commit())
+        result = transaction.GetResult();
+    conversion.stray = steps.StrayFound();
+    return conversion;
 }
 
 } // namespace
@@ -332,41 +386,37 @@ bool Cp932ToUtf8(const char* pch, int nLength, std::string& out, unsigned char* 
     return true;
 }
 
-Utf8Conversion ConvertDatabaseToUtf8(const CString& strPath) {
-    Utf8Conversion conversion;
-    SqlResult& result = conversion.result;
-    SqliteDb db(OpenDatabase(strPath, TextEncoding::kUtf8, &result));
-    if (!result.Ok())
-        return conversion;
-    // Foreign keys are off: a key's text changes in the parent and in the
-    // child alike, one after the other.
-    result = Run(db.get(), "PRAGMA foreign_keys = OFF");
-    if (result.Ok())
-        result = AddFunctions(db.get());
-    if (!result.Ok())
-        return conversion;
-
-    CSqliteTransaction transaction(db.get());
-    if (!transaction.IsOpen()) {
-        result = transaction.GetResult();
-        return conversion;
+bool Utf8ToCp932Marked(const char* pch, int nLength, std::string& out, unsigned char* pStray) {
+    out.clear();
+    const CString text = DecodeText(pch, nLength, TextEncoding::kUtf8);
+    const char* const pEnd = text.GetString() + text.GetLength();
+    for (const char* p = text.GetString(); p < pEnd;) {
+        int nCharLength = 1;
+        const char32_t cp = ReadUtf8Char(p, static_cast<int>(pEnd - p), &nCharLength);
+        if (cp >= kFirstStandIn && cp <= kLastStandIn) {
+            *pStray = static_cast<unsigned char>(cp - 0xF700);
+            return false;
+        }
+        p += nCharLength;
     }
-    CConversion steps(db.get());
-    result = steps.ReadSchema();
-    if (result.Ok())
-        result = steps.ConvertSchema();
-    if (result.Ok())
-        result = steps.RebuildChangedIndexes();
-    if (result.Ok())
-        result = steps.ConvertValues();
-    if (result.Ok())
-        result = steps.RestoreTriggers();
-    if (result.Ok())
-        result = steps.CheckIntegrity();
-    if (result.Ok())
-        result = steps.CheckForeignKeys();
-    if (result.Ok() && !transaction.Commit())
-        result = transaction.GetResult();
-    conversion.stray = steps.StrayFound();
-    return conversion;
+    const char* p = text.GetString();
+    std::string part;
+    int nBad = 0;
+    while (!EncodeText(p, static_cast<int>(pEnd - p), TextEncoding::kCp932, part, &nBad)) {
+        out += part;
+        out += '?';
+        int nCharLength = 1;
+        ReadUtf8Char(p + nBad, static_cast<int>(pEnd - p) - nBad, &nCharLength);
+        p += nBad + nCharLength;
+    }
+    out += part;
+    return true;
+}
+
+EncodingConversion ConvertDatabaseToUtf8(const CString& strPath) {
+    return ConvertDatabase(strPath, Cp932ToUtf8, TextEncoding::kCp932);
+}
+
+EncodingConversion ConvertDatabaseToCp932(const CString& strPath) {
+    return ConvertDatabase(strPath, Utf8ToCp932Marked, TextEncoding::kUtf8);
 }

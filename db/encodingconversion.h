@@ -1,6 +1,7 @@
 // The conversion of a database whose texts are CP932 into one whose texts
-// are UTF-8, in place, for users who move their files to other tools. No
-// window code here.
+// are UTF-8, in place, for users who move their files to other tools; and
+// the other way, for a database the program has just made in UTF-8 that
+// the user wants in CP932. No window code here.
 #pragma once
 
 #include "db/sqlresult.h"
@@ -17,8 +18,15 @@
 // so the text cannot be converted; *pStray then tells that byte.
 bool Cp932ToUtf8(const char* pch, int nLength, std::string& out, unsigned char* pStray);
 
-// Where the conversion found a byte that is no CP932 character.
-struct StrayCp932Byte {
+// The CP932 bytes of a UTF-8 text, appended to nothing: each character
+// that CP932 cannot hold as '?', as the texts of a CP932 file made from
+// texts of any character always were. False when a byte is no UTF-8
+// character; *pStray then tells that byte.
+bool Utf8ToCp932Marked(const char* pch, int nLength, std::string& out, unsigned char* pStray);
+
+// Where the conversion found a byte that is no character of the encoding
+// it converts from.
+struct StrayByte {
     // The table whose value holds it, or the table, index, view or trigger
     // whose name or definition does (as the program shows it).
     CString strObject;
@@ -30,11 +38,11 @@ struct StrayCp932Byte {
     unsigned char byte = 0;
 };
 
-struct Utf8Conversion {
+struct EncodingConversion {
     // Success when committed.
     SqlResult result;
-    // Set when a byte that is no CP932 character stopped the conversion.
-    std::optional<StrayCp932Byte> stray;
+    // Set when a byte that is no character stopped the conversion.
+    std::optional<StrayByte> stray;
 };
 
 // Converts every name and text of the database file at strPath (its texts
@@ -48,4 +56,7 @@ struct Utf8Conversion {
 // not broken before, else nothing is kept; so is it when a name or text
 // holds a byte that is no CP932 character, or two values that CP932 told
 // apart become one where a key wants them apart.
-Utf8Conversion ConvertDatabaseToUtf8(const CString& strPath);
+EncodingConversion ConvertDatabaseToUtf8(const CString& strPath);
+// The same from UTF-8 to CP932, each character that CP932 cannot hold
+// written as '?' (Utf8ToCp932Marked); names that become one name fail.
+EncodingConversion ConvertDatabaseToCp932(const CString& strPath);

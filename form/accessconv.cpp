@@ -81,7 +81,10 @@ void CTABFORGEView::ConvertAccessDatabase() {
 
     CConvertProgress progress(g_pFrameWnd);
     AccessConvertCounts counts;
-    switch (ConvertAccessTables(db, theSqlite.m_strDbPath, log, progress, counts)) {
+    const AccessConvertEnd end =
+        ConvertAccessTables(db, theSqlite.m_strDbPath, log, progress, counts);
+    KeepInNewFileEncoding();
+    switch (end) {
     case AccessConvertEnd::kDone:
         break;
     case AccessConvertEnd::kCancelled:
@@ -152,7 +155,10 @@ void CTABFORGEView::PrepareNewDatabase(CConversionLog& log) {
     DeleteFileQuietly(strNewPath + "-journal");
     DeleteFileQuietly(strNewPath + "-wal");
     DeleteFileQuietly(strNewPath + "-shm");
+    // Made in UTF-8, then converted when new files are CP932; the log is
+    // written in the encoding it will have.
     MakeInUtf8();
+    log.SetEncoding(NewFileEncoding());
     log.Line("DataBase=" + m_strMdbName);
     log.Line(CString());
 }

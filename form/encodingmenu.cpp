@@ -32,6 +32,8 @@ const char kStrayInValue[] =
     "0x%02X があります。";
 const char kStrayInValueNoRowid[] =
     "テーブル「%s」のフィールド「%s」に、シフトJIS (CP932) の文字でないバイト 0x%02X があります。";
+const char kCp932ConversionFailed[] =
+    "新しいデータベースをシフトJIS (CP932) に変換できませんでした。UTF-8 のままです。\n%s";
 const char kStrayInSchema[] =
     "「%s」の名前か定義に、シフトJIS (CP932) の文字でないバイト 0x%02X があります。";
 
@@ -107,7 +109,7 @@ bool AskToConvert(const CString& strPath) {
 }
 
 // Why a conversion failed, as the user is told.
-CString FailureText(const Utf8Conversion& conversion) {
+CString FailureText(const EncodingConversion& conversion) {
     CString strWhy;
     if (!conversion.stray) {
         strWhy = conversion.result.Error();
@@ -162,6 +164,23 @@ void CTABFORGEView::MakeInUtf8() {
     theSqlite.SetEncoding(TextEncoding::kUtf8);
 }
 
+TextEncoding CTABFORGEView::NewFileEncoding() {
+    return NewFilesInCp932() ? TextEncoding::kCp932 : TextEncoding::kUtf8;
+}
+
+void CTABFORGEView::KeepInNewFileEncoding() {
+    if (NewFileEncoding() != TextEncoding::kCp932)
+        return;
+    const EncodingConversion conversion = ConvertDatabaseToCp932(theSqlite.m_strDbPath);
+    if (conversion.result.Ok()) {
+        MakeInNewFileEncoding();
+        return;
+    }
+    CString strMessage;
+    strMessage.Format(kCp932ConversionFailed, conversion.result.Error().GetString());
+    AfxMessageBox(strMessage, MB_ICONSTOP);
+}
+
 void CTABFORGEView::OnEncodingChoice(UINT nID) {
     StoreChoice(theSqlite.m_strDbPath, ChoiceOfCommand(nID));
     ApplyEncodingChoice();
@@ -178,7 +197,7 @@ void CTABFORGEView::OnEncodingConvert() {
     const CString strPath = theSqlite.m_strDbPath;
     if (theSqlite.Encoding() != TextEncoding::kCp932 || !AskToConvert(strPath))
         return;
-    const Utf8Conversion conversion = ConvertDatabaseToUtf8(strPath);
+    const EncodingConversion conversion = ConvertDatabaseToUtf8(strPath);
     if (!conversion.result.Ok()) {
         AfxMessageBox(FailureText(conversion), MB_ICONSTOP);
         return;

@@ -7,6 +7,7 @@
 #include "platform/grid/CGridCtrl.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/text/CString.h"
+#include "platform/text/TextEncoding.h"
 #include "res/resource.h"
 
 #include <ctime>
@@ -161,6 +162,12 @@ protected:
     // UTF-8 whatever was chosen for new files (the Access conversion's):
     // nothing chosen for an earlier file of its name stays in the profile.
     void MakeInUtf8();
+    // The encoding chosen for new files.
+    static TextEncoding NewFileEncoding();
+    // The Access conversion's new database, made in UTF-8, converted to
+    // the encoding chosen for new files; a failure is said, and the file
+    // then stays UTF-8.
+    void KeepInNewFileEncoding();
     // Lets the grid, the tree and the field list grow with the window.
     void GrowWithWindow();
     // Fills the field list with the table's fields (number, name, storage

@@ -17,6 +17,8 @@
 
 namespace {
 
+using Strings = std::vector<std::string>;
+
 // The CP932 codes of the words of the scripts below, as the cp932 codec of
 // Python writes them. "#NEC" and "#IBM" name which of a character's codes
 // of the NEC and IBM rows; 5C trail bytes in 表, ソ, 能, 十 and 纊#IBM.
@@ -137,7 +139,7 @@ TEST(EncodingConversion, EveryNameAndTextBecomesUtf8AndNothingElseChanges) {
     ASSERT_EQ(testdb::ShellSql(strTwin, Script(kEveryKind, Words::kUtf8)), "");
     ASSERT_EQ(DetectEncoding(CString(strDb.c_str())), TextEncoding::kCp932);
 
-    const Utf8Conversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
+    const EncodingConversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
     ASSERT_TRUE(conversion.result.Ok()) << conversion.result.Error().GetString();
     EXPECT_FALSE(conversion.stray);
 
@@ -148,6 +150,35 @@ TEST(EncodingConversion, EveryNameAndTextBecomesUtf8AndNothingElseChanges) {
     // The characters of the NEC and IBM rows are the plain characters.
     EXPECT_EQ(testdb::TypedRows(strDb, "SELECT \"備考\" FROM \"ﾃｰﾌﾞﾙ表\" WHERE id IN (1, 3)"),
               (std::vector<std::string>{"t:髙橋", "t:纊纊"}));
+}
+
+// The other way, for the program's own new files: UTF-8 to CP932 and back
+// gives the same file; a character that CP932 cannot hold becomes '?'.
+TEST(EncodingConversion, Utf8ToCp932AndBackGivesTheSameFile) {
+    TestTempDir dir;
+    const std::string strDb = dir.File("new.db");
+    const std::string strTwin = dir.File("twin.db");
+    ASSERT_EQ(testdb::ShellSql(strDb, Script(kEveryKind, Words::kUtf8)), "");
+    ASSERT_EQ(testdb::ShellSql(strTwin, Script(kEveryKind, Words::kUtf8)), "");
+
+    const EncodingConversion toCp932 = ConvertDatabaseToCp932(strDb.c_str());
+    ASSERT_TRUE(toCp932.result.Ok()) << toCp932.result.Error().GetString();
+    EXPECT_EQ(DetectEncoding(CString(strDb.c_str())), TextEncoding::kCp932);
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT name FROM sqlite_master WHERE type = 'view'"),
+              Strings{"t:" + FromHex(kCp932Hex.at("一覧"))});
+    const EncodingConversion back = ConvertDatabaseToUtf8(strDb.c_str());
+    ASSERT_TRUE(back.result.Ok()) << back.result.Error().GetString();
+    EXPECT_EQ(Contents(strDb), Contents(strTwin));
+
+    const std::string strMarked = dir.File("marked.db");
+    ASSERT_EQ(testdb::PythonSql(strMarked, "db.execute('CREATE TABLE \"Mädchen\"(v, b)')\n"
+                                           "db.execute('INSERT INTO \"Mädchen\" VALUES "
+                                           "(?, ?)', ('表😀ä', b'\\xff'))"),
+              "");
+    ASSERT_TRUE(ConvertDatabaseToCp932(strMarked.c_str()).result.Ok());
+    EXPECT_EQ(testdb::TypedRows(strMarked, "SELECT name FROM sqlite_master"), Strings{"t:M?dchen"});
+    EXPECT_EQ(testdb::TypedRows(strMarked, "SELECT * FROM \"M?dchen\""),
+              Strings{"t:\x95\x5C??|b:FF"});
 }
 
 // A file that cannot be converted is left as it was, and the conversion
@@ -171,7 +202,7 @@ TEST_P(EncodingConversionRefused, LeavesTheFileAsItWas) {
     ASSERT_EQ(testdb::ShellSql(strDb, c.script), "");
     const std::string strBefore = ReadFile(strDb);
 
-    const Utf8Conversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
+    const EncodingConversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
     EXPECT_FALSE(conversion.result.Ok());
     EXPECT_FALSE(conversion.result.Error().IsEmpty());
     EXPECT_TRUE(ReadFile(strDb) == strBefore) << "the file changed";
@@ -209,6 +240,35 @@ INSTANTIATE_TEST_SUITE_P(
                            Words::kCp932),
                     nullptr, nullptr, 0, 0}),
     [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.pszName); });
+
+// The texts of UTF-8 as CP932, '?' for what CP932 cannot hold; a byte that
+// is no UTF-8 character stops.
+TEST(EncodingConversion, Utf8TextsAsCp932) {
+    const struct {
+        std::string utf8;
+        bool bConverts;
+        std::string cp932;
+        unsigned char stray;
+    } cases[] = {
+        {"", true, "", 0},
+        {"abc\\", true, "abc\\", 0},
+        {"ﾃｰﾌﾞﾙ表ソ", true, FromHex("C3B0CCDED9955C835C"), 0},
+        {"ä😀表", true, "??" + FromHex("955C"), 0},
+        {"a\xFF", false, "", 0xFF},
+        {"\xE8\xA1", false, "", 0xE8},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        unsigned char stray = 0;
+        EXPECT_EQ(Utf8ToCp932Marked(c.utf8.data(), static_cast<int>(c.utf8.size()), out, &stray),
+                  c.bConverts)
+            << c.utf8;
+        if (c.bConverts)
+            EXPECT_EQ(out, c.cp932);
+        else
+            EXPECT_EQ(stray, c.stray) << c.utf8;
+    }
+}
 
 // The texts of CP932 as UTF-8, and the bytes that are no CP932 character.
 TEST(EncodingConversion, Cp932TextsAsUtf8) {

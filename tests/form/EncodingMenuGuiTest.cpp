@@ -35,6 +35,21 @@ protected:
     bool CanConvert() { return OpenMenuItem(ID_ENCODING_CONVERT)->IsEnabled(); }
     bool NewFilesCp932Checked() { return OpenMenuItem(ID_ENCODING_NEW_FILES_CP932)->IsChecked(); }
 
+    // An Access file of one table 表 with a text field 名前 of the values
+    // given, converted by the form's button in its start folder.
+    void ConvertAccessFile(const std::string& strMdb, const std::vector<std::string>& values) {
+        tfjet::Table table;
+        table.name = "表";
+        table.columns = {{"名前", tfjet::kText, 20}};
+        for (const std::string& strValue : values)
+            table.rows.push_back({tfjet::Value::Text(strValue)});
+        tfjet::Database db;
+        db.tables = {table};
+        tfjet::WriteJet4(db, strMdb);
+        wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT),
+                      wxExpectModal<wxFileDialog>(wxString::FromUTF8(strMdb)));
+    }
+
     // Types a text into the first row's field 1 and changes the row.
     void ChangeFirstRow(const std::string& strText) {
         ClickCell(1, 1);
@@ -211,24 +226,14 @@ TEST_F(EncodingMenu, NewFilesFollowThePreferenceKeptInTheProfile) {
 }
 
 // The Access conversion's new database is UTF-8, whatever was chosen for
-// new files or for an earlier file of its name, and reads so again.
+// an earlier file of its name, and reads so again.
 TEST_F(EncodingMenu, AccessConversionMakesUtf8WhateverWasChosenBefore) {
     const std::string strStart = StartIn("c");
     const std::string strOld = strStart + "/small.db";
     ASSERT_EQ(testdb::ShellSql(strOld, "CREATE TABLE t(v);"), "");
     Choose(IDC_DB_CHANGE, strOld);
     ChooseMenuItem(ID_ENCODING_CP932);
-    ChooseMenuItem(ID_ENCODING_NEW_FILES_CP932);
-    tfjet::Table table;
-    table.name = "表";
-    table.columns = {{"名前", tfjet::kText, 20}};
-    table.rows = {{tfjet::Value::Text("日本")}};
-    tfjet::Database db;
-    db.tables = {table};
-    const std::string strMdb = m_pDir->File("small.mdb");
-    tfjet::WriteJet4(db, strMdb);
-    wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT),
-                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(strMdb)));
+    ConvertAccessFile(m_pDir->File("small.mdb"), {"日本"});
 
     EXPECT_EQ(std::string(theSqlite.m_strDbPath), strOld);
     EXPECT_EQ(testdb::TypedRows(strOld, "SELECT * FROM 表"), Strings{"t:日本"});
@@ -238,6 +243,26 @@ TEST_F(EncodingMenu, AccessConversionMakesUtf8WhateverWasChosenBefore) {
     Choose(IDC_DB_CHANGE, strOld);
     EXPECT_EQ(MarkedChoice(), "自動判定");
     EXPECT_EQ(TreeTables(), Strings{"表"});
+}
+
+// With new files in CP932, the Access conversion's database and log are
+// CP932, each character that CP932 lacks written as '?'.
+TEST_F(EncodingMenu, AccessConversionFollowsTheNewFilePreference) {
+    const std::string strStart = StartIn("d");
+    ChooseMenuItem(ID_ENCODING_NEW_FILES_CP932);
+    ConvertAccessFile(m_pDir->File("small.mdb"), {"日本", "Mädchen😀"});
+
+    const std::string strNew = strStart + "/small.db";
+    EXPECT_EQ(std::string(theSqlite.m_strDbPath), strNew);
+    EXPECT_EQ(testdb::TypedRows(strNew, "SELECT name, sql FROM sqlite_master"),
+              Strings{"t:\x95\x5C|t:CREATE TABLE \"\x95\x5C\" (\"\x96\xBC\x91\x4F\" TEXT)"});
+    EXPECT_EQ(testdb::TypedRows(strNew, "SELECT * FROM \"\x95\x5C\" ORDER BY rowid"),
+              (Strings{"t:\x93\xFA\x96\x7B", "t:M?dchen?"}));
+    EXPECT_EQ(MarkedChoice(), "シフトJIS (CP932)");
+    EXPECT_EQ(TreeTables(), Strings{"表"});
+    const std::string strLog = ReadFile(strStart + "/AccessOut.txt");
+    EXPECT_NE(strLog.find("Table=\x95\x5C\r\n"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("\r\nM?dchen?\r\n"), std::string::npos) << strLog;
 }
 
 } // namespace
