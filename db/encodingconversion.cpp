@@ -28,6 +28,23 @@ constexpr char32_t kLastStandIn = 0xF7FF;
 constexpr char32_t kOtherCodeMark = 0xFE00;
 constexpr char32_t kSecondOtherCodeMark = 0xFE01;
 
+// Whether a decoded text holds the stand-in of a byte that was no
+// character; *pStray then tells the first such byte.
+bool HasStray(const CString& text, unsigned char* pStray) {
+    const char* p = text.GetString();
+    for (int nLeft = text.GetLength(); nLeft > 0;) {
+        int nCharLength = 1;
+        const char32_t cp = ReadUtf8Char(p, nLeft, &nCharLength);
+        if (cp >= kFirstStandIn && cp <= kLastStandIn) {
+            *pStray = static_cast<unsigned char>(cp - 0xF700);
+            return true;
+        }
+        p += nCharLength;
+        nLeft -= nCharLength;
+    }
+    return false;
+}
+
 const char kStrayError[] = "a text holds a byte that is no character of its encoding";
 
 // Whether a value is a text holding a byte that is no character of the
@@ -370,14 +387,12 @@ EncodingConversion ConvertDatabase(const CString& strPath, TextConversion conver
 bool Cp932ToUtf8(const char* pch, int nLength, std::string& out, unsigned char* pStray) {
     out.clear();
     const CString text = DecodeText(pch, nLength, TextEncoding::kCp932);
+    if (HasStray(text, pStray))
+        return false;
     const char* p = text.GetString();
     for (int nLeft = text.GetLength(); nLeft > 0;) {
         int nCharLength = 1;
         const char32_t cp = ReadUtf8Char(p, nLeft, &nCharLength);
-        if (cp >= kFirstStandIn && cp <= kLastStandIn) {
-            *pStray = static_cast<unsigned char>(cp - 0xF700);
-            return false;
-        }
         if (cp != kOtherCodeMark && cp != kSecondOtherCodeMark)
             out.append(p, static_cast<size_t>(nCharLength));
         p += nCharLength;
@@ -389,16 +404,9 @@ bool Cp932ToUtf8(const char* pch, int nLength, std::string& out, unsigned char* 
 bool Utf8ToCp932Marked(const char* pch, int nLength, std::string& out, unsigned char* pStray) {
     out.clear();
     const CString text = DecodeText(pch, nLength, TextEncoding::kUtf8);
+    if (HasStray(text, pStray))
+        return false;
     const char* const pEnd = text.GetString() + text.GetLength();
-    for (const char* p = text.GetString(); p < pEnd;) {
-        int nCharLength = 1;
-        const char32_t cp = ReadUtf8Char(p, static_cast<int>(pEnd - p), &nCharLength);
-        if (cp >= kFirstStandIn && cp <= kLastStandIn) {
-            *pStray = static_cast<unsigned char>(cp - 0xF700);
-            return false;
-        }
-        p += nCharLength;
-    }
     const char* p = text.GetString();
     std::string part;
     int nBad = 0;
