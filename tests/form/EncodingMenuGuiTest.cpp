@@ -76,12 +76,17 @@ protected:
 
 // UTF-8 texts read as CP932: 表 (E8 A1 A8) is 陦ｨ.
 TEST_F(EncodingMenu, ChoiceChangesWhatIsShownAndWrittenAndIsKeptForTheFile) {
-    const std::string strDb = m_pDir->File("utf8.db");
-    const std::string strOther = m_pDir->File("UTF8.db");
+    // Names that differ only in the case of a letter, or in a character
+    // and its %-escape, with characters that the profile's format gives a
+    // meaning.
+    const std::string strDb = m_pDir->File("utf8 =[x]; %41.db");
+    const std::string strOther = m_pDir->File("UTF8 =[x]; %41.db");
+    const std::string strThird = m_pDir->File("utf8 =[x]; A.db");
     ASSERT_EQ(testdb::ShellSql(strDb, "CREATE TABLE 表(No INTEGER, 名前 TEXT);"
                                       "INSERT INTO 表 VALUES(1, '山田');"),
               "");
-    ASSERT_EQ(testdb::ShellSql(strOther, "CREATE TABLE 表(No INTEGER, 名前 TEXT);"), "");
+    for (const std::string& strName : {strOther, strThird})
+        ASSERT_EQ(testdb::ShellSql(strName, "CREATE TABLE 表(No INTEGER, 名前 TEXT);"), "");
     const auto value = [&] { return testdb::TypedRows(strDb, "SELECT 名前 FROM 表"); };
     StartIn("café");
     ASSERT_NE(View(), nullptr);
@@ -113,9 +118,11 @@ TEST_F(EncodingMenu, ChoiceChangesWhatIsShownAndWrittenAndIsKeptForTheFile) {
     ChooseMenuItem(ID_ENCODING_CP932);
     End();
     StartIn("café");
-    Choose(IDC_DB_CHANGE, strOther);
-    EXPECT_EQ(MarkedChoice(), "自動判定");
-    EXPECT_EQ(TreeTables(), Strings{"表"});
+    for (const std::string& strName : {strOther, strThird}) {
+        Choose(IDC_DB_CHANGE, strName);
+        EXPECT_EQ(MarkedChoice(), "自動判定") << strName;
+        EXPECT_EQ(TreeTables(), Strings{"表"}) << strName;
+    }
     Choose(IDC_DB_CHANGE, strDb);
     EXPECT_EQ(MarkedChoice(), "シフトJIS (CP932)");
     EXPECT_EQ(TreeTables(), Strings{"陦ｨ"});
