@@ -241,61 +241,41 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr, nullptr, 0, 0}),
     [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.pszName); });
 
-// The texts of UTF-8 as CP932, '?' for what CP932 cannot hold; a byte that
-// is no UTF-8 character stops.
-TEST(EncodingConversion, Utf8TextsAsCp932) {
+// A text in each direction: CP932 to UTF-8 (the NEC and IBM codes as the
+// plain characters), UTF-8 to CP932 ('?' for what CP932 cannot hold); a
+// byte that is no character of the encoding read stops.
+TEST(EncodingConversion, TextsInEachDirection) {
+    using Conversion = bool (*)(const char*, int, std::string&, unsigned char*);
     const struct {
-        std::string utf8;
+        Conversion convert;
+        std::string in;
         bool bConverts;
-        std::string cp932;
+        std::string out;
         unsigned char stray;
     } cases[] = {
-        {"", true, "", 0},
-        {"abc\\", true, "abc\\", 0},
-        {"ﾃｰﾌﾞﾙ表ソ", true, FromHex("C3B0CCDED9955C835C"), 0},
-        {"ä😀表", true, "??" + FromHex("955C"), 0},
-        {"a\xFF", false, "", 0xFF},
-        {"\xE8\xA1", false, "", 0xE8},
+        {Cp932ToUtf8, "", true, "", 0},
+        {Cp932ToUtf8, "abc\\", true, "abc\\", 0},
+        {Cp932ToUtf8, FromHex("C3B0CCDED9955C835C"), true, "ﾃｰﾌﾞﾙ表ソ", 0},
+        {Cp932ToUtf8, FromHex("EEE0FBFC8754FA4AED40FA5C"), true, "髙髙ⅠⅠ纊纊", 0},
+        {Cp932ToUtf8, FromHex("61FF62"), false, "", 0xFF},
+        {Cp932ToUtf8, FromHex("955C81"), false, "", 0x81},
+        {Cp932ToUtf8, FromHex("A0"), false, "", 0xA0},
+        {Utf8ToCp932Marked, "", true, "", 0},
+        {Utf8ToCp932Marked, "abc\\", true, "abc\\", 0},
+        {Utf8ToCp932Marked, "ﾃｰﾌﾞﾙ表ソ", true, FromHex("C3B0CCDED9955C835C"), 0},
+        {Utf8ToCp932Marked, "ä😀表", true, "??" + FromHex("955C"), 0},
+        {Utf8ToCp932Marked, "a\xFF", false, "", 0xFF},
+        {Utf8ToCp932Marked, "\xE8\xA1", false, "", 0xE8},
     };
     for (const auto& c : cases) {
         std::string out;
         unsigned char stray = 0;
-        EXPECT_EQ(Utf8ToCp932Marked(c.utf8.data(), static_cast<int>(c.utf8.size()), out, &stray),
-                  c.bConverts)
-            << c.utf8;
+        EXPECT_EQ(c.convert(c.in.data(), static_cast<int>(c.in.size()), out, &stray), c.bConverts)
+            << c.in;
         if (c.bConverts)
-            EXPECT_EQ(out, c.cp932);
+            EXPECT_EQ(out, c.out);
         else
-            EXPECT_EQ(stray, c.stray) << c.utf8;
-    }
-}
-
-// The texts of CP932 as UTF-8, and the bytes that are no CP932 character.
-TEST(EncodingConversion, Cp932TextsAsUtf8) {
-    const struct {
-        std::string cp932;
-        bool bConverts;
-        std::string utf8;
-        unsigned char stray;
-    } cases[] = {
-        {"", true, "", 0},
-        {"abc\\", true, "abc\\", 0},
-        {FromHex("C3B0CCDED9955C835C"), true, "ﾃｰﾌﾞﾙ表ソ", 0},
-        {FromHex("EEE0FBFC8754FA4AED40FA5C"), true, "髙髙ⅠⅠ纊纊", 0},
-        {FromHex("61FF62"), false, "", 0xFF},
-        {FromHex("955C81"), false, "", 0x81},
-        {FromHex("A0"), false, "", 0xA0},
-    };
-    for (const auto& c : cases) {
-        std::string out;
-        unsigned char stray = 0;
-        EXPECT_EQ(Cp932ToUtf8(c.cp932.data(), static_cast<int>(c.cp932.size()), out, &stray),
-                  c.bConverts)
-            << c.cp932;
-        if (c.bConverts)
-            EXPECT_EQ(out, c.utf8);
-        else
-            EXPECT_EQ(stray, c.stray) << c.cp932;
+            EXPECT_EQ(stray, c.stray) << c.in;
     }
 }
 
