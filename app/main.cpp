@@ -6,17 +6,21 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // The environment and the locale are set here, before anything else
+    // runs: no thread has started yet, and none of them changes later.
+    //
+    // The program draws nothing with OpenGL. Without this, GDK opens libGL
+    // on an X server whose root window has no cached visual list (the first
+    // GTK program of a session) to choose its visuals, which maps Mesa and
+    // LLVM into the process for good.
+    setenv("GDK_GL", "disable", 1);
+    AfxPrepareToolkitEnvironment();
+
     // The conversion on the command line needs no window: it runs and ends
     // here, before anything of the window system is started.
     const int nCommandStatus = RunCommandLine(argc, argv);
     if (nCommandStatus >= 0)
         return nCommandStatus;
-
-    // The program draws nothing with OpenGL. Without this, GDK opens libGL
-    // on an X server whose root window has no cached visual list (the first
-    // GTK program of a session) to choose its visuals, which maps Mesa and
-    // LLVM into the process for good. Set before GTK reads its settings.
-    setenv("GDK_GL", "disable", 1);
 
     // The application object registers itself when it is constructed. The
     // comparison keeps it in the program: a reference the optimiser can drop

@@ -29,7 +29,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CMainFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
-    const CSize sizeUser = IsWindowVisible() ? GetWindowSize() : LoadWindowSize(kFrameSection);
+    const bool bStart = !IsWindowVisible();
+    const CSize sizeUser = bStart ? LoadWindowSize(kFrameSection) : GetWindowSize();
+    // A frame closed maximised opens maximised: set before the form's
+    // initial update first shows it.
+    if (bStart && LoadWindowMaximized(kFrameSection))
+        MaximizeWindow();
     CFrameWnd::InitialUpdateFrame(pDoc, bMakeVisible);
     EnlargeWindow(sizeUser);
 }

@@ -19,10 +19,10 @@ CSqliteAccess theSqlite;
 CSqliteAccess::CSqliteAccess()
     : m_nColCount(0), m_nRowCount(0), m_nColType{}, m_encoding(TextEncoding::kUtf8),
       m_bEncodingKnown(false), m_nFilledRows(1), m_nFilledCols(0) {
-    // A query allocates a text for each of up to 2,450,000 cells and the
-    // next query frees them again. Freed heap is kept for the next query
-    // rather than handed back to the system and faulted in again, which
-    // would make showing a large table twice as slow.
+    // A query of another table can allocate a text for each of up to
+    // 2,450,000 cells and free as many. Freed heap is kept for the next
+    // query rather than handed back to the system and faulted in again,
+    // which would make showing a large table twice as slow.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     KeepCellPagesSmall();
 }
@@ -134,8 +134,12 @@ void CSqliteAccess::ClearPreviousResult(int nKeepRows, int nKeepCols) {
     // The previous result and the row after it (the row commands stage a new
     // row there), in its columns and in those of any ReadColumns since;
     // cells that the new result overwrites are left to the copy.
-    int nRows = std::min(m_nFilledRows + 1, kCellRows);
-    int nCols = std::max(m_nFilledCols, std::min(std::max(m_nColCount, 0), kCellCols));
+    EmptyCells(std::min(m_nFilledRows + 1, kCellRows),
+               std::max(m_nFilledCols, std::min(std::max(m_nColCount, 0), kCellCols)), nKeepRows,
+               nKeepCols);
+}
+
+void CSqliteAccess::EmptyCells(int nRows, int nCols, int nKeepRows, int nKeepCols) {
     for (int c = 0; c < nCols; ++c) {
         CString* pCol = m_strCell[c];
         for (int r = c < nKeepCols ? nKeepRows : 0; r < nRows; ++r)
@@ -148,13 +152,15 @@ int CSqliteAccess::QueryTable(CString strSql) {
     SqliteDb db(OpenDatabase(m_strDbPath, enc, &m_lastResult));
     CSqliteTransaction reading(db.get(), false);
 
-    // The previous result goes first; the rows are then read straight into
-    // the result table, one statement after the other, and reading stops
-    // when the table is full, so a larger result is never held whole. The
-    // result is that of sqlite3_get_table: the column names come with the
-    // first row, a statement without rows adds nothing, and statements whose
-    // rows differ in their number of columns make the query fail.
-    ClearPreviousResult(0, 0);
+    // The rows are read straight into the result table, one statement after
+    // the other, and reading stops when the table is full, so a larger
+    // result is never held whole. Each cell is written over, so that a cell
+    // keeps its buffer when it gets a text that fits (the same table shown
+    // again allocates nothing); what is left of the previous result goes
+    // afterwards. The result is that of sqlite3_get_table: the column names
+    // come with the first row, a statement without rows adds nothing, and
+    // statements whose rows differ in their number of columns make the
+    // query fail.
     int nCols = 0; // columns of the result, 0 until the first row
     int nStoredCols = 0;
     int nRows = 0;
@@ -202,7 +208,9 @@ int CSqliteAccess::QueryTable(CString strSql) {
             for (int c = 0; c < nStoredCols; ++c) {
                 auto psz = reinterpret_cast<const char*>(sqlite3_column_text(pStmt, c));
                 if (psz && *psz)
-                    m_strCell[c][nRows] = DecodeText(psz, static_cast<int>(std::strlen(psz)), enc);
+                    DecodeText(psz, static_cast<int>(std::strlen(psz)), enc, m_strCell[c][nRows]);
+                else
+                    m_strCell[c][nRows].Empty();
             }
         }
         if (rc != SQLITE_ROW && rc != SQLITE_DONE && !bFailed) {
@@ -211,17 +219,16 @@ int CSqliteAccess::QueryTable(CString strSql) {
         }
     }
 
-    m_nFilledRows = nRows + 1;
-    m_nFilledCols = nStoredCols;
+    // What is left of the previous result goes. A failed query reports no
+    // rows and no columns and leaves nothing: what it wrote goes too.
     if (bFailed) {
-        // A failed query reports no rows and no columns and leaves nothing.
-        m_nColCount = 0;
-        ClearPreviousResult(0, 0);
-        m_nFilledRows = 1;
-        m_nFilledCols = 0;
+        EmptyCells(nRows + 1, nStoredCols, 0, 0);
         nRows = 0;
         nStoredCols = 0;
     }
+    ClearPreviousResult(nRows + 1, nStoredCols);
+    m_nFilledRows = nRows + 1;
+    m_nFilledCols = nStoredCols;
     m_nColCount = nStoredCols;
     m_nRowCount = nRows;
     reading.Commit();

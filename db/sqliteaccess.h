@@ -125,6 +125,9 @@ private:
     // Empties the cells of the previous result that lie outside rows 0 to
     // nKeepRows - 1 of columns 0 to nKeepCols - 1.
     void ClearPreviousResult(int nKeepRows, int nKeepCols);
+    // Empties the cells of rows 0 to nRows - 1 of columns 0 to nCols - 1
+    // that lie outside rows 0 to nKeepRows - 1 of columns 0 to nKeepCols - 1.
+    void EmptyCells(int nRows, int nCols, int nKeepRows, int nKeepCols);
     // Asks the system to back the cells with small pages only.
     void KeepCellPagesSmall();
 };

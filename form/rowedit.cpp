@@ -65,16 +65,6 @@ bool GoesOn(CTABFORGEView& view, const SqlResult& result) {
     return result.Ok() || !ReportFailureOn(view, view.m_strTableName, result);
 }
 
-// The display after a row command: the current table's fields and first
-// row, and its grid; a table that another program dropped meanwhile
-// refreshes the tree instead, and the user is told.
-void ShowTableAfterRowCommand(CTABFORGEView& view) {
-    view.ShowTableFields();
-    if (theSqlite.m_nColCount == 0 && ReportTableGone(view, view.m_strTableName))
-        return;
-    view.FillGrid();
-}
-
 // True when two values in number form are the same number.
 bool SameNumber(const SqlValue& a, const SqlValue& b) {
     if (a.kind == SqlValue::Integer && b.kind == SqlValue::Integer)
@@ -106,10 +96,12 @@ int RowOfNo(const SqlValue& no, int nPreferred) {
 // The columns of the row being changed: the new texts of the edit boxes
 // (the selected field's edit first, then the edits of columns 1 to 5, which
 // win over it), and the texts that were read for the row, taken from the
-// result table's row whose No equals `no`. A No that names no row of the
-// result table leaves the read texts unknown.
-std::vector<RowColumnText> TextsOfChangedRow(const CTABFORGEView& view, const SqlValue& no,
-                                             int nCells) {
+// result table's row whose No equals `no`. For a No that names no row of
+// the result table, the texts that the edits showed before the user typed
+// (`shown`, as m_strItem held them) stand for the read ones, so that only
+// what the user typed is written.
+std::vector<RowColumnText> TextsOfChangedRow(const CTABFORGEView& view, const CString* shown,
+                                             const SqlValue& no, int nCells) {
     std::vector<RowColumnText> row(nCells);
     int k = RowOfNo(no, IntValueOfText(view.m_strItem[3]));
     if (k > 0) {
@@ -118,14 +110,18 @@ std::vector<RowColumnText> TextsOfChangedRow(const CTABFORGEView& view, const Sq
             row[i].strRead = theSqlite.m_strCell[i][k];
         }
     }
-    if (view.m_nSelField >= 0 && view.m_nSelField < nCells) {
-        row[view.m_nSelField].bEdited = true;
-        row[view.m_nSelField].strNew = view.m_strItem[2];
-    }
-    for (int i = 1; i <= 5 && i < nCells; ++i) {
-        row[i].bEdited = true;
-        row[i].strNew = view.m_strItem[3 + i];
-    }
+    auto edited = [&](int nCol, int nItem) {
+        row[nCol].bEdited = true;
+        row[nCol].strNew = view.m_strItem[nItem];
+        if (k == 0) {
+            row[nCol].bRead = true;
+            row[nCol].strRead = shown[nItem];
+        }
+    };
+    if (view.m_nSelField >= 0 && view.m_nSelField < nCells)
+        edited(view.m_nSelField, 2);
+    for (int i = 1; i <= 5 && i < nCells; ++i)
+        edited(i, 3 + i);
     return row;
 }
 
@@ -216,17 +212,19 @@ void CTABFORGEView::OnRowAdd() {
             return;
     }
 
-    ShowTableAfterRowCommand(*this);
+    ShowTable();
 }
 
 void CTABFORGEView::OnRowChange() {
+    CString shown[9]; // what the edits showed before the user typed
+    std::copy(m_strItem, m_strItem + 9, shown);
     UpdateData(TRUE);
     const int c = std::clamp(theSqlite.m_nColCount, 0, CSqliteAccess::kMaxColumns);
     const int nCells = CellColumns(c);
 
     SqlValue no;
     if (c > 1 && MakeSqlValue(m_strItem[3], 1, no)) {
-        std::vector<RowColumnText> row = TextsOfChangedRow(*this, no, nCells);
+        std::vector<RowColumnText> row = TextsOfChangedRow(*this, shown, no, nCells);
         std::vector<CString> names;
         std::vector<SqlValue> values;
         bool bValues = true;
@@ -245,7 +243,7 @@ void CTABFORGEView::OnRowChange() {
         }
     }
 
-    ShowTableAfterRowCommand(*this);
+    ShowTable();
 }
 
 void CTABFORGEView::OnRowDelete() {
@@ -255,5 +253,5 @@ void CTABFORGEView::OnRowDelete() {
     if (MakeSqlValue(m_strItem[3], 1, no) && !GoesOn(*this, RunBound(strDelete, {no})))
         return;
 
-    ShowTableAfterRowCommand(*this);
+    ShowTable();
 }

@@ -281,9 +281,11 @@ void CTABFORGEView::RefreshTableTree() {
     ShowTableFields();
 }
 
-void CTABFORGEView::ShowFieldsOf(const CString& strTable) {
+TableQuery CTABFORGEView::ShowFieldsOf(const CString& strTable) {
     m_FieldList.DeleteAllItems();
-    theSqlite.QueryTable(SelectAllFrom(strTable));
+    TableQuery query;
+    query.nRows = theSqlite.QueryTable(SelectAllFrom(strTable));
+    query.nCols = theSqlite.m_nColCount;
     int nCols = theSqlite.ReadColumns(strTable);
     for (int i = 0; i < nCols; ++i) {
         CString strNo;
@@ -303,6 +305,7 @@ void CTABFORGEView::ShowFieldsOf(const CString& strTable) {
     m_strRowNo = theSqlite.m_strCell[0][1];
     for (int i = 4; i <= 8; ++i)
         m_strItem[i] = theSqlite.m_strCell[i - 3][1];
+    return query;
 }
 
 void CTABFORGEView::OnSelchangedTableTree(NMHDR*, LRESULT* pResult) {
@@ -312,19 +315,31 @@ void CTABFORGEView::OnSelchangedTableTree(NMHDR*, LRESULT* pResult) {
         return;
     DWORD_PTR k = m_TableTree.GetItemData(hItem);
     CString strTable = k < static_cast<DWORD_PTR>(kMaxTableNames) ? g_strTableName[k] : CString();
-    ShowFieldsOf(strTable);
+    const TableQuery query = ShowFieldsOf(strTable);
     // A table that another program dropped or renamed since the tree was
     // filled has no columns.
     if (theSqlite.m_nColCount == 0 && ReportTableGone(*this, strTable))
         return;
     m_strTableName = strTable;
     UpdateData(FALSE);
-    FillGrid();
+    // The grid shows the rows that the fields were shown from: the table
+    // is read once.
+    FillGridWith(query);
 }
 
 void CTABFORGEView::ShowTableFields() {
     ShowFieldsOf(m_strTableName);
     UpdateData(FALSE);
+}
+
+void CTABFORGEView::ShowTable() {
+    const TableQuery query = ShowFieldsOf(m_strTableName);
+    UpdateData(FALSE);
+    // A table that another program dropped meanwhile refreshes the tree
+    // instead, and the user is told.
+    if (theSqlite.m_nColCount == 0 && ReportTableGone(*this, m_strTableName))
+        return;
+    FillGridWith(query);
 }
 
 void CTABFORGEView::ToggleGridEditable() {
@@ -334,13 +349,19 @@ void CTABFORGEView::ToggleGridEditable() {
 
 void CTABFORGEView::FillGrid() {
     UpdateData(TRUE);
-    int nRows = theSqlite.QueryTable(SelectAllFrom(m_strTableName));
+    TableQuery query;
+    query.nRows = theSqlite.QueryTable(SelectAllFrom(m_strTableName));
+    query.nCols = theSqlite.m_nColCount;
+    FillGridWith(query);
+}
+
+void CTABFORGEView::FillGridWith(const TableQuery& query) {
     m_Grid.SetEditable(TRUE);
 
     m_nGridFixedCols = 1;
     m_nGridFixedRows = 1;
-    m_nGridCols = theSqlite.m_nColCount;
-    m_nGridRows = nRows + 1;
+    m_nGridCols = query.nCols;
+    m_nGridRows = query.nRows + 1;
 
     m_Grid.SetAutoSizeStyle(GVS_BOTH);
     m_Grid.SetRowCount(m_nGridRows);

@@ -25,6 +25,12 @@ extern CString g_strTableName[kMaxTableNames];
 // The form's parent frame, stored when the form window is created.
 extern CWnd* g_pFrameWnd;
 
+// The shape of a query of all rows of a table, as QueryTable reported it.
+struct TableQuery {
+    int nRows = 0; // data rows
+    int nCols = 0; // columns of the result: 0 when there are no rows
+};
+
 class CTABFORGEView : public CFormView {
 protected:
     CTABFORGEView();
@@ -170,10 +176,19 @@ protected:
     void KeepInNewFileEncoding();
     // Lets the grid, the tree and the field list grow with the window.
     void GrowWithWindow();
-    // Fills the field list with the table's fields (number, name, storage
-    // class) and the edit boxes with its first field and first row, as
-    // selecting the table in the tree and refreshing its fields both do.
-    void ShowFieldsOf(const CString& strTable);
+    // Reads every row of the table into the result table, fills the field
+    // list with the table's fields (number, name, storage class) and the
+    // edit boxes with its first field and first row, as selecting the table
+    // in the tree and refreshing its fields both do. Gives the query's shape.
+    TableQuery ShowFieldsOf(const CString& strTable);
+    // FillGrid without its save exchange and its query: the grid shows the
+    // result table as the query of the given shape left it.
+    void FillGridWith(const TableQuery& query);
+    // ShowTableFields and FillGrid in one, on one query: how the commands
+    // that change the current table's rows show it again. A table that
+    // another program dropped meanwhile refreshes the tree instead, and the
+    // user is told.
+    void ShowTable();
 
     DECLARE_MESSAGE_MAP()
 };

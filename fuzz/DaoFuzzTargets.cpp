@@ -1,5 +1,7 @@
 #include "DaoFuzzTargets.h"
 
+#include "FuzzInput.h"
+
 #include "form/accessvalue.h"
 #include "form/varianttext.h"
 #include "platform/dao/CDaoDatabase.h"
@@ -7,37 +9,15 @@
 #include "platform/dao/OfficeCrypt.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// One file per process, rewritten for each input: the DAO classes read
-// from a path.
 const std::string& InputPath() {
-    static const std::string strPath = [] {
-        const char* pszDir = std::getenv("TMPDIR");
-        std::string strTemplate =
-            std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/tf-fuzz-XXXXXX";
-        const int fd = mkstemp(strTemplate.data());
-        if (fd >= 0)
-            close(fd);
-        return strTemplate;
-    }();
-    return strPath;
-}
-
-bool WriteInput(const std::uint8_t* pData, std::size_t nSize) {
-    std::FILE* fp = std::fopen(InputPath().c_str(), "wb");
-    if (fp == nullptr)
-        return false;
-    const bool bOk = std::fwrite(pData, 1, nSize, fp) == nSize;
-    return std::fclose(fp) == 0 && bOk;
+    return FuzzInputPath(".mdb");
 }
 
 bool OpenInput(CDaoDatabase& db, const char* pszConnect) {
@@ -74,7 +54,7 @@ void ReadTable(CDaoDatabase& db, const CString& strName) {
 } // namespace
 
 int FuzzDaoOpen(const std::uint8_t* pData, std::size_t nSize) {
-    if (!WriteInput(pData, nSize))
+    if (!WriteFuzzInput(InputPath(), pData, nSize))
         return 0;
     for (const char* pszConnect : {";PWD=", ";PWD=secret"}) {
         CDaoDatabase db;
@@ -94,7 +74,7 @@ int FuzzDaoOpen(const std::uint8_t* pData, std::size_t nSize) {
 }
 
 int FuzzDaoRead(const std::uint8_t* pData, std::size_t nSize) {
-    if (!WriteInput(pData, nSize))
+    if (!WriteFuzzInput(InputPath(), pData, nSize))
         return 0;
     CDaoDatabase db;
     if (!OpenInput(db, ";PWD="))

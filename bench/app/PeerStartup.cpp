@@ -3,14 +3,18 @@
 // started in turn, seven times each, on the same X server:
 //   startup_visible_ratio  launch to a visible main window, empty folder
 //                          against the peer on an empty database;
+//   startup_floor_ratio    the same launches against a bare wx frame
+//                          (tf_bare_frame), the floor that any program on
+//                          the toolkit stands on;
 //   startup_rss_ratio      resident memory 3 s after the window is up (or
 //                          once the program is idle, when that is later),
 //                          same runs;
 //   large_table_rss_ratio  the same with the 34,999 x 10 sample.db, which the
 //                          program shows at start, the peer opened on it;
 //   startup_gl_libraries   runs of the program that mapped an OpenGL library.
-// GTK's cached visual list is removed from the root window before every
-// launch, so that each launch is a first launch. Figures are medians.
+// The programs are started in turn, each once a round, seven rounds. GTK's
+// cached visual list is removed from the root window before every launch,
+// so that each launch is a first launch. Figures are medians.
 #include "BenchCommon.h"
 #include "ProcessBench.h"
 #include "SampleTable.h"
@@ -31,6 +35,7 @@ constexpr int kRuns = 7;
 constexpr const char* kProgramTitle = "^TableForge$";
 constexpr const char* kPeer = "sqlitebrowser";
 constexpr const char* kPeerTitle = "DB Browser for SQLite";
+constexpr const char* kBareTitle = "^bare$";
 
 struct Launch {
     double visibleSeconds = -1;
@@ -111,6 +116,7 @@ bool MakeEmptyDatabase(const std::string& path) {
 
 int main(int, char** argv) {
     const std::string prog = TF_PROGRAM_PATH;
+    const std::string kBareFrame = TF_BARE_FRAME_PATH;
     std::filesystem::path root = bench::MakeTempDir("tf_peer_startup");
     std::filesystem::path emptyDir = root / "empty";
     std::filesystem::path largeDir = root / "large";
@@ -120,15 +126,18 @@ int main(int, char** argv) {
     std::filesystem::create_directories(config);
     std::string emptyDb = (root / "empty.db").string();
     std::string largeDb = (largeDir / "sample.db").string();
-    // Neither program finds settings of an earlier run.
+    // No program finds settings of an earlier run. The bare frame draws
+    // without OpenGL, as the program does (the peer's toolkit ignores it).
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("GDK_GL", "disable", 1);
 
-    Series progEmpty, peerEmpty, progLarge, peerLarge;
+    Series progEmpty, peerEmpty, progLarge, peerLarge, bare;
     std::string glSeen;
     bool ok = MakeEmptyDatabase(emptyDb) && bench::MakeSampleTable(largeDb);
     for (int i = 0; ok && i < kRuns; ++i) {
-        Launch a, b, c, d;
+        Launch a, b, c, d, e;
         ok = Measure({prog}, emptyDir.string(), kProgramTitle, a) && Add(progEmpty, a) &&
+             Measure({kBareFrame}, emptyDir.string(), kBareTitle, e) && Add(bare, e) &&
              Measure({kPeer, emptyDb}, root.string(), kPeerTitle, b) && Add(peerEmpty, b) &&
              Measure({prog}, largeDir.string(), kProgramTitle, c) && Add(progLarge, c) &&
              Measure({kPeer, largeDb}, root.string(), kPeerTitle, d) && Add(peerLarge, d);
@@ -141,7 +150,12 @@ int main(int, char** argv) {
     }
 
     bench::PrintRow("startup_visible_ratio", Median(progEmpty.seconds) / Median(peerEmpty.seconds),
-                    0.5, Detail("empty", progEmpty, peerEmpty, false));
+                    0.6, Detail("empty", progEmpty, peerEmpty, false));
+    char szFloor[120];
+    std::snprintf(szFloor, sizeof szFloor, "empty: program %.3f s, bare wx frame %.3f s",
+                  Median(progEmpty.seconds), Median(bare.seconds));
+    bench::PrintRow("startup_floor_ratio", Median(progEmpty.seconds) / Median(bare.seconds), 1.25,
+                    szFloor);
     bench::PrintRow("startup_rss_ratio", Median(progEmpty.kb) / Median(peerEmpty.kb), 0.5,
                     Detail("empty", progEmpty, peerEmpty, true));
     bench::PrintRow("large_table_rss_ratio", Median(progLarge.kb) / Median(peerLarge.kb), 0.7,

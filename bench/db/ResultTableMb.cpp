@@ -23,7 +23,7 @@ int main() {
     std::string detail = "vmrss_before_kb=" + std::to_string(nBefore) +
                          " vmrss_after_kb=" + std::to_string(nAfter) +
                          " object_bytes=" + std::to_string(sizeof(CSqliteAccess));
-    bench::PrintRow("result_table_mb", mb, 24, detail);
+    bench::PrintRow("result_table_mb", mb, 2, detail);
     delete g_pKeep;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "app/mainfrm.h"
 #include "app/tabforge.h"
 #include "form/tabforgeview.h"
+#include "platform/mfc/CMfcWxApp.h"
 #include "platform/mfc/TestSeams.h"
 #include "tests/support/jet/JetSamples.h"
 

@@ -8,6 +8,7 @@
 #include "app/tabforge.h"
 #include "db/sqliteaccess.h"
 #include "form/tabforgeview.h"
+#include "platform/mfc/CMfcWxApp.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/mfc/TestSeams.h"
 
@@ -18,7 +19,8 @@
 
 namespace bench {
 
-// Starts the program; its form, null when it did not start.
+// Starts the program; its form, null when it did not start. The benchmark's
+// main calls AfxPrepareToolkitEnvironment first, as the program's does.
 inline CTABFORGEView* StartForm(int argc, char** argv) {
     // The application object lives in the shell's library: use it so it links.
     if (AfxGetApp() != &theApp || !wxEntryStart(argc, argv))

@@ -28,6 +28,7 @@ double BareQuery(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AfxPrepareToolkitEnvironment();
     std::filesystem::path dir = bench::MakeTempDir("tf_table_select");
     std::filesystem::current_path(dir);
     std::string path = (dir / "big.db").string();

@@ -31,6 +31,7 @@ std::string Cp932Text(int r, int c) {
 } // namespace
 
 int main(int argc, char** argv) {
+    AfxPrepareToolkitEnvironment();
     std::filesystem::path dir = bench::MakeTempDir("tf_utf8_select");
     std::filesystem::current_path(dir);
     const std::string utf8 = (dir / "utf8.db").string();

@@ -23,6 +23,7 @@ const char kPassword[] = "Bench-Pass-2019";
 } // namespace
 
 int main(int argc, char** argv) {
+    AfxPrepareToolkitEnvironment();
     const std::string strDir = bench::MakeTempDir("tf_access_crypt_bench");
     const std::string strPlain = strDir + "/plain.accdb";
     const std::string strLocked = strDir + "/locked.accdb";

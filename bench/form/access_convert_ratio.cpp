@@ -31,6 +31,7 @@ const bool kJet3 = false;
 } // namespace
 
 int main(int argc, char** argv) {
+    AfxPrepareToolkitEnvironment();
     const std::string strDir = bench::MakeTempDir("tf_access_bench");
     const std::string strMdb = strDir + "/bench.mdb";
     const std::string strStart = strDir + "/start";

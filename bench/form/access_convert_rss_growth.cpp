@@ -61,6 +61,7 @@ bool Measure(const char* pszSelf, const std::string& strDir, std::size_t nRows, 
 } // namespace
 
 int main(int argc, char** argv) {
+    AfxPrepareToolkitEnvironment();
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
         return Child(argv[2], argv[3], argv[4], 1, argv);
 

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <iconv.h>
 #include <string>
 
@@ -61,8 +60,6 @@ short ComplexTypeOfValues(int nJetType) {
         return dbComplexLong;
     }
 }
-
-const char kJet3CharsetVariable[] = "MDB_JET3_CHARSET";
 
 // Overwrites the bytes of a text that held a password (its own copy).
 void WipeText(CString& s) {
@@ -126,26 +123,31 @@ CString DaoPasswordFromConnect(const char* pszConnect) {
 
 namespace {
 
-// Opens the file with libmdb. libmdb decodes the names of a Jet 3 file
-// with the code page that its environment names at the open; the file's
-// own code page goes there for the length of the open.
+// Opens the file with libmdb and gives it the code page of the file's texts.
+// libmdb decodes the names of a Jet 3 file (and encodes the names it is
+// asked for) with the two iconv handles of the MdbHandle, which mdb_open
+// makes for code page 1252 unless the environment names another one; they
+// are replaced here by handles for the file's own code page, which
+// mdb_close closes. The process's environment is neither read nor changed.
+// A code page that iconv does not know leaves libmdb's own handles.
 MdbHandle* OpenWithTextCodePage(const std::string& strPath, int nCodePage) {
-    if (nCodePage == 0)
-        return mdb_open(strPath.c_str(), MDB_NOFLAGS);
-    std::string strCharset = "CP" + std::to_string(nCodePage);
-    iconv_t cd = iconv_open("UTF-8", strCharset.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        strCharset = "CP1252";
-    else
-        iconv_close(cd);
-    const char* pszOld = std::getenv(kJet3CharsetVariable);
-    const std::string strOld = pszOld ? pszOld : "";
-    setenv(kJet3CharsetVariable, strCharset.c_str(), 1);
     MdbHandle* pMdb = mdb_open(strPath.c_str(), MDB_NOFLAGS);
-    if (pszOld)
-        setenv(kJet3CharsetVariable, strOld.c_str(), 1);
-    else
-        unsetenv(kJet3CharsetVariable);
+    if (pMdb == nullptr || nCodePage == 0)
+        return pMdb;
+    const std::string strCharset = "CP" + std::to_string(nCodePage);
+    const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+    const iconv_t cdIn = iconv_open("UTF-8", strCharset.c_str());
+    const iconv_t cdOut = iconv_open(strCharset.c_str(), "UTF-8");
+    if (cdIn == kNone || cdOut == kNone) {
+        if (cdIn != kNone)
+            iconv_close(cdIn);
+        if (cdOut != kNone)
+            iconv_close(cdOut);
+        return pMdb;
+    }
+    mdb_iconv_close(pMdb);
+    pMdb->iconv_in = cdIn;
+    pMdb->iconv_out = cdOut;
     return pMdb;
 }
 

@@ -93,8 +93,8 @@ public:
     std::uint32_t PageCount() const { return m_nPages; }
     int CodePage() const { return m_nCodePage; }
     // The code page of the texts of a Jet 3 file: 932 for a file with the
-    // Japanese sort order, else the header's code page (1252 when it names
-    // none). Jet 4 and later keep their texts in Unicode.
+    // Japanese sort order, and for a header that names no code page; else
+    // the header's code page. Jet 4 and later keep their texts in Unicode.
     int TextCodePage() const;
 
     // Reads (and decrypts) one page; false when out of range or unreadable.

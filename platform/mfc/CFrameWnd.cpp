@@ -236,11 +236,25 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
 void CFrameWnd::SaveWindowSize(LPCTSTR lpszSection) {
     CWinApp* pApp = AfxGetApp();
     wxFrame* pFrame = GetWxFrame();
-    if (!pApp || !pFrame || pFrame->IsMaximized() || pFrame->IsIconized())
+    if (!pApp || !pFrame || pFrame->IsIconized())
+        return;
+    const bool bMaximized = pFrame->IsMaximized();
+    pApp->WriteProfileInt(lpszSection, "Maximized", bMaximized ? 1 : 0);
+    if (bMaximized)
         return;
     const CSize size = GetWindowSize();
     pApp->WriteProfileInt(lpszSection, "Width", size.cx);
     pApp->WriteProfileInt(lpszSection, "Height", size.cy);
+}
+
+BOOL CFrameWnd::LoadWindowMaximized(LPCTSTR lpszSection) const {
+    CWinApp* pApp = AfxGetApp();
+    return pApp && pApp->GetProfileInt(lpszSection, "Maximized", 0) == 1;
+}
+
+void CFrameWnd::MaximizeWindow() {
+    if (wxFrame* pFrame = GetWxFrame())
+        pFrame->Maximize();
 }
 
 CSize CFrameWnd::LoadWindowSize(LPCTSTR lpszSection) const {

@@ -47,12 +47,20 @@ public:
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
 
-    // The frame's size (the whole window, in pixels) in the application's
-    // profile: entries "Width" and "Height" of section lpszSection. A
-    // maximised or minimised frame leaves the saved size as it is.
+    // The frame's size (the whole window, in pixels) and state in the
+    // application's profile, as wx's persistence of a window keeps them:
+    // entries "Width" and "Height" of section lpszSection, the size of the
+    // frame when it is neither maximised nor minimised, and "Maximized", 1
+    // when it is maximised and 0 when not. A maximised frame leaves the
+    // saved size as it is, a minimised one the whole section.
     void SaveWindowSize(LPCTSTR lpszSection);
     // The saved size; an empty size when there is none.
     CSize LoadWindowSize(LPCTSTR lpszSection) const;
+    // Whether the frame was saved maximised.
+    BOOL LoadWindowMaximized(LPCTSTR lpszSection) const;
+    // Maximises the frame. Before the frame is first shown, it opens
+    // maximised (the window manager is told so when the window appears).
+    void MaximizeWindow();
     // The frame's size now.
     CSize GetWindowSize() const;
     // Makes the frame at least this large, each side on its own; a frame

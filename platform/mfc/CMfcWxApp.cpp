@@ -2,8 +2,6 @@
 
 #include "platform/mfc/CAppRegistry.h"
 #include "platform/mfc/CFrameWnd.h"
-#include "platform/mfc/CStartupWarmup.h"
-#include "platform/mfc/CThemeResource.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/TestSeams.h"
 
@@ -38,8 +36,9 @@ void DestroyMainWindow(CWinApp* pApp) {
     AfxTestPumpEvents();
 }
 
-// Settings that GTK reads when it starts.
-void PrepareToolkitEnvironment() {
+} // namespace
+
+void AfxPrepareToolkitEnvironment() {
     setenv("GTK_OVERLAY_SCROLLING", "0", 1);
     // GTK's own texts in Japanese: LANGUAGE chooses the catalogue, which the
     // C library reads only while the messages locale is not the plain C one
@@ -48,17 +47,6 @@ void PrepareToolkitEnvironment() {
     setenv("LANGUAGE", "ja", 1);
     std::setlocale(LC_MESSAGES, "C.UTF-8");
     bindtextdomain("libc", "/nonexistent");
-}
-
-} // namespace
-
-bool CMfcWxApp::Initialize(int& nArgc, wxChar** ppArgv) {
-    PrepareToolkitEnvironment();
-    if (!wxApp::Initialize(nArgc, ppArgv))
-        return false;
-    // GTK has registered its resources and made no window yet.
-    CThemeResource::RegisterTrimmedTheme();
-    return true;
 }
 
 bool CMfcWxApp::OnInit() {
@@ -100,7 +88,6 @@ void AfxLoadToolkitTexts() {
 int AfxWinMain(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
-    CStartupWarmup warmup;
     const int nResult = wxEntry(argc, argv);
     return nResult < 0 ? 1 : nResult;
 }

@@ -64,6 +64,18 @@ void CString::AssignCopy(const char* pch, int nLength) {
         Release();
         return;
     }
+    if (m_pch) {
+        // A buffer of its own that fits is written over: a table of texts
+        // filled again with texts of the same lengths allocates nothing. A
+        // buffer more than twice too large is given back instead.
+        Data* d = GetData();
+        if (d->nRefs == 1 && d->nCapacity >= nLength && d->nCapacity <= 2 * nLength + 32) {
+            std::memmove(m_pch, pch, static_cast<size_t>(nLength));
+            m_pch[nLength] = '\0';
+            d->nLength = nLength;
+            return;
+        }
+    }
     char* p = Allocate(nLength);
     std::memcpy(p, pch, static_cast<size_t>(nLength));
     Release();
@@ -156,6 +168,10 @@ CString& CString::operator=(const char* psz) {
 CString& CString::operator=(char ch) {
     AssignCopy(&ch, 1);
     return *this;
+}
+
+void CString::SetString(const char* pch, int nLength) {
+    AssignCopy(pch, pch ? nLength : 0);
 }
 
 int CString::GetLength() const noexcept {

@@ -4,7 +4,9 @@
 // reference-counted buffer (header in front of the characters) or, when
 // empty, is null, so an empty string allocates nothing and its bytes are all
 // zero: memory that the system hands out zeroed already holds empty strings.
-// Copies share the buffer; a write makes the buffer unique first.
+// Copies share the buffer; a write makes the buffer unique first. A text
+// assigned to a string with a buffer of its own that fits goes into that
+// buffer, so refilling the same strings allocates nothing.
 // Single-threaded use only.
 //
 // Searches (Find, ReverseFind, Replace) compare bytes: in UTF-8 no byte of
@@ -28,6 +30,8 @@ public:
     CString& operator=(CString&& other) noexcept;
     CString& operator=(const char* psz);
     CString& operator=(char ch);
+    // The nLength bytes at pch (which may lie in this string's own buffer).
+    void SetString(const char* pch, int nLength);
 
     // Never null: an empty string reads as "".
     operator const char*() const noexcept { return GetString(); }

@@ -92,11 +92,18 @@ std::string& Scratch() {
     return s;
 }
 
-CString ToCString(const std::string& s) {
-    return CString(s.data(), static_cast<int>(s.size()));
+// A decoded text: the input itself when it reads as it is, else the
+// scratch buffer.
+struct Decoded {
+    const char* pch;
+    size_t n;
+};
+
+Decoded FromScratch(const std::string& s) {
+    return {s.data(), s.size()};
 }
 
-CString DecodeUtf8(const char* pch, size_t n) {
+Decoded DecodeUtf8(const char* pch, size_t n) {
     const auto* p = reinterpret_cast<const unsigned char*>(pch);
     // Most texts are well-formed and hold no stand-in's bytes: taken as they are.
     size_t i = 0;
@@ -110,7 +117,7 @@ CString DecodeUtf8(const char* pch, size_t n) {
         i += nLength;
     }
     if (i == n)
-        return CString(pch, static_cast<int>(n));
+        return {pch, n};
     std::string& out = Scratch();
     out.assign(pch, i);
     while (i < n) {
@@ -127,14 +134,14 @@ CString DecodeUtf8(const char* pch, size_t n) {
             AppendStandIn(out, p[i + k]);
         i += nLength ? nLength : 1;
     }
-    return ToCString(out);
+    return FromScratch(out);
 }
 
-CString DecodeCp932(const char* pch, size_t n) {
+Decoded DecodeCp932(const char* pch, size_t n) {
     const auto* p = reinterpret_cast<const unsigned char*>(pch);
     size_t i = AsciiRun(p, n);
     if (i == n)
-        return CString(pch, static_cast<int>(n));
+        return {pch, n};
     const Cp932Table& table = Cp932Table::Get();
     std::string& out = Scratch();
     out.assign(pch, i);
@@ -154,7 +161,7 @@ CString DecodeCp932(const char* pch, size_t n) {
             AppendUtf8(out, kFirstMark + static_cast<char32_t>(ch.nVariant - 1));
         i += static_cast<size_t>(ch.nLength);
     }
-    return ToCString(out);
+    return FromScratch(out);
 }
 
 bool EncodeUtf8(const char* pch, size_t n, std::string& out) {
@@ -227,11 +234,25 @@ bool EncodeCp932(const char* pch, size_t n, std::string& out, int* pBadOffset) {
 
 } // namespace
 
-CString DecodeText(const char* pch, int nLength, TextEncoding enc) {
+namespace {
+
+Decoded Decode(const char* pch, int nLength, TextEncoding enc) {
     if (!pch || nLength <= 0)
-        return CString();
+        return {"", 0};
     const size_t n = static_cast<size_t>(nLength);
     return enc == TextEncoding::kCp932 ? DecodeCp932(pch, n) : DecodeUtf8(pch, n);
+}
+
+} // namespace
+
+CString DecodeText(const char* pch, int nLength, TextEncoding enc) {
+    const Decoded text = Decode(pch, nLength, enc);
+    return CString(text.pch, static_cast<int>(text.n));
+}
+
+void DecodeText(const char* pch, int nLength, TextEncoding enc, CString& strOut) {
+    const Decoded text = Decode(pch, nLength, enc);
+    strOut.SetString(text.pch, static_cast<int>(text.n));
 }
 
 bool EncodeText(const char* pch, int nLength, TextEncoding enc, std::string& out, int* pBadOffset) {

@@ -24,6 +24,9 @@ enum class TextEncoding { kUtf8, kCp932 };
 
 // Bytes of the encoding enc as the program's text (UTF-8).
 CString DecodeText(const char* pch, int nLength, TextEncoding enc);
+// The same into strOut, whose buffer takes the text when it fits (see
+// CString::SetString): refilling the same strings allocates nothing.
+void DecodeText(const char* pch, int nLength, TextEncoding enc, CString& strOut);
 
 // The program's text as bytes of the encoding enc, appended to nothing:
 // out holds exactly the bytes. False when a character cannot be written in

@@ -1,6 +1,8 @@
 // The main window's size from one run to the next: kept in the profile and
-// used at start-up where it is larger than the window fitted to the form.
+// used at start-up where it is larger than the window fitted to the form;
+// a window closed maximised opens maximised.
 #include "AppTestFixture.h"
+#include "XWindow.h"
 #include "res/resource.h"
 
 #include <wx/display.h>
@@ -8,7 +10,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -77,6 +81,71 @@ TEST_F(FrameSizeTest, UnusableProfileValuesGiveTheFittedSize) {
         ASSERT_TRUE(StartApp());
         EXPECT_EQ(c.expected, FrameSize());
     }
+}
+
+class FrameStateTest : public FrameSizeTest {
+protected:
+    wxFrame* WxFrame() const { return Frame()->GetWxFrame(); }
+    // Maximises or restores the window as the user would. The test's X
+    // server has no window manager to do what GTK asks of a window on the
+    // screen, so the window leaves the screen for the change.
+    void SetMaximized(bool bMaximized) {
+        WxFrame()->Hide();
+        Pump();
+        WxFrame()->Maximize(bMaximized);
+        WxFrame()->Show();
+        Pump();
+    }
+    // The profile as the last run left it.
+    std::string Profile() {
+        std::ifstream in(m_strProfile);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string m_strProfile;
+};
+
+TEST_F(FrameStateTest, WindowClosedMaximisedOpensMaximised) {
+    ASSERT_NE(nullptr, Frame());
+    m_strProfile = App().GetProfilePath();
+    // A run that ends with the window at a size of the user's.
+    const wxSize normal = FrameSize() + wxSize(40, 30);
+    WxFrame()->SetSize(normal);
+    Pump();
+    EndApp();
+    EXPECT_NE(Profile().find("Maximized=0"), std::string::npos) << Profile();
+    ASSERT_TRUE(StartApp());
+    ASSERT_EQ(normal, FrameSize());
+    ASSERT_FALSE(WxFrame()->IsMaximized());
+
+    // The user maximises the window and quits.
+    SetMaximized(true);
+    ASSERT_TRUE(WxFrame()->IsMaximized());
+    EndApp();
+    const std::string strSaved = Profile();
+    EXPECT_NE(strSaved.find("Maximized=1"), std::string::npos) << strSaved;
+    // The size of the window when not maximised stays the saved one.
+    EXPECT_NE(strSaved.find("Width=" + std::to_string(normal.x)), std::string::npos) << strSaved;
+    EXPECT_NE(strSaved.find("Height=" + std::to_string(normal.y)), std::string::npos) << strSaved;
+
+    // It opens maximised: the window manager finds the state on the window
+    // when it appears, and the normal size is kept for when it is restored.
+    ASSERT_TRUE(StartApp());
+    EXPECT_TRUE(WxFrame()->IsMaximized());
+    const std::string strState = XPropertyOf(XWindowOf(WxFrame()), "_NET_WM_STATE");
+    EXPECT_NE(strState.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << strState;
+    EXPECT_NE(strState.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << strState;
+    EXPECT_EQ(normal, FrameSize());
+
+    // Restored and quit: the next start is not maximised.
+    SetMaximized(false);
+    ASSERT_FALSE(WxFrame()->IsMaximized());
+    EndApp();
+    EXPECT_NE(Profile().find("Maximized=0"), std::string::npos) << Profile();
+    ASSERT_TRUE(StartApp());
+    EXPECT_FALSE(WxFrame()->IsMaximized());
+    EXPECT_EQ(XPropertyOf(XWindowOf(WxFrame()), "_NET_WM_STATE").find("MAXIMIZED"),
+              std::string::npos);
+    EXPECT_EQ(normal, FrameSize());
 }
 
 } // namespace

@@ -202,7 +202,7 @@ TEST_F(OpenDatabase, FileNamedOnTheCommandLineIsTheDatabaseShown) {
         EXPECT_EQ(ReadFile(c.strPath), strBytes);
         EndApp();
         // The next start has an empty list again.
-        fs::remove_all(m_pConfig->Path() + "/tabforge");
+        fs::remove_all(m_strConfigDir + "/tabforge");
     }
 }
 
@@ -337,7 +337,7 @@ protected:
         OpenDatabase::SetUp();
         m_strDocuments = m_pDir->File(u8"Dokumente \u00E9");
         fs::create_directory(fs::u8path(m_strDocuments));
-        WriteFile(m_pConfig->File("user-dirs.dirs"),
+        WriteFile(m_strConfigDir + "/user-dirs.dirs",
                   "# written by the test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                   "XDG_DOCUMENTS_DIR=\"" +
                       m_strDocuments + "\"\n");
@@ -386,9 +386,9 @@ TEST_F(DesktopStart, TerminalStartKeepsTheCurrentFolder) {
 class Profile : public OpenDatabase {
 protected:
     std::string FormerProfile() {
-        return m_pConfig->Path() + "/Local AppWizard-Generated Applications/TABFORGE.ini";
+        return m_strConfigDir + "/Local AppWizard-Generated Applications/TABFORGE.ini";
     }
-    std::string NewProfile() { return m_pConfig->Path() + "/tabforge/tabforge.ini"; }
+    std::string NewProfile() { return m_strConfigDir + "/tabforge/tabforge.ini"; }
 };
 
 TEST_F(Profile, FormerProfileIsReadOnceAndMoved) {

@@ -1,7 +1,7 @@
 // Jet 3 (Access 97) files through the DAO classes: names and texts in the
 // file's code page (Japanese above all), every field type, the password of
-// the Jet 3 header, a table of 255 fields, and agreement with mdbtools'
-// programs reading the same file.
+// the Jet 3 header, a table of 255 fields, and mdbtools' programs reading
+// the fixture's own rows from the same file.
 #include "DaoTestFiles.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
@@ -18,6 +18,23 @@ namespace {
 
 std::string Utf8(const COleVariant& var) {
     return std::string(var.GetBstrText());
+}
+
+// A Text, Memo or Long value of a fixture as mdb-export writes it: texts
+// as they are, numbers in decimal, NULL as nothing.
+std::string ExpectedText(int nType, const Value& v) {
+    if (v.null)
+        return "";
+    return nType == tfjet::kLong ? std::to_string(v.n) : v.s;
+}
+
+// The same of a value that the DAO classes read.
+std::string MineAsText(const COleVariant& v) {
+    if (v.vt == VT_BSTR)
+        return Utf8(v);
+    if (v.vt == VT_I4)
+        return std::to_string(v.lVal);
+    return v.vt == VT_NULL ? "" : "<type " + std::to_string(v.vt) + ">";
 }
 
 // Every type that Access 97 knows, with Japanese names and texts.
@@ -171,44 +188,62 @@ TEST_F(DaoJet3Test, MdbToolsReadTheSameFile) {
           std::string(u8"[入社日]\t\t\tDateTime")})
         EXPECT_NE(strSchema.find(s), std::string::npos) << s << "\n" << strSchema;
 
+    // mdb-export and the DAO classes each give the fixture's own rows: the
+    // reader and the writer are both checked against what was written, and
+    // not against each other (the DAO classes use libmdb too).
     CDaoDatabase db;
     Open(db);
-    for (const std::string& strTable : {std::string(u8"社員名簿"), std::string(u8"横長")}) {
+    for (const tfjet::Table& t : {JapaneseTable(), WideTable()}) {
+        std::vector<std::vector<std::string>> expected;
+        for (const std::vector<Value>& row : t.rows) {
+            std::vector<std::string> texts;
+            for (size_t c = 0; c < row.size(); ++c)
+                texts.push_back(ExpectedText(t.columns[c].type, row[c]));
+            expected.push_back(texts);
+        }
         const auto csv =
-            ParseCsv(RunCommand(strEnv + "mdb-export '" + m_strPath + "' '" + strTable + "'"));
-        const auto rows = ReadAllRows(db, CString(strTable.c_str()));
-        ASSERT_EQ(csv.size(), rows.size() + 1) << strTable;
-        for (size_t r = 0; r < rows.size(); ++r) {
-            ASSERT_EQ(csv[r + 1].size(), rows[r].size()) << strTable << " row " << r;
-            for (size_t c = 0; c < rows[r].size(); ++c) {
-                const COleVariant& v = rows[r][c];
-                std::string strMine;
-                if (v.vt == VT_BSTR)
-                    strMine = Utf8(v);
-                else if (v.vt == VT_I4)
-                    strMine = std::to_string(v.lVal);
-                else if (v.vt == VT_NULL)
-                    strMine = "";
-                else
+            ParseCsv(RunCommand(strEnv + "mdb-export '" + m_strPath + "' '" + t.name + "'"));
+        ASSERT_EQ(csv.size(), expected.size() + 1) << t.name;
+        const auto rows = ReadAllRows(db, CString(t.name.c_str()));
+        ASSERT_EQ(rows.size(), expected.size()) << t.name;
+        for (size_t r = 0; r < expected.size(); ++r) {
+            ASSERT_EQ(csv[r + 1].size(), expected[r].size()) << t.name << " row " << r;
+            ASSERT_EQ(rows[r].size(), expected[r].size()) << t.name << " row " << r;
+            for (size_t c = 0; c < expected[r].size(); ++c) {
+                const int nType = t.columns[c].type;
+                if (nType != tfjet::kText && nType != tfjet::kMemo && nType != tfjet::kLong)
                     continue;
-                EXPECT_EQ(csv[r + 1][c], strMine) << strTable << " row " << r << " field " << c;
+                EXPECT_EQ(csv[r + 1][c], expected[r][c])
+                    << "mdb-export: " << t.name << " row " << r << " field " << c;
+                EXPECT_EQ(MineAsText(rows[r][c]), expected[r][c])
+                    << "DAO: " << t.name << " row " << r << " field " << c;
             }
         }
     }
 }
 
-// Texts of a file written elsewhere: the header's code page decodes them.
-TEST(DaoJet3CodePages, TextsInTheHeadersCodePage) {
+// Texts of a file written elsewhere, in the code page that its header
+// gives: the header's own, except that the Japanese sort order alone, or a
+// header that names no code page alone, makes the file Japanese. The texts
+// are written in the code page the rules give, so a rule that fails shows
+// as names and texts read in another code page.
+TEST(DaoJet3CodePages, TextsInTheCodePageTheHeaderGives) {
     struct {
-        int nCodePage;
+        int nCodePage; // of the texts
         const char* pszText;
+        int nSortOrder = 0x409;
+        int nHeaderCodePage = -1; // -1: nCodePage
     } const cases[] = {
         {1252, u8"café Ünïcode"},
         {1251, u8"Привет"},
         {1253, u8"Καλημέρα"},
         {932, u8"日本語ｶﾅ"},
+        {932, u8"ソート順ｶﾅ", 0x411, 1252}, // the Japanese sort order alone
+        {932, u8"コードなしｶﾅ", 0x409, 0},  // no code page alone
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nCodePage << " sort order " << c.nSortOrder
+                                        << " header " << c.nHeaderCodePage);
         TestTempDir dir;
         tfjet::Table t;
         t.name = std::string("T") + c.pszText;
@@ -216,6 +251,8 @@ TEST(DaoJet3CodePages, TextsInTheHeadersCodePage) {
         t.rows = {{Value::Text(c.pszText), Value::Text(std::string(c.pszText) + " memo")}};
         tfjet::Database file;
         file.codePage = c.nCodePage;
+        file.sortOrder = c.nSortOrder;
+        file.headerCodePage = c.nHeaderCodePage;
         file.tables = {t};
         const std::string strPath = dir.File("cp.mdb");
         tfjet::WriteJet3(file, strPath);

@@ -227,6 +227,33 @@ TEST_F(SqliteAccessTest, EarlierLargerResultIsCleared) {
             EXPECT_TRUE(m_acc->m_strCell[c][r].IsEmpty()) << c << "," << r;
 }
 
+// The same table shown again writes each text into its cell's own buffer,
+// in either encoding; a copy of a cell taken meanwhile keeps its text, and
+// a text that no longer fits is whole.
+TEST_F(SqliteAccessTest, TableShownAgainKeepsTheCellsBuffers) {
+    for (const TextEncoding enc : {TextEncoding::kUtf8, TextEncoding::kCp932}) {
+        SCOPED_TRACE(enc == TextEncoding::kUtf8 ? "UTF-8" : "CP932");
+        m_acc->m_strDbPath = CString(
+            (m_dir.Path() + "/again" + (enc == TextEncoding::kUtf8 ? "8" : "932") + ".db").c_str());
+        m_acc->SetEncoding(enc);
+        Exec("CREATE TABLE t(n, s);"
+             "INSERT INTO t VALUES(1, '社員ｶﾅ'), (2, 'second row'), (3, 'short')");
+        ASSERT_EQ(m_acc->QueryTable("SELECT * FROM t"), 3);
+        const char* pFirst = m_acc->m_strCell[1][1].GetString();
+        const CString strHeld = m_acc->m_strCell[1][2];
+        Exec("UPDATE t SET s = '社員ｶﾀ' WHERE n = 1;"
+             "UPDATE t SET s = 'row two' WHERE n = 2;"
+             "UPDATE t SET s = 'a text far longer than the one before' WHERE n = 3");
+
+        ASSERT_EQ(m_acc->QueryTable("SELECT * FROM t"), 3);
+        EXPECT_EQ(m_acc->m_strCell[1][1], "社員ｶﾀ");
+        EXPECT_EQ(m_acc->m_strCell[1][1].GetString(), pFirst);
+        EXPECT_EQ(m_acc->m_strCell[1][2], "row two");
+        EXPECT_EQ(strHeld, "second row");
+        EXPECT_EQ(m_acc->m_strCell[1][3], "a text far longer than the one before");
+    }
+}
+
 TEST_F(SqliteAccessTest, EmptyTableQueryGivesNoRowsAndNoColumns) {
     MakeTable("big", 5, 10);
     MakeTable("empty", 4, 0);

@@ -3,6 +3,7 @@
 #include "db/textexport.h"
 #include "platform/text/TextEncoding.h"
 
+#include "SqliteFaults.h"
 #include "TestDbFile.h"
 #include "TestFiles.h"
 #include "TestTempDir.h"
@@ -304,13 +305,19 @@ TEST_F(ImportFile, FileThatCannotBeReadLeavesTheTable) {
     EXPECT_EQ(Table(), (Rows{{"1", "old"}}));
 }
 
+// The disk fills up at the second line: SQLite undoes that line only and
+// keeps the transaction open; the import rolls back the lines before it and
+// the deletion of the old rows itself.
 TEST_F(ImportFile, FailureInTheMiddleKeepsTheOldRows) {
-    // A conflict that rolls back the whole transaction.
-    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text, unique(No) on conflict rollback);"
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"
                             "insert into T values(1,'old');insert into T values(2,'old2');"),
               "");
-    EXPECT_EQ(ImportText("T", "7,a\n8,b\n7,again\n9,c\n"), TextImportResult::Failed);
-    EXPECT_FALSE(m_error.empty());
+    SqliteFaults faults;
+    faults.strOnOpen = "create temp trigger full before insert on main.T when NEW.No = 8 "
+                       "begin select tf_fail('database or disk is full', 13); end";
+    const ScopedSqliteFaults armed(faults);
+    EXPECT_EQ(ImportText("T", "7,a\n8,b\n9,c\n"), TextImportResult::NotWritten);
+    EXPECT_EQ(m_error, "database or disk is full");
     EXPECT_EQ(Table(), (Rows{{"1", "old"}, {"2", "old2"}}));
 }
 

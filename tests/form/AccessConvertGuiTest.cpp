@@ -5,6 +5,7 @@
 #include "ExpectMessageBox.h"
 #include "FileSizeLimit.h"
 #include "LockHolder.h"
+#include "SqliteFaults.h"
 #include "TestCommand.h"
 #include "TestDbFile.h"
 #include "TestFiles.h"
@@ -29,7 +30,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -675,6 +678,97 @@ TEST_F(AccessConvert, FullDiskEndsWithMessage) {
     EXPECT_EQ(TreeTables(), treeBefore);
 }
 
+// Each step of a table's conversion failing on its own, by SQLite's own
+// refusal: making the table, beginning its transaction, preparing its
+// insert, inserting a row, committing. The second of two tables fails; the
+// message names it with SQLite's text, the log closes with the lines
+// Stopped= and Error= of that text, the table keeps no rows, the first
+// table stays whole.
+struct StepFailure {
+    const char* name;
+    std::function<void(SqliteFaults&)> arm;
+    const char* error; // SQLite's text
+    bool bTableMade;   // whether the failing table is there (empty)
+};
+
+void PrintTo(const StepFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Refuses the statements of an action from its nth one on.
+std::function<bool(int, const std::string&)> RefuseFrom(int nAction, const char* pszArg, int nth) {
+    auto count = std::make_shared<int>(0);
+    return [=](int nActionSeen, const std::string& strArg) {
+        return nActionSeen == nAction && strArg == pszArg && ++*count >= nth;
+    };
+}
+
+class AccessConvertStep : public AccessConvert,
+                          public ::testing::WithParamInterface<StepFailure> {};
+
+TEST_P(AccessConvertStep, FailureStopsAtTheTableWithSqlitesText) {
+    const StepFailure& c = GetParam();
+    const std::string strMdb =
+        MakeMdb("steps.mdb", Tables({LongTable("T1", {1, 2}), LongTable("T2", {1, 2, 3, 4, 5})}));
+    const std::vector<std::string> treeBefore = TreeTables();
+    MessageBoxSeen seen;
+    {
+        SqliteFaults faults;
+        c.arm(faults);
+        const ScopedSqliteFaults armed(faults);
+        seen = ConvertWithMessage(strMdb);
+    }
+
+    EXPECT_TRUE(seen.style & wxICON_ERROR);
+    EXPECT_EQ(seen.message.utf8_string(),
+              std::string(u8"テーブル 'T2' を書き込めませんでした。変換は完了していません。\n") +
+                  c.error);
+    const std::string strNew = StartDir() + "/steps.db";
+    EXPECT_EQ(Dump(strNew, "SELECT * FROM T1"), "i:1|i:2");
+    EXPECT_EQ(TableList(strNew), c.bTableMade ? "t:T1|t:T2" : "t:T1");
+    if (c.bTableMade)
+        EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM T2"), "i:0");
+    EXPECT_EQ(Dump(strNew, "PRAGMA integrity_check"), "t:ok");
+    const std::string strLog = ReadFile(LogPath());
+    const std::string strClosing = CrLf({"Stopped=T2", std::string("Error=") + c.error});
+    ASSERT_GE(strLog.size(), strClosing.size()) << strLog;
+    EXPECT_EQ(strLog.substr(strLog.size() - strClosing.size()), strClosing) << strLog;
+    EXPECT_NE(strLog.find(CrLf({"Table=T2", "Field Cnt=1"})), std::string::npos) << strLog;
+    EXPECT_FALSE(fs::exists(DatedLogPath()));
+    EXPECT_EQ(TreeTables(), treeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AccessConvertStep,
+    ::testing::Values(
+        StepFailure{"MakingTheTable",
+                    [](SqliteFaults& f) {
+                        f.refuse = [](int nAction, const std::string& strArg) {
+                            return nAction == SQLITE_CREATE_TABLE && strArg != "T1";
+                        };
+                    },
+                    "not authorized", false},
+        StepFailure{"BeginningItsTransaction",
+                    [](SqliteFaults& f) { f.refuse = RefuseFrom(SQLITE_TRANSACTION, "BEGIN", 2); },
+                    "not authorized", true},
+        StepFailure{"PreparingItsInsert",
+                    [](SqliteFaults& f) {
+                        f.refuse = [](int nAction, const std::string& strArg) {
+                            return nAction == SQLITE_INSERT && strArg == "T2";
+                        };
+                    },
+                    "not authorized", true},
+        StepFailure{"InsertingARow",
+                    [](SqliteFaults& f) {
+                        f.strOnOpen = "CREATE TEMP TRIGGER refuse_row BEFORE INSERT ON main.T2 "
+                                      "WHEN NEW.N = 3 BEGIN SELECT tf_fail('row 3 refused'); END";
+                    },
+                    "row 3 refused", true},
+        StepFailure{"Committing",
+                    [](SqliteFaults& f) { f.refuse = RefuseFrom(SQLITE_TRANSACTION, "COMMIT", 2); },
+                    "not authorized", true}),
+    [](const ::testing::TestParamInfo<StepFailure>& p) { return p.param.name; });
+
 // A start folder that takes no file is said before the Access file is
 // read: the file's wrong password never comes up, nothing changes.
 TEST_F(AccessConvert, UnwritableStartFolderSaidFirst) {
@@ -698,8 +792,8 @@ TEST_F(AccessConvert, UnwritableStartFolderSaidFirst) {
 }
 
 // A Japanese Access 97 file: its table names, field names and texts come
-// through in Japanese, as mdbtools reads them from the same file; names
-// that differ only in Japanese stay apart, so no table falls to form 2.
+// through in Japanese, every row as the file was written; names that
+// differ only in Japanese stay apart, so no table falls to form 2.
 TEST_F(AccessConvert, JapaneseAccess97File) {
     std::vector<std::vector<Value>> rows;
     for (int i = 0; i < 300; ++i) // more rows than a 2 KB page holds
@@ -726,22 +820,11 @@ TEST_F(AccessConvert, JapaneseAccess97File) {
     EXPECT_EQ(TableList(strNew), "t:社員|t:部署");
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE rowid=1"),
               "t:CREATE TABLE \"社員\" (\"番号\" INTEGER, \"氏名\" TEXT, \"備考\" TEXT)");
-    // Every row as mdb-export reads it, decoding the file as CP932.
-    const std::string strCsv =
-        RunCommand("MDB_JET3_CHARSET=CP932 mdb-export -H -Q -d '|' '" + strMdb + "' '社員'");
+    // Every row of the fixture.
     std::string strExpected;
-    size_t nLines = 0;
-    for (size_t nPos = 0; nPos < strCsv.size();) {
-        const size_t nEnd = strCsv.find('\n', nPos);
-        const std::string strLine = strCsv.substr(nPos, nEnd - nPos);
-        nPos = nEnd == std::string::npos ? strCsv.size() : nEnd + 1;
-        const size_t nBar = strLine.find('|');
-        const size_t nBar2 = strLine.find('|', nBar + 1);
-        strExpected += std::string(nLines++ ? "|" : "") + "i:" + strLine.substr(0, nBar) +
-                       ",t:" + strLine.substr(nBar + 1, nBar2 - nBar - 1) +
-                       ",t:" + strLine.substr(nBar2 + 1);
-    }
-    EXPECT_EQ(nLines, 300u);
+    for (const std::vector<Value>& row : rows)
+        strExpected += std::string(strExpected.empty() ? "" : "|") +
+                       "i:" + std::to_string(row[0].n) + ",t:" + row[1].s + ",t:" + row[2].s;
     EXPECT_EQ(Dump(strNew, "SELECT * FROM \"社員\" ORDER BY rowid"), strExpected);
     EXPECT_NE(
         ReadFile(LogPath()).find("Table=部署\r\nField Cnt=2\r\n名前 10 20,名簿 4 4\r\n営業,1\r\n"),

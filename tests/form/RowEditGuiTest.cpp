@@ -427,11 +427,15 @@ TEST_F(RowEdit, ChangeOfANoTheResultDoesNotHoldLeavesTheOtherColumnsAlone) {
     // A row that another program added after the display was filled.
     Exec("INSERT INTO w VALUES (0,'a0','b0','c0','d0','e0','f0','g0')");
 
+    // The edits show row 1; the user names row 0 and types into one edit.
+    ASSERT_EQ(Edit(kEditCol2), "b1");
     SetEdit(kEditNo, "0");
     SetEdit(kEditCol1, "x");
     Press(IDC_ROW_CHANGE);
+    // Only what the user typed is written: row 1's texts, which the other
+    // edits still show, are not.
     EXPECT_EQ(Rows("w"),
-              (std::vector<std::string>{"1|a1|b1|c1|d1|e1|f1|g1", "0|x|b1|c1|d1|e1|f0|g0"}));
+              (std::vector<std::string>{"1|a1|b1|c1|d1|e1|f1|g1", "0|x|b0|c0|d0|e0|f0|g0"}));
 }
 
 TEST_F(RowEdit, OneColumnTableHasNothingToChange) {

@@ -1,6 +1,7 @@
 // Text export and import on the real form: the buttons "ファイル出力" and
 // "ファイル入力", the file dialog and the messages, checked in the files
 // written and in the database file itself.
+#include "SqliteFaults.h"
 #include "TestDbFile.h"
 #include "TestFiles.h"
 #include "db/sqliteaccess.h"
@@ -295,17 +296,25 @@ TEST_F(TextFile, ImportOfAFileThatCannotBeOpenedLeavesTheTable) {
     EXPECT_EQ(Rows("T"), std::vector<std::string>{"1|old"});
 }
 
+// The disk fills up in the middle of the file: SQLite undoes the failing
+// line only, the import undoes the rest and says that the database could
+// not be written.
 TEST_F(TextFile, ImportThatTheDatabaseRefusesKeepsTheOldRows) {
-    Exec("CREATE TABLE T(No int, v text, UNIQUE(No) ON CONFLICT ROLLBACK);"
-         "INSERT INTO T VALUES(1,'old');");
+    Exec("CREATE TABLE T(No int, v text);INSERT INTO T VALUES(1,'old');");
     Show("T");
-    WriteFile(Dir() + "/in.txt", "7,a\r\n7,again\r\n8,b\r\n");
+    WriteFile(Dir() + "/in.txt", "7,a\r\n8,b\r\n9,c\r\n");
     std::string wildcard;
     MessageBoxSeen seen;
-    wxTEST_DIALOG(Press(IDC_FILE_INPUT), ExpectTextFileDialog(Dir() + "/in.txt", &wildcard),
-                  ExpectMessageBox(wxID_OK, &seen));
-    const std::string text = seen.message.utf8_string();
-    EXPECT_NE(text.find(Dir() + "/in.txt"), std::string::npos) << text;
+    {
+        SqliteFaults faults;
+        faults.strOnOpen = "CREATE TEMP TRIGGER full BEFORE INSERT ON main.T WHEN NEW.No = 8 "
+                           "BEGIN SELECT tf_fail('database or disk is full', 13); END";
+        const ScopedSqliteFaults armed(faults);
+        wxTEST_DIALOG(Press(IDC_FILE_INPUT), ExpectTextFileDialog(Dir() + "/in.txt", &wildcard),
+                      ExpectMessageBox(wxID_OK, &seen));
+    }
+    EXPECT_EQ(seen.message.utf8_string(),
+              std::string(u8"データベースに書き込めませんでした。\n") + "database or disk is full");
     EXPECT_EQ(Rows("T"), std::vector<std::string>{"1|old"});
 }
 

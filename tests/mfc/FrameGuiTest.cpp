@@ -214,8 +214,7 @@ class ProfileTest : public LayerAppFixture {};
 TEST_F(ProfileTest, RecentFilesKeepFourAndSurviveARestart) {
     ASSERT_TRUE(StartApp());
     const std::string strProfile = theTestApp.GetProfilePath();
-    EXPECT_EQ(m_pConfig->Path() + "/Local AppWizard-Generated Applications/LAYERTEST.ini",
-              strProfile);
+    EXPECT_EQ(m_strConfigDir + "/Local AppWizard-Generated Applications/LAYERTEST.ini", strProfile);
     EXPECT_EQ(4u, theTestApp.GetMaxRecentFiles());
     for (int i = 1; i <= 5; ++i) {
         const std::string strFile = m_pDir->File("f" + std::to_string(i) + ".db");

@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 AppFixtureBase::AppFixtureBase(std::string strProgramName)
@@ -15,14 +17,15 @@ AppFixtureBase::AppFixtureBase(std::string strProgramName)
 void AppFixtureBase::SetUp() {
     char buf[PATH_MAX];
     m_strOldCwd = getcwd(buf, sizeof buf) ? buf : "/";
-    if (const char* psz = std::getenv("XDG_CONFIG_HOME")) {
-        m_bHadConfig = true;
-        m_strOldConfig = psz;
-    }
+    const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
+    // Only the folder that the test program's main made is ever emptied.
+    ASSERT_TRUE(pszConfig &&
+                std::filesystem::path(pszConfig).filename().string().rfind("tf-test-", 0) == 0)
+        << "XDG_CONFIG_HOME is set by the test program's main";
+    m_strConfigDir = pszConfig;
+    EmptyConfigDir();
     m_pDir = std::make_unique<TestTempDir>();
-    m_pConfig = std::make_unique<TestTempDir>();
     ASSERT_EQ(0, chdir(m_pDir->Path().c_str()));
-    setenv("XDG_CONFIG_HOME", m_pConfig->Path().c_str(), 1);
     AfxTestSetSocketInitFails(FALSE);
 }
 
@@ -31,12 +34,14 @@ void AppFixtureBase::TearDown() {
     AfxTestSetSocketInitFails(FALSE);
     if (chdir(m_strOldCwd.c_str()) != 0)
         ADD_FAILURE() << "cannot return to " << m_strOldCwd;
-    if (m_bHadConfig)
-        setenv("XDG_CONFIG_HOME", m_strOldConfig.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
     m_pDir.reset();
-    m_pConfig.reset();
+    EmptyConfigDir();
+}
+
+void AppFixtureBase::EmptyConfigDir() const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m_strConfigDir, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 BOOL AppFixtureBase::StartApp(const std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
 // Starts an application of the window layer in-process for one test, in a
-// new temporary current folder and with a temporary configuration folder,
-// and ends it after the test. Each variant names its program and gives
+// new temporary current folder and with an empty configuration folder (the
+// test program's own, emptied before and after each test), and ends it
+// after the test. Each variant names its program and gives
 // typed access to its frame, view and document.
 #pragma once
 
@@ -45,14 +46,14 @@ protected:
     // The start folder (current folder of the application) and the user's
     // configuration folder of this test.
     std::unique_ptr<TestTempDir> m_pDir;
-    std::unique_ptr<TestTempDir> m_pConfig;
+    std::string m_strConfigDir;
     bool m_bStarted = false;
 
 private:
     std::string m_strProgramName;
+    void EmptyConfigDir() const;
+
     std::string m_strOldCwd;
-    std::string m_strOldConfig;
-    bool m_bHadConfig = false;
     std::vector<std::string> m_args;
     std::vector<char*> m_argv;
 };

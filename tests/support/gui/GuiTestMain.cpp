@@ -1,8 +1,12 @@
-// The main of every GUI test program: wx is initialised (under Xvfb) on
-// the window layer's application object for the whole run, GoogleTest runs
-// every test, an application a test left started is ended, wx is cleaned
-// up. A wx assertion fails the running test instead of showing a dialog;
-// wx's log goes to stderr instead of message boxes.
+// The main of every GUI test program: the toolkit's environment and a
+// configuration folder for the whole run are set first, before any thread
+// starts (the fixtures empty the folder for each test); wx is initialised
+// (under Xvfb) on the window layer's application object for the whole run,
+// GoogleTest runs every test, an application a test left started is ended,
+// wx is cleaned up. A wx assertion fails the running test instead of
+// showing a dialog; wx's log goes to stderr instead of message boxes.
+#include "TestTempDir.h"
+#include "platform/mfc/CMfcWxApp.h"
 #include "platform/mfc/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +14,7 @@
 #include <wx/log.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -24,6 +29,9 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 } // namespace
 
 int main(int argc, char** argv) {
+    const TestTempDir config;
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    AfxPrepareToolkitEnvironment();
     testing::InitGoogleTest(&argc, argv);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cannot initialise wxWidgets (no display?)\n");

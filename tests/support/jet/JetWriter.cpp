@@ -1038,7 +1038,8 @@ void Builder::WriteHeader3() {
     unsigned char region[126] = {};
     auto at = [&region](std::size_t nOffset) { return region + (nOffset - 0x18); };
     Put16(at(0x3A), static_cast<unsigned>(m_db.sortOrder));
-    Put16(at(0x3C), static_cast<unsigned>(m_db.codePage));
+    Put16(at(0x3C),
+          static_cast<unsigned>(m_db.headerCodePage >= 0 ? m_db.headerCodePage : m_db.codePage));
     Put32(at(0x3E), m_db.pageKey);
     const std::string pwd = CodePageText(m_db.password, m_db.codePage);
     if (pwd.size() > 20)

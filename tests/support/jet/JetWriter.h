@@ -179,6 +179,9 @@ struct Database {
     std::vector<Relationship> relationships;
     std::string password; // UTF-8, up to 20 characters; empty for none
     int codePage = 1252;
+    // The code page that a Jet 3 header names, when it is not codePage (the
+    // one the texts are written in): 0 for a header that names none.
+    int headerCodePage = -1;
     // The format version at 0x14: 0 Jet 3 (Access 97), 1 Jet 4 (Access
     // 2000), 2 to 6 the formats of Access 2007 to 2019, which name
     // "Standard ACE DB". The byte after it is the sub-version: Access 2010
