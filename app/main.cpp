@@ -1,5 +1,6 @@
 // TableForge: the program's entry point.
 #include "app/convertcommand.h"
+#include "app/startenvironment.h"
 #include "app/tabforge.h"
 #include "platform/mfc/CMfcWxApp.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     // GTK program of a session) to choose its visuals, which maps Mesa and
     // LLVM into the process for good.
     setenv("GDK_GL", "disable", 1);
-    AfxPrepareToolkitEnvironment();
+    SetStartEnvironment();
 
     // The conversion on the command line needs no window: it runs and ends
     // here, before anything of the window system is started.

@@ -20,7 +20,7 @@
 namespace bench {
 
 // Starts the program; its form, null when it did not start. The benchmark's
-// main calls AfxPrepareToolkitEnvironment first, as the program's does.
+// main calls SetStartEnvironment first, as the program's does.
 inline CTABFORGEView* StartForm(int argc, char** argv) {
     // The application object lives in the shell's library: use it so it links.
     if (AfxGetApp() != &theApp || !wxEntryStart(argc, argv))

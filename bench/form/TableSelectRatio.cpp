@@ -4,6 +4,7 @@
 // run.
 #include "FormBench.h"
 #include "SampleTable.h"
+#include "app/startenvironment.h"
 
 #include <sqlite3.h>
 
@@ -28,7 +29,7 @@ double BareQuery(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    AfxPrepareToolkitEnvironment();
+    SetStartEnvironment();
     std::filesystem::path dir = bench::MakeTempDir("tf_table_select");
     std::filesystem::current_path(dir);
     std::string path = (dir / "big.db").string();

@@ -5,6 +5,7 @@
 #include "FormBench.h"
 #include "SampleTable.h"
 
+#include "app/startenvironment.h"
 #include "platform/text/TextEncoding.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ std::string Cp932Text(int r, int c) {
 } // namespace
 
 int main(int argc, char** argv) {
-    AfxPrepareToolkitEnvironment();
+    SetStartEnvironment();
     std::filesystem::path dir = bench::MakeTempDir("tf_utf8_select");
     std::filesystem::current_path(dir);
     const std::string utf8 = (dir / "utf8.db").string();

@@ -7,6 +7,7 @@
 // 1030, best of 5, the key's derivation included. Limit 1.5.
 #include "AccessConvertBench.h"
 #include "BenchCommon.h"
+#include "app/startenvironment.h"
 #include "res/resource.h"
 #include "tests/support/jet/JetEncrypt.h"
 
@@ -23,7 +24,7 @@ const char kPassword[] = "Bench-Pass-2019";
 } // namespace
 
 int main(int argc, char** argv) {
-    AfxPrepareToolkitEnvironment();
+    SetStartEnvironment();
     const std::string strDir = bench::MakeTempDir("tf_access_crypt_bench");
     const std::string strPlain = strDir + "/plain.accdb";
     const std::string strLocked = strDir + "/locked.accdb";

@@ -12,6 +12,7 @@
 // same table in a Jet 3 (Access 97) file, Japanese, of 2 KB pages.
 #include "AccessConvertBench.h"
 #include "BenchCommon.h"
+#include "app/startenvironment.h"
 
 #include <sys/stat.h>
 
@@ -31,7 +32,7 @@ const bool kJet3 = false;
 } // namespace
 
 int main(int argc, char** argv) {
-    AfxPrepareToolkitEnvironment();
+    SetStartEnvironment();
     const std::string strDir = bench::MakeTempDir("tf_access_bench");
     const std::string strMdb = strDir + "/bench.mdb";
     const std::string strStart = strDir + "/start";

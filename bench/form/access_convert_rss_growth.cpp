@@ -6,6 +6,7 @@
 // command.
 #include "AccessConvertBench.h"
 #include "BenchCommon.h"
+#include "app/startenvironment.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -61,7 +62,7 @@ bool Measure(const char* pszSelf, const std::string& strDir, std::size_t nRows, 
 } // namespace
 
 int main(int argc, char** argv) {
-    AfxPrepareToolkitEnvironment();
+    SetStartEnvironment();
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
         return Child(argv[2], argv[3], argv[4], 1, argv);
 

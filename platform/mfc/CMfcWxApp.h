@@ -1,13 +1,7 @@
 // The wx application object behind the framework's application: its
 // OnInit runs AfxGetApp()->InitInstance(), its OnExit ExitInstance().
 //
-// The toolkit is made to look and speak as the program's Japanese windows
-// do by AfxPrepareToolkitEnvironment, which the program's main (and every
-// other main that starts the layer) calls first: classic scrollbars beside
-// the contents instead of overlay ones that show only under the pointer,
-// and Japanese for the texts of wx (its standard dialogs, the help viewer)
-// and of GTK (the print and file dialogs), from the system's message
-// catalogues; wx's own catalogue is read by AfxLoadToolkitTexts.
+// wx's own catalogue of texts is read by AfxLoadToolkitTexts.
 #pragma once
 
 #include "platform/mfc/MfcTypes.h"
@@ -22,13 +16,6 @@ public:
     // builds wx's table of every language when the first window is made.
     wxLayoutDirection GetLayoutDirection() const override { return wxLayout_LeftToRight; }
 };
-
-// Sets what GTK and the C library read from the environment and the locale
-// when the toolkit starts. Call at the very start of main, before anything
-// else runs and before any thread starts (the toolkit's own threads read the
-// environment too: Pango loads the font configuration on one): the
-// environment and the locale are not changed after that.
-void AfxPrepareToolkitEnvironment();
 
 // wx's own texts in Japanese (catalogue wxstd of the package wx3.2-i18n).
 // Only wx's standard dialogs (file, print, progress) and the help viewer

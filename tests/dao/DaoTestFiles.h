@@ -4,6 +4,7 @@
 
 #include "TestCommand.h"
 #include "TestTempDir.h"
+#include "jet/DaoOpenError.h"
 #include "jet/JetWriter.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoRecordset.h"
@@ -50,20 +51,6 @@ inline std::vector<std::vector<std::string>> ParseCsv(const std::string& s) {
     else
         rows.pop_back();
     return rows;
-}
-
-// The description of the error of opening the file (UTF-8 path and
-// password), empty when it opened; the database stays open then.
-inline std::string DaoOpenError(CDaoDatabase& db, const std::string& strPath,
-                                const std::string& strPassword = std::string()) {
-    try {
-        db.Open(CString(strPath.c_str()), TRUE, FALSE, ";PWD=" + CString(strPassword.c_str()));
-    } catch (CDaoException* e) {
-        const std::string s = std::string(e->GetDescription());
-        e->Delete();
-        return s;
-    }
-    return std::string();
 }
 
 // Every value of a table, row by row, through a record set.

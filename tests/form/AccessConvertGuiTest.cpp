@@ -13,6 +13,7 @@
 #include "db/sqliteaccess.h"
 #include "form/convertprogress.h"
 #include "form/tabforgeview.h"
+#include "jet/DaoOpenError.h"
 #include "jet/JetEncrypt.h"
 #include "jet/JetWriter.h"
 #include "platform/dao/CDaoDatabase.h"
@@ -90,19 +91,6 @@ tfjet::Table LongTable(const std::string& strName, std::vector<long long> values
     for (long long n : values)
         rows.push_back({Value::Int(n)});
     return MakeTable(strName, {{"N", tfjet::kLong}}, std::move(rows));
-}
-
-// The description of the DAO error that opening a file raises, or empty.
-std::string DaoOpenError(const std::string& strPath, const std::string& strPassword) {
-    CDaoDatabase db;
-    try {
-        db.Open(CString(strPath.c_str()), TRUE, FALSE, ";PWD=" + CString(strPassword.c_str()));
-    } catch (CDaoException* e) {
-        const std::string s = std::string(e->GetDescription());
-        e->Delete();
-        return s;
-    }
-    return std::string();
 }
 
 class AccessConvert : public AppTestFixture {

@@ -6,6 +6,7 @@
 // wx is cleaned up. A wx assertion fails the running test instead of
 // showing a dialog; wx's log goes to stderr instead of message boxes.
 #include "TestTempDir.h"
+#include "app/startenvironment.h"
 #include "platform/mfc/CMfcWxApp.h"
 #include "platform/mfc/TestSeams.h"
 
@@ -31,7 +32,7 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 int main(int argc, char** argv) {
     const TestTempDir config;
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-    AfxPrepareToolkitEnvironment();
+    SetStartEnvironment();
     testing::InitGoogleTest(&argc, argv);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cannot initialise wxWidgets (no display?)\n");
