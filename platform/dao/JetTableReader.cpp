@@ -132,11 +132,6 @@ long DaoSize(int nJetType, int nColSize, bool bJet3) {
     }
 }
 
-// A Jet 3 text, in the file's code page.
-COleVariant Jet3Text(const unsigned char* p, size_t nLength, int nCodePage) {
-    return COleVariant::FromBstr(DecodeCodePage(p, nLength, nCodePage));
-}
-
 } // namespace
 
 short DaoTypeOfJetType(int nJetType) {
@@ -154,14 +149,26 @@ short DaoTypeOfJetType(int nJetType) {
     }
 }
 
-std::u16string DecodeCodePage(const unsigned char* p, size_t nLength, int nCodePage) {
-    std::u16string s;
-    const std::string strCharset = "CP" + std::to_string(nCodePage);
-    iconv_t cd = iconv_open("UTF-16LE", strCharset.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+CCodePageDecoder::CCodePageDecoder(int nCodePage)
+    : m_nCodePage(nCodePage), m_cd(reinterpret_cast<void*>(-1)), m_bOpenTried(false) {}
+
+CCodePageDecoder::~CCodePageDecoder() {
+    if (m_cd != reinterpret_cast<void*>(-1))
+        iconv_close(static_cast<iconv_t>(m_cd));
+}
+
+std::u16string CCodePageDecoder::Decode(const unsigned char* p, size_t nLength) {
+    if (!m_bOpenTried) {
+        m_bOpenTried = true;
+        const std::string strCharset = "CP" + std::to_string(m_nCodePage);
+        m_cd = iconv_open("UTF-16LE", strCharset.c_str());
+    }
+    if (m_cd == reinterpret_cast<void*>(-1)) {
         // A code page without a converter: each byte its own character.
         return std::u16string(p, p + nLength);
     }
+    const iconv_t cd = static_cast<iconv_t>(m_cd);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // the initial shift state
     std::string out(4 * nLength + 4, '\0');
     char* pIn = const_cast<char*>(reinterpret_cast<const char*>(p));
     size_t nIn = nLength;
@@ -181,9 +188,8 @@ std::u16string DecodeCodePage(const unsigned char* p, size_t nLength, int nCodeP
         ++pIn;
         --nIn;
     }
-    iconv_close(cd);
     const size_t nBytes = out.size() - nOut;
-    s.resize(nBytes / 2);
+    std::u16string s(nBytes / 2, u'\0');
     for (size_t i = 0; i + 1 < nBytes; i += 2)
         s[i / 2] = static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
                                          (static_cast<unsigned char>(out[i + 1]) << 8));
@@ -269,7 +275,9 @@ struct CJetTableReader::Impl {
     bool ReadLong(const unsigned char* pHeader, unsigned nInline, std::string& data);
     // A value of a column type from its n bytes at p; false when damaged.
     bool Decode(int nJetType, int nScale, const unsigned char* p, unsigned n, COleVariant& var);
-    COleVariant Text(const unsigned char* p, size_t n) const;
+    COleVariant Text(const unsigned char* p, size_t n);
+    // The decoder of a Jet 3 file's texts, made at the first text.
+    std::unique_ptr<CCodePageDecoder> pJet3Decoder;
     bool Damaged() {
         bDamaged = true;
         return false;
@@ -603,10 +611,12 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
     }
 }
 
-COleVariant CJetTableReader::Impl::Text(const unsigned char* p, size_t n) const {
-    if (pFile->IsJet3())
-        return Jet3Text(p, n, pFile->TextCodePage());
-    return COleVariant::FromBstr(DecodeJet4Text(p, n));
+COleVariant CJetTableReader::Impl::Text(const unsigned char* p, size_t n) {
+    if (!pFile->IsJet3())
+        return COleVariant::FromBstr(DecodeJet4Text(p, n));
+    if (!pJet3Decoder || pJet3Decoder->CodePage() != pFile->TextCodePage())
+        pJet3Decoder.reset(new CCodePageDecoder(pFile->TextCodePage()));
+    return COleVariant::FromBstr(pJet3Decoder->Decode(p, n));
 }
 
 bool CJetTableReader::Impl::Decode(int nJetType, int nScale, const unsigned char* p, unsigned n,

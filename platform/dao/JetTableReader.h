@@ -78,8 +78,24 @@ private:
 // not count, every other character must match exactly.
 bool DaoNamesEqual(const char* pszA, const char* pszB);
 
-// Decodes a text of a single- or double-byte Windows code page.
-std::u16string DecodeCodePage(const unsigned char* p, size_t nLength, int nCodePage);
+// Decodes texts of a single- or double-byte Windows code page. Its iconv
+// converter is opened at the first text and kept: opening one costs more
+// than decoding a short text.
+class CCodePageDecoder {
+public:
+    explicit CCodePageDecoder(int nCodePage);
+    ~CCodePageDecoder();
+    CCodePageDecoder(const CCodePageDecoder&) = delete;
+    CCodePageDecoder& operator=(const CCodePageDecoder&) = delete;
+
+    int CodePage() const { return m_nCodePage; }
+    std::u16string Decode(const unsigned char* p, size_t nLength);
+
+private:
+    int m_nCodePage;
+    void* m_cd;        // the iconv converter once opened
+    bool m_bOpenTried; // an open that failed is not tried again
+};
 
 // The DAO type code and size of a column of a Jet type.
 short DaoTypeOfJetType(int nJetType);

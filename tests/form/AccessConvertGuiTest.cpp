@@ -714,8 +714,9 @@ TEST_P(AccessConvertStep, FailureStopsAtTheTableWithSqlitesText) {
     const std::string strNew = StartDir() + "/steps.db";
     EXPECT_EQ(Dump(strNew, "SELECT * FROM T1"), "i:1|i:2");
     EXPECT_EQ(TableList(strNew), c.bTableMade ? "t:T1|t:T2" : "t:T1");
-    if (c.bTableMade)
+    if (c.bTableMade) {
         EXPECT_EQ(Dump(strNew, "SELECT count(*) FROM T2"), "i:0");
+    }
     EXPECT_EQ(Dump(strNew, "PRAGMA integrity_check"), "t:ok");
     const std::string strLog = ReadFile(LogPath());
     const std::string strClosing = CrLf({"Stopped=T2", std::string("Error=") + c.error});
