@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -53,6 +54,10 @@ long CheckRecords(const std::string& strFile, long nFileLines) {
     std::FILE* f = std::fopen(strFile.c_str(), "rb");
     if (f == nullptr)
         std::abort();
+    // The import reads a file after its byte-order mark.
+    char bom[3];
+    if (std::fread(bom, 1, 3, f) != 3 || std::memcmp(bom, "\xEF\xBB\xBF", 3) != 0)
+        std::rewind(f);
     CTextRecordReader reader(f);
     TextRecord record;
     long nRowRecords = 0;

@@ -17,7 +17,6 @@ namespace tfjet {
 namespace {
 
 const std::size_t kPageSize = 4096;
-const std::size_t kMaskStart = 0x18;
 
 using Bytes = std::vector<unsigned char>;
 
