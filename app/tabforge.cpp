@@ -61,13 +61,15 @@ void EnterDesktopStartFolder() {
 }
 
 // The program's help book: beside the program, in the data folder of the
-// installed tree it runs from, in the data folder of the configured install
-// prefix and in the build tree (the folders are set by the build).
+// installed tree it runs from, in the build tree and in the data folder of
+// the configured install prefix (the folders are set by the build). A
+// program started from its build tree shows the book built with it, even
+// where a package of the same prefix is installed.
 HelpBookPlace ProgramHelpBook() {
     HelpBookPlace place;
     place.strFileName = "Sqlite.chm";
     place.strDataFolderName = "tabforge";
-    place.vecFolders = {u8"" TF_HELP_INSTALL_DIR, u8"" TF_HELP_BUILD_DIR};
+    place.vecFolders = {u8"" TF_HELP_BUILD_DIR, u8"" TF_HELP_INSTALL_DIR};
     return place;
 }
 

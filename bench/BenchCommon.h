@@ -14,8 +14,16 @@
 
 namespace bench {
 
-// Seconds taken by the fastest of nRuns calls of fn.
+// The number of rounds to take of a measure of nRounds: one in a quick run
+// (tools/bench --quick sets TF_BENCH_QUICK), which does the same work once.
+inline int Rounds(int nRounds) {
+    static const bool bQuick = std::getenv("TF_BENCH_QUICK") != nullptr;
+    return bQuick ? 1 : nRounds;
+}
+
+// Seconds taken by the fastest of nRuns calls of fn (of one, in a quick run).
 template <class Fn> double BestOf(int nRuns, Fn&& fn) {
+    nRuns = Rounds(nRuns);
     double best = 1e300;
     for (int i = 0; i < nRuns; ++i) {
         auto t0 = std::chrono::steady_clock::now();
@@ -30,6 +38,7 @@ template <class Fn> double BestOf(int nRuns, Fn&& fn) {
 // CPU seconds of the calling thread taken by the fastest of nRuns calls of
 // fn: steadier than the wall clock on a machine that is busy with others.
 template <class Fn> double BestOfCpu(int nRuns, Fn&& fn) {
+    nRuns = Rounds(nRuns);
     auto now = [] {
         timespec ts{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);

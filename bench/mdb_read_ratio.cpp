@@ -28,7 +28,7 @@ int main() {
     // mdb-export, its CPU time as a child process.
     const std::string strCommand = "mdb-export '" + strPath + "' Bench > /dev/null";
     double dExport = 1e300;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < bench::Rounds(3); ++i) {
         const double t0 = bench::ChildCpuSeconds();
         if (std::system(strCommand.c_str()) != 0) {
             std::fprintf(stderr, "mdb_read_ratio: mdb-export failed\n");

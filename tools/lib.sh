@@ -23,18 +23,48 @@ tf_install_packages() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# tf_build DIR [cmake options...]: configure once, then build.
-tf_build() {
+# tf_configure DIR [cmake options...]: configures DIR, unless it is already
+# configured with each -DNAME=VALUE given.
+tf_configure() {
     local dir="$1"
     shift
-    if [ ! -f "$dir/build.ninja" ]; then
-        # ccache, where the machine has it, serves rebuilds of other
-        # checkouts and build folders of the same sources.
-        local launcher=()
-        if command -v ccache >/dev/null 2>&1; then
-            launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-        fi
-        cmake -S "$TF_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
+    tf_configured "$dir" "$@" && return 0
+    # ccache, where the machine has it, serves rebuilds of other checkouts
+    # and build folders of the same sources.
+    local launcher=()
+    if command -v ccache >/dev/null 2>&1; then
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
-    cmake --build "$dir" -j "$(nproc)"
+    cmake -S "$TF_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
 }
+
+tf_configured() {
+    local dir="$1"
+    shift
+    [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ] || return 1
+    local opt name line
+    for opt in "$@"; do
+        case "$opt" in
+        -D*=*)
+            name="${opt#-D}"
+            name="${name%%=*}"
+            line="$(grep -E "^${name}(:[A-Z]+)?=" "$dir/CMakeCache.txt")" || return 1
+            [ "${line#*=}" = "${opt#*=}" ] || return 1
+            ;;
+        esac
+    done
+}
+
+# tf_build DIR [cmake options...]: configures DIR as above and builds all.
+tf_build() {
+    tf_configure "$@"
+    cmake --build "$1" -j "$(nproc)"
+}
+
+# The optimised build that tools/run starts, tools/screenshot pictures,
+# tools/package packs and tools/bench measures: one folder, so that each of
+# them builds only what another has not built yet. The benchmarks are
+# built only when tools/bench asks for them.
+TF_RELEASE_BUILD="$TF_ROOT/build/release"
+TF_RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DTF_BUILD_TESTS=OFF -DTF_BUILD_BENCH=ON
+    -DCMAKE_INSTALL_PREFIX=/usr)

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+const int kRuns = bench::Rounds(7);
 constexpr const char* kProgramTitle = "^TableForge$";
 constexpr const char* kPeer = "sqlitebrowser";
 constexpr const char* kPeerTitle = "DB Browser for SQLite";

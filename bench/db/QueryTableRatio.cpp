@@ -19,7 +19,7 @@
 namespace {
 
 const int kRows = 34999;
-const int kRuns = 15;
+const int kRuns = bench::Rounds(15);
 const char* const kQuery = "SELECT * FROM bench";
 
 int BareGetTable(const std::string& pathUtf8) {

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     double dUtf8 = 1e300;
     double dCp932 = 1e300;
     bool bShown = true;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < bench::Rounds(2); ++i) {
         dCp932 = std::min(dCp932, bench::SelectFirstTable(view, cp932));
         bShown = bShown && theSqlite.Encoding() == TextEncoding::kCp932 &&
                  view->m_Grid.GetItemText(1, 1) == JapaneseText(1, 1).c_str();

@@ -17,7 +17,7 @@ namespace {
 
 const std::size_t kRows = 200000;
 const double kLimit = 1.5;
-const int kRuns = 5;
+const int kRuns = bench::Rounds(5);
 const char kName[] = "access_convert_encrypted_ratio";
 const char kPassword[] = "Bench-Pass-2019";
 

@@ -20,7 +20,7 @@ namespace {
 
 const std::size_t kRows = 200000;
 const double kLimit = 0.5;
-const int kRuns = 5; // best of: the machine may be busy with others
+const int kRuns = bench::Rounds(5); // best of: the machine may be busy with others
 #ifdef TF_BENCH_JET3
 const char kName[] = "access_convert_jet3_ratio";
 const bool kJet3 = true;

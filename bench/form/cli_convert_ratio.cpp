@@ -23,8 +23,8 @@
 namespace {
 
 const std::size_t kRows = 200000;
-const int kCliRuns = 5;
-const int kWindowRuns = 3;
+const int kCliRuns = bench::Rounds(5);
+const int kWindowRuns = bench::Rounds(3);
 
 // Child: the window's command in START and its conversion alone, best of
 // kWindowRuns each; prints their CPU seconds, the peak memory and the rows
