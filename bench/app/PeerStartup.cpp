@@ -6,6 +6,10 @@
 //   startup_floor_ratio    the same launches against a bare wx frame
 //                          (tf_bare_frame), the floor that any program on
 //                          the toolkit stands on;
+//   startup_form_ratio     the same launches against the program's menus
+//                          and form made with plain wx calls and shown
+//                          (tf_plain_form): what the program adds to what
+//                          the toolkit takes for such a window;
 //   startup_rss_ratio      resident memory 3 s after the window is up (or
 //                          once the program is idle, when that is later),
 //                          same runs;
@@ -36,6 +40,7 @@ constexpr const char* kProgramTitle = "^TableForge$";
 constexpr const char* kPeer = "sqlitebrowser";
 constexpr const char* kPeerTitle = "DB Browser for SQLite";
 constexpr const char* kBareTitle = "^bare$";
+constexpr const char* kPlainFormTitle = "^plain form$";
 
 struct Launch {
     double visibleSeconds = -1;
@@ -117,6 +122,7 @@ bool MakeEmptyDatabase(const std::string& path) {
 int main(int, char** argv) {
     const std::string prog = TF_PROGRAM_PATH;
     const std::string kBareFrame = TF_BARE_FRAME_PATH;
+    const std::string kPlainForm = TF_PLAIN_FORM_PATH;
     std::filesystem::path root = bench::MakeTempDir("tf_peer_startup");
     std::filesystem::path emptyDir = root / "empty";
     std::filesystem::path largeDir = root / "large";
@@ -131,13 +137,14 @@ int main(int, char** argv) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("GDK_GL", "disable", 1);
 
-    Series progEmpty, peerEmpty, progLarge, peerLarge, bare;
+    Series progEmpty, peerEmpty, progLarge, peerLarge, bare, plainForm;
     std::string glSeen;
     bool ok = MakeEmptyDatabase(emptyDb) && bench::MakeSampleTable(largeDb);
     for (int i = 0; ok && i < kRuns; ++i) {
-        Launch a, b, c, d, e;
+        Launch a, b, c, d, e, f;
         ok = Measure({prog}, emptyDir.string(), kProgramTitle, a) && Add(progEmpty, a) &&
              Measure({kBareFrame}, emptyDir.string(), kBareTitle, e) && Add(bare, e) &&
+             Measure({kPlainForm}, emptyDir.string(), kPlainFormTitle, f) && Add(plainForm, f) &&
              Measure({kPeer, emptyDb}, root.string(), kPeerTitle, b) && Add(peerEmpty, b) &&
              Measure({prog}, largeDir.string(), kProgramTitle, c) && Add(progLarge, c) &&
              Measure({kPeer, largeDb}, root.string(), kPeerTitle, d) && Add(peerLarge, d);
@@ -156,6 +163,11 @@ int main(int, char** argv) {
                   Median(progEmpty.seconds), Median(bare.seconds));
     bench::PrintRow("startup_floor_ratio", Median(progEmpty.seconds) / Median(bare.seconds), 1.25,
                     szFloor);
+    char szForm[120];
+    std::snprintf(szForm, sizeof szForm, "empty: program %.3f s, plain wx form %.3f s",
+                  Median(progEmpty.seconds), Median(plainForm.seconds));
+    bench::PrintRow("startup_form_ratio", Median(progEmpty.seconds) / Median(plainForm.seconds),
+                    1.15, szForm);
     bench::PrintRow("startup_rss_ratio", Median(progEmpty.kb) / Median(peerEmpty.kb), 0.5,
                     Detail("empty", progEmpty, peerEmpty, true));
     bench::PrintRow("large_table_rss_ratio", Median(progLarge.kb) / Median(peerLarge.kb), 0.7,
