@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -167,12 +168,16 @@ public:
     // next statement.
     SqlResult ConvertSchema() {
         SqlResult result;
-        m_changedIndexes = Query(m_db,
-                                 std::string("SELECT ") + kConvertFunction +
-                                     "(name) FROM sqlite_master WHERE type = 'index' "
-                                     "AND sql IS NOT " +
-                                     kConvertFunction + "(sql)",
-                                 &result);
+        const std::string changed = std::string("SELECT ") + kConvertFunction +
+                                    "(name) FROM sqlite_master AS m WHERE sql IS NOT " +
+                                    kConvertFunction + "(sql) AND type = ";
+        m_changedIndexes = Query(m_db, changed + "'index'", &result);
+        if (result.Ok())
+            m_generatedTables =
+                Query(m_db,
+                      changed + "'table' AND EXISTS (SELECT 1 FROM "
+                                "pragma_table_xinfo(m.name) WHERE hidden IN (2, 3))",
+                      &result);
         if (!result.Ok())
             return result;
         return EditSchema(std::string("DELETE FROM sqlite_master WHERE type = 'trigger';"
@@ -182,13 +187,16 @@ public:
     }
 
     // Indexes whose definition changed (a text in a partial index's WHERE
-    // or in an expression) are built again under their new definition,
+    // or in an expression), and those of tables whose generated columns may
+    // compute other values now, are built again under the new definitions,
     // before any value changes, so that every change of a value finds them
     // as it keeps them.
     SqlResult RebuildChangedIndexes() {
         SqlResult result;
         for (size_t i = 0; result.Ok() && i < m_changedIndexes.size(); ++i)
-            result = Run(m_db, "REINDEX " + Ident(m_changedIndexes[i][0]));
+            result = Run(m_db, "REINDEX main." + Ident(m_changedIndexes[i][0]));
+        for (size_t i = 0; result.Ok() && i < m_generatedTables.size(); ++i)
+            result = Run(m_db, "REINDEX main." + Ident(m_generatedTables[i][0]));
         return result;
     }
 
@@ -251,6 +259,9 @@ public:
 private:
     SqlResult ConvertTable(const std::string& table) {
         SqlResult result;
+        if (std::find(m_generatedTables.begin(), m_generatedTables.end(),
+                      Rows::value_type{table}) != m_generatedTables.end())
+            result = RecomputeGeneratedColumns(table);
         // Hidden 0 is an ordinary column, 1 a virtual table's hidden one;
         // 2 and 3 are generated ones.
         const Rows columns =
@@ -270,6 +281,27 @@ private:
                                    " WHERE " + column + " IS NOT " + converted);
         }
         return result;
+    }
+
+    // A stored generated column of a table whose definition changed keeps
+    // the value of its old expression, and an UPDATE of a column brings up
+    // to date only what uses that column. Before any value changes
+    // (the indexes were just built again), each row is written again with
+    // its key set to itself: SQLite then computes every generated column
+    // anew and writes every index entry again, and no other value changes.
+    SqlResult RecomputeGeneratedColumns(const std::string& table) {
+        SqlResult result;
+        const Rows keys = Query(m_db,
+                                "SELECT name FROM pragma_table_xinfo(?1) WHERE pk > 0 AND "
+                                "(SELECT wr FROM pragma_table_list(?1) WHERE schema = 'main')",
+                                {table}, &result);
+        std::string assignments;
+        for (const Rows::value_type& key : keys)
+            assignments +=
+                (assignments.empty() ? "" : ", ") + Ident(key[0]) + " = " + Ident(key[0]);
+        if (assignments.empty())
+            assignments = "rowid = rowid";
+        return result.Ok() ? Run(m_db, "UPDATE " + Ident(table) + " SET " + assignments) : result;
     }
 
     // The failure of a value holding a byte that is no character:
@@ -323,8 +355,9 @@ private:
     TextEncoding m_from;
     long long m_nSchemaVersion = 0;
     long long m_nBrokenKeys = 0;
-    Rows m_triggers;       // rowid, name, tbl_name, sql
-    Rows m_changedIndexes; // converted name
+    Rows m_triggers;        // rowid, name, tbl_name, sql
+    Rows m_changedIndexes;  // converted name
+    Rows m_generatedTables; // converted name: with generated columns, definition changed
     std::optional<StrayByte> m_stray;
 };
 

@@ -152,6 +152,44 @@ TEST(EncodingConversion, EveryNameAndTextBecomesUtf8AndNothingElseChanges) {
               (std::vector<std::string>{"t:髙橋", "t:纊纊"}));
 }
 
+// Generated columns whose expressions hold texts, in a table without
+// indexes and in one with indexes on them: a stored one keeps the value of
+// its new definition in every row, also where no column it is computed
+// from changed, and the indexes match their rows.
+TEST(EncodingConversion, GeneratedColumnsFollowTheirConvertedDefinition) {
+    const char kGenerated[] = R"(
+CREATE TABLE "{表}" (id INTEGER PRIMARY KEY, a TEXT,
+  s TEXT GENERATED ALWAYS AS ('{名}' || id) STORED,
+  c TEXT GENERATED ALWAYS AS ('{親}') STORED,
+  v TEXT GENERATED ALWAYS AS (a || '{子}') VIRTUAL);
+CREATE TABLE "{列}" (k TEXT PRIMARY KEY, a TEXT,
+  s TEXT GENERATED ALWAYS AS ('{名}' || k) STORED,
+  c TEXT GENERATED ALWAYS AS ('{親}') STORED,
+  v TEXT GENERATED ALWAYS AS (a || '{子}') VIRTUAL) WITHOUT ROWID;
+CREATE INDEX iv ON "{列}"(v);
+CREATE INDEX ic ON "{列}"(c);
+INSERT INTO "{表}" (id, a) VALUES (1, 'x'), (2, '{ソ}'), (3, NULL);
+INSERT INTO "{列}" (k, a) VALUES ('1', 'x'), ('2', '{ソ}'), ('3', NULL);
+)";
+    TestTempDir dir;
+    const std::string strDb = dir.File("old.db");
+    const std::string strTwin = dir.File("twin.db");
+    ASSERT_EQ(testdb::ShellSql(strDb, Script(kGenerated, Words::kCp932)), "");
+    ASSERT_EQ(testdb::ShellSql(strTwin, Script(kGenerated, Words::kUtf8)), "");
+
+    const EncodingConversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
+    ASSERT_TRUE(conversion.result.Ok()) << conversion.result.Error().GetString();
+    for (const char* pszSql :
+         {"SELECT sql FROM sqlite_master ORDER BY rowid",
+          "SELECT rowid, id, a, s, c, v FROM \"表\" ORDER BY rowid",
+          "SELECT k, a, s, c, v FROM \"列\" ORDER BY k",
+          "SELECT v FROM \"列\" INDEXED BY iv WHERE v > ''",
+          "SELECT c FROM \"列\" INDEXED BY ic WHERE c > ''", "PRAGMA integrity_check"})
+        EXPECT_EQ(testdb::TypedRows(strDb, pszSql), testdb::TypedRows(strTwin, pszSql)) << pszSql;
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT s, c FROM \"表\" WHERE id = 1"),
+              Strings{"t:名1|t:親"});
+}
+
 // The other way, for the program's own new files: UTF-8 to CP932 and back
 // gives the same file; a character that CP932 cannot hold becomes '?'.
 TEST(EncodingConversion, Utf8ToCp932AndBackGivesTheSameFile) {
