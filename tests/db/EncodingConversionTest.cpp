@@ -190,6 +190,32 @@ INSERT INTO "{列}" (k, a) VALUES ('1', 'x'), ('2', '{ソ}'), ('3', NULL);
               Strings{"t:名1|t:親"});
 }
 
+// A full-text table: its texts converted, and its index of words made
+// again from them, so that a search for a converted word finds its row.
+TEST(EncodingConversion, FullTextTableFindsItsConvertedWords) {
+    const char kFullText[] = R"(
+CREATE VIRTUAL TABLE "{一覧}" USING fts5("{名}", b);
+INSERT INTO "{一覧}" VALUES ('{表} {ソ}', 'x'), ('abc', '{親} {子}');
+)";
+    TestTempDir dir;
+    const std::string strDb = dir.File("old.db");
+    const std::string strTwin = dir.File("twin.db");
+    ASSERT_EQ(testdb::ShellSql(strDb, Script(kFullText, Words::kCp932)), "");
+    ASSERT_EQ(testdb::ShellSql(strTwin, Script(kFullText, Words::kUtf8)), "");
+
+    const EncodingConversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
+    ASSERT_TRUE(conversion.result.Ok()) << conversion.result.Error().GetString();
+    for (const char* pszSql : {"SELECT name, sql FROM sqlite_master ORDER BY rowid",
+                               "SELECT rowid, * FROM \"一覧\" ORDER BY rowid",
+                               "SELECT rowid FROM \"一覧\" WHERE \"一覧\" MATCH 'ソ'",
+                               "SELECT rowid FROM \"一覧\" WHERE \"一覧\" MATCH 'b:親'"})
+        EXPECT_EQ(testdb::TypedRows(strDb, pszSql), testdb::TypedRows(strTwin, pszSql)) << pszSql;
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT rowid FROM \"一覧\" WHERE \"一覧\" MATCH '表'"),
+              Strings{"i:1"});
+    EXPECT_EQ(testdb::ShellSql(strDb, "INSERT INTO \"一覧\"(\"一覧\") VALUES ('integrity-check');"),
+              "");
+}
+
 // The other way, for the program's own new files: UTF-8 to CP932 and back
 // gives the same file; a character that CP932 cannot hold becomes '?'.
 TEST(EncodingConversion, Utf8ToCp932AndBackGivesTheSameFile) {
