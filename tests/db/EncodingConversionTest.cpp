@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,6 +132,32 @@ std::vector<std::string> Contents(const std::string& strDb) {
     return contents;
 }
 
+// Makes the file of a script in dir twice, with CP932 texts (old.db, which
+// is then converted to UTF-8) and with UTF-8 texts (twin.db); false, the
+// failure reported, when a file cannot be made or converted.
+bool ConvertBesideTwin(const TestTempDir& dir, const char* pszScript, std::string& strDb,
+                       std::string& strTwin) {
+    strDb = dir.File("old.db");
+    strTwin = dir.File("twin.db");
+    const std::string madeOld = testdb::ShellSql(strDb, Script(pszScript, Words::kCp932));
+    const std::string madeTwin = testdb::ShellSql(strTwin, Script(pszScript, Words::kUtf8));
+    if (!madeOld.empty() || !madeTwin.empty()) {
+        ADD_FAILURE() << madeOld << madeTwin;
+        return false;
+    }
+    const EncodingConversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
+    if (!conversion.result.Ok())
+        ADD_FAILURE() << conversion.result.Error().GetString();
+    return conversion.result.Ok();
+}
+
+// Each query gives the same rows in the converted file as in its twin.
+void ExpectSameRows(const std::string& strDb, const std::string& strTwin,
+                    std::initializer_list<const char*> queries) {
+    for (const char* pszSql : queries)
+        EXPECT_EQ(testdb::TypedRows(strDb, pszSql), testdb::TypedRows(strTwin, pszSql)) << pszSql;
+}
+
 TEST(EncodingConversion, EveryNameAndTextBecomesUtf8AndNothingElseChanges) {
     TestTempDir dir;
     const std::string strDb = dir.File("old.db");
@@ -172,20 +199,14 @@ INSERT INTO "{表}" (id, a) VALUES (1, 'x'), (2, '{ソ}'), (3, NULL);
 INSERT INTO "{列}" (k, a) VALUES ('1', 'x'), ('2', '{ソ}'), ('3', NULL);
 )";
     TestTempDir dir;
-    const std::string strDb = dir.File("old.db");
-    const std::string strTwin = dir.File("twin.db");
-    ASSERT_EQ(testdb::ShellSql(strDb, Script(kGenerated, Words::kCp932)), "");
-    ASSERT_EQ(testdb::ShellSql(strTwin, Script(kGenerated, Words::kUtf8)), "");
-
-    const EncodingConversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
-    ASSERT_TRUE(conversion.result.Ok()) << conversion.result.Error().GetString();
-    for (const char* pszSql :
-         {"SELECT sql FROM sqlite_master ORDER BY rowid",
-          "SELECT rowid, id, a, s, c, v FROM \"表\" ORDER BY rowid",
-          "SELECT k, a, s, c, v FROM \"列\" ORDER BY k",
-          "SELECT v FROM \"列\" INDEXED BY iv WHERE v > ''",
-          "SELECT c FROM \"列\" INDEXED BY ic WHERE c > ''", "PRAGMA integrity_check"})
-        EXPECT_EQ(testdb::TypedRows(strDb, pszSql), testdb::TypedRows(strTwin, pszSql)) << pszSql;
+    std::string strDb, strTwin;
+    ASSERT_TRUE(ConvertBesideTwin(dir, kGenerated, strDb, strTwin));
+    ExpectSameRows(strDb, strTwin,
+                   {"SELECT sql FROM sqlite_master ORDER BY rowid",
+                    "SELECT rowid, id, a, s, c, v FROM \"表\" ORDER BY rowid",
+                    "SELECT k, a, s, c, v FROM \"列\" ORDER BY k",
+                    "SELECT v FROM \"列\" INDEXED BY iv WHERE v > ''",
+                    "SELECT c FROM \"列\" INDEXED BY ic WHERE c > ''", "PRAGMA integrity_check"});
     EXPECT_EQ(testdb::TypedRows(strDb, "SELECT s, c FROM \"表\" WHERE id = 1"),
               Strings{"t:名1|t:親"});
 }
@@ -198,18 +219,13 @@ CREATE VIRTUAL TABLE "{一覧}" USING fts5("{名}", b);
 INSERT INTO "{一覧}" VALUES ('{表} {ソ}', 'x'), ('abc', '{親} {子}');
 )";
     TestTempDir dir;
-    const std::string strDb = dir.File("old.db");
-    const std::string strTwin = dir.File("twin.db");
-    ASSERT_EQ(testdb::ShellSql(strDb, Script(kFullText, Words::kCp932)), "");
-    ASSERT_EQ(testdb::ShellSql(strTwin, Script(kFullText, Words::kUtf8)), "");
-
-    const EncodingConversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
-    ASSERT_TRUE(conversion.result.Ok()) << conversion.result.Error().GetString();
-    for (const char* pszSql : {"SELECT name, sql FROM sqlite_master ORDER BY rowid",
-                               "SELECT rowid, * FROM \"一覧\" ORDER BY rowid",
-                               "SELECT rowid FROM \"一覧\" WHERE \"一覧\" MATCH 'ソ'",
-                               "SELECT rowid FROM \"一覧\" WHERE \"一覧\" MATCH 'b:親'"})
-        EXPECT_EQ(testdb::TypedRows(strDb, pszSql), testdb::TypedRows(strTwin, pszSql)) << pszSql;
+    std::string strDb, strTwin;
+    ASSERT_TRUE(ConvertBesideTwin(dir, kFullText, strDb, strTwin));
+    ExpectSameRows(strDb, strTwin,
+                   {"SELECT name, sql FROM sqlite_master ORDER BY rowid",
+                    "SELECT rowid, * FROM \"一覧\" ORDER BY rowid",
+                    "SELECT rowid FROM \"一覧\" WHERE \"一覧\" MATCH 'ソ'",
+                    "SELECT rowid FROM \"一覧\" WHERE \"一覧\" MATCH 'b:親'"});
     EXPECT_EQ(testdb::TypedRows(strDb, "SELECT rowid FROM \"一覧\" WHERE \"一覧\" MATCH '表'"),
               Strings{"i:1"});
     EXPECT_EQ(testdb::ShellSql(strDb, "INSERT INTO \"一覧\"(\"一覧\") VALUES ('integrity-check');"),
