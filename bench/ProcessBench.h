@@ -127,59 +127,6 @@ inline void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
-// Waits for a visible window whose title matches a regular expression.
-// xdotool's --sync looks twice a second, so the waiters are started 20 ms
-// apart before the program is, and together look every 20 ms; their own
-// start then costs the measured program nothing.
-class VisibleWindowWaiter {
-public:
-    explicit VisibleWindowWaiter(const std::string& title) {
-        for (int i = 0; i < kWaiters; ++i) {
-            m_waiters.push_back(
-                Spawn({"xdotool", "search", "--sync", "--onlyvisible", "--all", "--name", title}));
-            std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
-        }
-    }
-    ~VisibleWindowWaiter() {
-        for (pid_t w : m_waiters) {
-            if (w > 0) {
-                kill(w, SIGKILL);
-                waitpid(w, nullptr, 0);
-            }
-        }
-    }
-    VisibleWindowWaiter(const VisibleWindowWaiter&) = delete;
-    VisibleWindowWaiter& operator=(const VisibleWindowWaiter&) = delete;
-
-    // Seconds from t0 until a waiter has seen the window; -1 when process
-    // pid ends first or nothing shows within the time limit.
-    double SecondsUntilVisible(pid_t pid, std::chrono::steady_clock::time_point t0,
-                               double timeoutSeconds = 60) {
-        auto elapsed = [&] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        };
-        while (elapsed() < timeoutSeconds) {
-            for (pid_t& w : m_waiters) {
-                int status = 0;
-                if (w > 0 && waitpid(w, &status, WNOHANG) == w) {
-                    w = -1;
-                    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                        return elapsed();
-                }
-            }
-            if (waitpid(pid, nullptr, WNOHANG) == pid)
-                return -1; // the program ended without a window
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return -1;
-    }
-
-private:
-    static constexpr int kWaiters = 25;
-    static constexpr int kStepMs = 20;
-    std::vector<pid_t> m_waiters;
-};
-
 // Removes the list of visuals that GTK caches on the root window, so that
 // the next GTK program starts as the first one on this X server does.
 inline bool ForgetCachedVisuals() {

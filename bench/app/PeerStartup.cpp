@@ -22,6 +22,7 @@
 #include "BenchCommon.h"
 #include "ProcessBench.h"
 #include "SampleTable.h"
+#include "VisibleWindowWaiter.h"
 
 #include <sqlite3.h>
 
