@@ -122,6 +122,19 @@ ColumnFilter ColumnFilter::Parse(const CString& text) {
     return f;
 }
 
+FilterSql BuildFilterSql(const std::vector<std::pair<CString, CString>>& columnTexts) {
+    FilterSql f;
+    for (const auto& [column, text] : columnTexts) {
+        const ColumnFilter condition = ColumnFilter::Parse(text);
+        if (condition.op == ColumnFilter::Op::None)
+            continue;
+        if (!f.condition.empty())
+            f.condition += " AND ";
+        f.condition += FilterCondition(Ident(column), condition, f.params);
+    }
+    return f;
+}
+
 SortDirection NextSortDirection(SortDirection current) {
     switch (current) {
     case SortDirection::TableOrder:
@@ -305,17 +318,9 @@ SqlResult RowView::RunPage(sqlite3* db, const Statement& st, int nRows,
         v->Bind(stmt.get(), nIndex++);
     sqlite3_bind_int(stmt.get(), nIndex, nRows);
 
-    const int nKeys = static_cast<int>(m_keyColumns.size());
-    const int nFirstValue = nKeys + (Sorted() ? 1 : 0);
-    const int nCols = sqlite3_column_count(stmt.get());
     int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        ViewRow row;
-        row.position = ReadPosition(stmt.get());
-        for (int i = nFirstValue; i < nCols; ++i)
-            row.values.push_back(StoredValue::Read(stmt.get(), i));
-        rows.push_back(std::move(row));
-    }
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        rows.push_back({ReadPosition(stmt.get()), ReadValues(stmt.get())});
     return SqlResult::Of(db, rc);
 }
 
@@ -354,9 +359,9 @@ SqliteStmt RowView::PrepareCount(sqlite3* db, SqlResult& result) const {
     return stmt;
 }
 
-SqliteStmt RowView::PreparePositions(sqlite3* db, SqlResult& result) const {
+SqliteStmt RowView::PrepareWalk(sqlite3* db, SqlResult& result) const {
     Statement st;
-    st.sql = "SELECT " + SelectList() + " FROM " + Ident(m_table) + " WHERE 1";
+    st.sql = "SELECT " + SelectList() + ", * FROM " + Ident(m_table) + " WHERE 1";
     AppendFilters(st);
     const char* dir = m_direction == SortDirection::Descending ? " DESC" : "";
     std::string order = Sorted() ? Ident(m_sortColumn) + dir : std::string();
@@ -379,4 +384,13 @@ RowPosition RowView::ReadPosition(sqlite3_stmt* stmt) const {
     if (Sorted())
         pos.sortValue = StoredValue::Read(stmt, nKeys);
     return pos;
+}
+
+std::vector<StoredValue> RowView::ReadValues(sqlite3_stmt* stmt) const {
+    std::vector<StoredValue> values;
+    const int nFirst = static_cast<int>(m_keyColumns.size()) + (Sorted() ? 1 : 0);
+    const int nCols = sqlite3_column_count(stmt);
+    for (int i = nFirst; i < nCols; ++i)
+        values.push_back(StoredValue::Read(stmt, i));
+    return values;
 }

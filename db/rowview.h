@@ -31,6 +31,7 @@
 #include "platform/text/CString.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The condition of one column's filter text.
@@ -54,6 +55,18 @@ struct ColumnFilter {
     // The condition of a filter text typed by the user.
     static ColumnFilter Parse(const CString& text);
 };
+
+// The condition that rows must meet to be shown: SQL over the quoted
+// column names with "?" for each value, and the values in order. The
+// condition is empty when no column has a filter.
+struct FilterSql {
+    std::string condition;
+    std::vector<SqlValue> params;
+};
+
+// The condition of filter texts typed for columns (column name, text),
+// every one of which must hold.
+FilterSql BuildFilterSql(const std::vector<std::pair<CString, CString>>& columnTexts);
 
 // The order of the rows shown.
 enum class SortDirection { TableOrder, Ascending, Descending };
@@ -120,10 +133,12 @@ public:
     SqliteStmt PrepareCount(sqlite3* db, SqlResult& result) const;
     // The statement that walks every row of the view in its order, giving
     // the key columns, then the sort value when sorted (the row's position,
-    // as ReadPosition reads it), then nothing else.
-    SqliteStmt PreparePositions(sqlite3* db, SqlResult& result) const;
-    // The position of the current row of a PreparePositions statement.
+    // as ReadPosition reads it), then the table's columns (ReadValues).
+    SqliteStmt PrepareWalk(sqlite3* db, SqlResult& result) const;
+    // The position and the columns of the current row of a PrepareWalk or
+    // page statement.
     RowPosition ReadPosition(sqlite3_stmt* stmt) const;
+    std::vector<StoredValue> ReadValues(sqlite3_stmt* stmt) const;
 
     // The text of the page statement of one step, for tests and plans:
     // the phase of a sorted walk that starts after pAfter.

@@ -153,6 +153,44 @@ TEST_F(RowViewTest, FiltersOfSeveralColumnsAllHoldAndCanBeCleared) {
     EXPECT_EQ(Walk(view, ReadDirection::Forward).size(), 8u);
 }
 
+TEST_F(RowViewTest, AFilterConditionStandsAloneWithItsValuesBound) {
+    ASSERT_EQ(testdb::ExecSql(m_strDb, "CREATE TABLE q(\"a\"\"b\" TEXT); INSERT INTO q VALUES "
+                                       "('it''s'), ('x'); INSERT INTO q SELECT name FROM t;"),
+              "");
+    struct Case {
+        std::vector<std::pair<CString, CString>> filters;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {{},
+         {"it's", "x", "", "Apple", "banana", "", "cherry", "apple pie", "50% off_x",
+          "2024-01-01"}},
+        {{{"a\"b", ""}},
+         {"it's", "x", "", "Apple", "banana", "", "cherry", "apple pie", "50% off_x",
+          "2024-01-01"}},
+        {{{"a\"b", "'"}}, {"it's"}},
+        {{{"a\"b", "'); DROP TABLE q; --"}}, {}},
+        {{{"a\"b", "p"}, {"a\"b", ">b"}}, {}},
+        {{{"a\"b", "p"}, {"a\"b", "<b"}}, {"Apple", "apple pie"}},
+    };
+    for (const Case& c : cases) {
+        const FilterSql f = BuildFilterSql(c.filters);
+        std::string sql = "SELECT \"a\"\"b\" FROM q";
+        if (!f.condition.empty())
+            sql += " WHERE " + f.condition;
+        SqlResult r;
+        SqliteStmt stmt = SqlitePrepare(m_db.get(), (sql + " ORDER BY rowid").c_str(), r);
+        ASSERT_TRUE(stmt) << sql;
+        for (size_t i = 0; i < f.params.size(); ++i)
+            ASSERT_EQ(BindSqlValue(stmt.get(), static_cast<int>(i) + 1, f.params[i]), SQLITE_OK);
+        std::vector<std::string> found;
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+            found.push_back(SqliteColumnText(stmt.get(), 0).GetString());
+        EXPECT_EQ(found, c.found) << sql;
+    }
+    EXPECT_EQ(testdb::QueryRows(m_strDb, "SELECT count(*) FROM q")[0][0], "10");
+}
+
 TEST_F(RowViewTest, SortedWalksPutNullsFirstAscendingAndGoBothWays) {
     struct Case {
         const char* column;
