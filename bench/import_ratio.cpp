@@ -1,6 +1,6 @@
 // import_ratio: time of the text import of a 100,000-line file into a
-// table of 10 fields (old rows deleted, every line split and inserted in
-// its value forms), against the sqlite3 shell's ".import --csv" of the
+// table of 10 fields (old rows deleted, every line split and inserted as
+// the value its form says), against the sqlite3 shell's ".import --csv" of the
 // same file into a table of the same definition, both measured in this run.
 // Prints one tab-separated row: name, measure, limit, detail.
 #include "BenchCommon.h"
@@ -49,9 +49,9 @@ int main() {
                             const int nCols = theSqlite.ReadColumns("t");
                             TextImportReport report;
                             CString strError;
-                            bOk = bOk && ImportTextFile(theSqlite.m_strDbPath, "t", nCols,
-                                                        theSqlite.m_nColType, file.c_str(), report,
-                                                        strError) == TextImportResult::Done;
+                            bOk = bOk &&
+                                  ImportTextFile(theSqlite.m_strDbPath, "t", nCols, file.c_str(),
+                                                 report, strError) == TextImportResult::Done;
                         }));
         baseline = std::min(baseline, bench::BestOf(1, [&] {
                                 bOk = bOk && RunShell({shell, ".import --csv " + file + " t"});

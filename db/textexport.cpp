@@ -3,8 +3,10 @@
 #include "db/sqliteaccess.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
+#include "db/textvalue.h"
 #include "platform/text/TextEncoding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,13 +23,6 @@ const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 void PutBytes(std::FILE* f, const char* p, size_t n) {
     std::fwrite(p, 1, n, f);
-}
-
-// True when a text must be written between quotation marks: it holds a
-// comma, a quotation mark or a line end, or it is empty (an empty text,
-// which the empty field of NULL would not give back).
-bool NeedsQuotes(const char* p, size_t n) {
-    return n == 0 || std::strcspn(p, ",\"\r\n") < n;
 }
 
 // A text in the encoding, each character that it cannot hold as '?'.
@@ -64,7 +59,7 @@ void PutQuoted(std::FILE* f, const char* p, size_t n) {
 // Writes a text (up to its first zero byte) as a field.
 void PutTextField(std::FILE* f, const char* psz) {
     const size_t n = std::strlen(psz);
-    if (NeedsQuotes(psz, n))
+    if (TextNeedsQuotes(psz, n))
         PutQuoted(f, psz, n);
     else
         PutBytes(f, psz, n);
@@ -79,8 +74,14 @@ bool ReadsBackAs(const char* p, size_t n, double d) {
 
 // Writes a REAL: SQLite's text of 15 significant digits when it reads back
 // as the same number, else the shortest text of 16 or 17 digits that does,
-// in the same manner (a decimal point always, "e+20" for exponents).
+// in the same manner (a decimal point always, "e+20" for exponents). An
+// infinity is a number beyond every double, which reads back as it.
 void PutReal(std::FILE* f, const char* pszSqlite, double d) {
+    if (std::isinf(d)) {
+        const char* pszInf = d < 0 ? "-1e999" : "1e999";
+        PutBytes(f, pszInf, std::strlen(pszInf));
+        return;
+    }
     const size_t n = std::strlen(pszSqlite);
     if (!std::isfinite(d) || ReadsBackAs(pszSqlite, n, d)) {
         PutBytes(f, pszSqlite, n);
@@ -101,11 +102,29 @@ void PutReal(std::FILE* f, const char* pszSqlite, double d) {
     }
 }
 
+// Writes a BLOB as X'…', its hex digits a piece at a time.
+void PutBlob(std::FILE* f, const unsigned char* p, size_t n) {
+    constexpr size_t kPiece = 1 << 14;
+    std::string digits;
+    PutBytes(f, "X'", 2);
+    for (size_t i = 0; i < n; i += kPiece) {
+        digits.clear();
+        AppendHexDigits(digits, p + i, std::min(kPiece, n - i));
+        PutBytes(f, digits.data(), digits.size());
+    }
+    PutBytes(f, "'", 1);
+}
+
 // Writes the value of column c of the current row as its field.
 void PutValue(std::FILE* f, sqlite3_stmt* pStmt, int c) {
     const int nType = sqlite3_column_type(pStmt, c);
     if (nType == SQLITE_NULL)
         return; // the empty field
+    if (nType == SQLITE_BLOB) {
+        const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(pStmt, c));
+        PutBlob(f, p, static_cast<size_t>(sqlite3_column_bytes(pStmt, c)));
+        return;
+    }
     const char* psz = reinterpret_cast<const char*>(sqlite3_column_text(pStmt, c));
     if (!psz)
         return; // out of memory: as the result table would hold it
@@ -114,19 +133,20 @@ void PutValue(std::FILE* f, sqlite3_stmt* pStmt, int c) {
     else if (nType == SQLITE_FLOAT)
         PutReal(f, psz, sqlite3_column_double(pStmt, c));
     else
-        PutTextField(f, psz); // TEXT and BLOB: the bytes up to the first zero byte
+        PutTextField(f, psz); // the bytes up to the first zero byte
 }
 
 // Streams the rows of the query straight from SQLite into the file: the
-// header line first, then one line per row. Returns false when the query
-// cannot be run through to its end.
+// header line first, then one line per row. A query that cannot be
+// prepared (no such table) writes nothing. Returns false when the database
+// cannot be opened or the query stops before its end.
 bool WriteRows(std::FILE* f, CSqliteAccess& access, const CString& strSql) {
     SqliteDb db(access.Open());
     if (!db)
         return false;
     SqliteStmt stmt = SqlitePrepare(db.get(), strSql);
     if (!stmt)
-        return false;
+        return true;
     sqlite3_stmt* pStmt = stmt.get();
     const int nCols = sqlite3_column_count(pStmt);
     bool bHeader = false;
@@ -203,11 +223,9 @@ bool ExportTableToText(CSqliteAccess& access, const CString& strTable, const CSt
         PutBytes(f, strFirst.data(), strFirst.size());
     PutBytes(f, kLineEnd, 2);
 
-    // The query leaves the table in the result table, as any query does;
-    // the file is written from SQLite itself, which knows each value's
-    // storage class.
-    const CString strSql = "select * from " + QuoteIdent(strTable);
-    const bool bOk = access.QueryTable(strSql) < 1 || WriteRows(f, access, strSql);
+    // The rows come straight from SQLite, which knows each value's
+    // storage class, in one reading of the table.
+    const bool bOk = WriteRows(f, access, "select * from " + QuoteIdent(strTable));
 
     const bool bWritten = std::ferror(f) == 0;
     return std::fclose(file.release()) == 0 && bWritten && bOk;

@@ -26,16 +26,15 @@ CString ExportFilePath(const CString& strDir, const CString& strTable, std::time
 // encoding, names and values as SQLite holds them: a UTF-8 database's file
 // begins with a byte-order mark, a CP932 database's has none (and in its
 // first line, a character that CP932 cannot hold is '?').
-// A NULL is the empty field; an integer is SQLite's text of it; a REAL is
-// SQLite's text of 15 digits when that reads back as the same number, else
-// the shortest text of 16 or 17 digits that does; a text or blob is its
-// bytes up to the first zero byte, written between quotation marks (each
-// one inside doubled) when it holds a comma, a quotation mark, CR or LF,
-// or is empty. Column names follow the same rule. Every row and column is
-// written, however large the table. The query also runs through
-// access.QueryTable, so the result table and its counts are left as a
-// query of the table leaves them. Returns false when the file cannot be
-// created or written; the result table is then untouched when the file
-// could not be created.
+// Each value is written in the form that reads back as the same value
+// (db/textvalue.h): a NULL is the empty field; an integer is SQLite's text
+// of it; a REAL is SQLite's text of 15 digits when that reads back as the
+// same number, else the shortest text of 16 or 17 digits that does; a BLOB
+// is X'…' in hex; a text is its bytes up to the first zero byte, between
+// quotation marks (each one inside doubled) when it would read back as
+// anything else. Column names follow the rule of texts. Every row and
+// column is written, however large the table, in one reading of it; the
+// result table of access is not touched. Returns false when the file
+// cannot be created or written, or the table cannot be read to its end.
 bool ExportTableToText(CSqliteAccess& access, const CString& strTable, const CString& strDbName,
                        const CString& strPath);

@@ -8,32 +8,40 @@
 #include "db/textexport.h"
 #include "db/textimport.h"
 #include "form/commandfailure.h"
-
-#include <algorithm>
-#include <vector>
+#include "platform/text/TextEncoding.h"
 
 namespace {
 
-// "読み飛ばした行" of an import: how many lines, and the first few of them
-// ("3, 7, 12-14 行目ほか"); empty when nothing was skipped.
+// "読み飛ばした行" of an import: how many lines, the first few of them
+// ("3, 7, 12-14 行目ほか") and why each was skipped; empty when nothing was
+// skipped.
 CString SkippedLinesText(const TextImportReport& report) {
     if (report.nLinesSkipped == 0)
         return CString();
     CString strLines;
+    CString strReasons;
     int nListed = 0;
-    for (const auto& range : report.skipped) {
+    for (const SkippedRecord& skip : report.skipped) {
+        CString strRange;
+        if (skip.nFirstLine == skip.nLastLine)
+            strRange.Format("%d", skip.nFirstLine);
+        else
+            strRange.Format("%d-%d", skip.nFirstLine, skip.nLastLine);
         if (!strLines.IsEmpty())
             strLines += ", ";
-        if (range.first == range.second)
-            strLines.AppendFormat("%d", range.first);
-        else
-            strLines.AppendFormat("%d-%d", range.first, range.second);
-        nListed += range.second - range.first + 1;
+        strLines += strRange;
+        strReasons += "\n" + strRange + " 行目: " + skip.strReason;
+        nListed += skip.nLastLine - skip.nFirstLine + 1;
     }
     CString strText;
     strText.Format("%d 行を読み飛ばしました（%s 行目%s）。", report.nLinesSkipped,
                    strLines.GetString(), nListed < report.nLinesSkipped ? "ほか" : "");
-    return strText;
+    return strText + strReasons;
+}
+
+// The name of a file's encoding as the encoding menu shows it.
+const char* EncodingName(TextEncoding enc) {
+    return enc == TextEncoding::kCp932 ? "シフトJIS" : "UTF-8";
 }
 
 // The one message that ends an import: what it wrote and what it skipped,
@@ -55,6 +63,12 @@ CString ImportMessage(TextImportResult result, const TextImportReport& report,
             "ファイル %s の %d 行目の「%s」はこのデータベースの文字コード（シフトJIS）"
             "では書けない文字です。テーブルは元のままです。",
             strFile.GetString(), report.nUnwritableLine, report.strUnwritable.GetString());
+        return strMessage;
+    case TextImportResult::Unreadable:
+        strMessage.Format("ファイル %s の %d 行目のバイト 0x%02X は%sの文字ではありません。"
+                          "テーブルは元のままです。",
+                          strFile.GetString(), report.nUnreadableLine, report.unreadableByte,
+                          EncodingName(report.fileEncoding));
         return strMessage;
     case TextImportResult::FileNotOpened:
         strMessage.Format("ファイル %s を開けませんでした。", strFile.GetString());
@@ -96,8 +110,6 @@ void CTABFORGEView::OnFileInput() {
     const int nCols = theSqlite.ReadColumns(m_strTableName);
     if (nCols == 0 && ReportFailureOn(*this, m_strTableName, theSqlite.LastResult()))
         return;
-    // The storage classes as this ReadColumns reported them.
-    std::vector<int> colTypes(theSqlite.m_nColType, theSqlite.m_nColType + std::max(0, nCols));
 
     CFileDialog dlg(TRUE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     "テキストファイル(*.txt)|*.txt|全て(*.*)|*.*||", this);
@@ -105,8 +117,8 @@ void CTABFORGEView::OnFileInput() {
         const CString strFile = dlg.GetPathName();
         TextImportReport report;
         CString strError;
-        const TextImportResult result = ImportTextFile(theSqlite.m_strDbPath, m_strTableName, nCols,
-                                                       colTypes.data(), strFile, report, strError);
+        const TextImportResult result =
+            ImportTextFile(theSqlite.m_strDbPath, m_strTableName, nCols, strFile, report, strError);
         if (result == TextImportResult::NotWritten) {
             ReportNotWritten(*this, strError);
             return;

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The storage classes that the import takes each column's value form from:
-// integer, floating point, text, blob.
-const int kColumnTypes[] = {1, 2, 3, 4};
 const int kColumns = 4;
 
 // The database that every input is imported into: one table, made once.
@@ -27,7 +24,7 @@ const std::string& Database() {
         sqlite3_open(strDb.c_str(), &db);
         sqlite3_exec(db,
                      "DROP TABLE IF EXISTS t;"
-                     "CREATE TABLE t(No int, price real, note text, data blob)",
+                     "CREATE TABLE t(No int UNIQUE, price real, note text, data blob)",
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
         return strDb;
@@ -49,7 +46,7 @@ long RowCount(const std::string& strDb) {
 }
 
 // Reads every record of the file and checks where its fields and lines
-// lie; gives the number of row records.
+// lie; gives the number of records, each of which may be a row.
 long CheckRecords(const std::string& strFile, long nFileLines) {
     std::FILE* f = std::fopen(strFile.c_str(), "rb");
     if (f == nullptr)
@@ -76,8 +73,7 @@ long CheckRecords(const std::string& strFile, long nFileLines) {
                 std::abort();
             nNext = static_cast<int>(nEnd) + 1;
         }
-        if (IsRowRecord(record))
-            ++nRowRecords;
+        ++nRowRecords;
     }
     std::fclose(f);
     return nRowRecords;
@@ -96,8 +92,8 @@ int FuzzTextImport(const std::uint8_t* pData, std::size_t nSize) {
     const long nBefore = RowCount(strDb);
     TextImportReport report;
     CString strError;
-    const TextImportResult result = ImportTextFile(strDb.c_str(), "t", kColumns, kColumnTypes,
-                                                   strFile.c_str(), report, strError);
+    const TextImportResult result =
+        ImportTextFile(strDb.c_str(), "t", kColumns, strFile.c_str(), report, strError);
     const long nAfter = RowCount(strDb);
     if (result == TextImportResult::Done) {
         if (nAfter != report.nRowsWritten || report.nRowsWritten < 1 ||

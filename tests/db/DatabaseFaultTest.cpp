@@ -274,11 +274,10 @@ TEST_F(DatabaseFault, ImportIntoAReadOnlyFileIsNotWritten) {
     ReadOnlyPath readOnly(m_strDb);
     if (!readOnly.IsSet())
         GTEST_SKIP() << readOnly.Why();
-    const int types[] = {1, 3};
     TextImportReport report;
     CString strError;
-    EXPECT_EQ(ImportTextFile(m_acc->m_strDbPath, "t", 2, types,
-                             CString((m_dir.File("in.txt")).c_str()), report, strError),
+    EXPECT_EQ(ImportTextFile(m_acc->m_strDbPath, "t", 2, CString((m_dir.File("in.txt")).c_str()),
+                             report, strError),
               TextImportResult::NotWritten);
     EXPECT_STREQ(strError, "attempt to write a readonly database");
     EXPECT_EQ(ReadFile(m_strDb), before);
@@ -287,11 +286,10 @@ TEST_F(DatabaseFault, ImportIntoAReadOnlyFileIsNotWritten) {
 TEST_F(DatabaseFault, ImportIntoATableThatIsGoneFails) {
     WriteFile(m_dir.File("in.txt"), "5,five\r\n");
     ASSERT_EQ(testdb::ExecSql(m_strDb, "DROP TABLE t"), "");
-    const int types[] = {1, 3};
     TextImportReport report;
     CString strError;
-    EXPECT_EQ(ImportTextFile(m_acc->m_strDbPath, "t", 2, types,
-                             CString((m_dir.File("in.txt")).c_str()), report, strError),
+    EXPECT_EQ(ImportTextFile(m_acc->m_strDbPath, "t", 2, CString((m_dir.File("in.txt")).c_str()),
+                             report, strError),
               TextImportResult::Failed);
     EXPECT_EQ(m_acc->FindTable("t"), CSqliteAccess::TableLookup::Missing);
 }

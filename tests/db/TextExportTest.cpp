@@ -78,12 +78,20 @@ TEST_F(ExportTable, WritesTheExampleTable) {
               "");
     EXPECT_EQ(Export("T", "/home/u/sample.db"),
               "Database Name=/home/u/sample.db\r\nID,N1\r\n1,a\r\n2,\r\n");
-    // The result table is left as a query of the table leaves it.
-    EXPECT_EQ(theSqlite.m_nRowCount, 2);
-    EXPECT_EQ(theSqlite.m_nColCount, 2);
-    EXPECT_STREQ(theSqlite.m_strCell[1][0], "N1");
-    EXPECT_STREQ(theSqlite.m_strCell[1][1], "a");
-    EXPECT_STREQ(theSqlite.m_strCell[1][2], "");
+}
+
+// The export reads the table once, straight into the file: the result
+// table keeps what the last query left there.
+TEST_F(ExportTable, LeavesTheResultTableAsItWas) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(ID int, N1 text);insert into T values(1,'a');"
+                            "create table U(No int);insert into U values(5),(6),(7);"),
+              "");
+    ASSERT_EQ(theSqlite.QueryTable("select * from \"U\""), 3);
+    EXPECT_EQ(Export("T", "x.db"), "Database Name=x.db\r\nID,N1\r\n1,a\r\n");
+    EXPECT_EQ(theSqlite.m_nRowCount, 3);
+    EXPECT_EQ(theSqlite.m_nColCount, 1);
+    EXPECT_STREQ(theSqlite.m_strCell[0][0], "No");
+    EXPECT_STREQ(theSqlite.m_strCell[0][3], "7");
 }
 
 // The file is in the database's encoding, its first line too: a CP932
@@ -134,9 +142,9 @@ TEST_F(ExportTable, WritesPlainValuesAsHeld) {
                             "insert into T values(-3, 'x''y', 1e20, x'7e');"),
               "");
     EXPECT_EQ(Export("T"), "Database Name=sample.db\r\nNo,V,R,B\r\n"
-                           "1,\x83\x65\x81\x5B\x83\x75\x83\x8B\x83\x5C,1.5,ABC\r\n"
-                           "2, a b ,-0.25,\r\n"
-                           "-3,x'y,1.0e+20,~\r\n");
+                           "1,\x83\x65\x81\x5B\x83\x75\x83\x8B\x83\x5C,1.5,X'414243'\r\n"
+                           "2,\" a b \",-0.25,\r\n"
+                           "-3,x'y,1.0e+20,X'7E'\r\n");
 }
 
 TEST_F(ExportTable, QuotesValuesThatHoldSeparators) {
@@ -147,9 +155,28 @@ TEST_F(ExportTable, QuotesValuesThatHoldSeparators) {
                             "insert into \"a,b\" values(3, '', NULL, x'');"),
               "");
     EXPECT_EQ(Export("a,b"), "Database Name=sample.db\r\n\"x,y\",\"q\"\"\",n,b\r\n"
-                             "1,\"a,b\",\"say \"\"hi\"\"\",\"\r\"\r\n"
-                             "2,\"two\r\nlines\",\",\"\"\r\n\",\"\n\"\r\n"
-                             "3,\"\",,\"\"\r\n");
+                             "1,\"a,b\",\"say \"\"hi\"\"\",X'0D'\r\n"
+                             "2,\"two\r\nlines\",\",\"\"\r\n\",X'0A'\r\n"
+                             "3,\"\",,X''\r\n");
+}
+
+// Each value in the form that reads back as itself: texts that would read
+// as a number or a BLOB are quoted, and so are texts with blanks at either
+// end; BLOBs are hex, whatever bytes they hold, so the file stays text.
+TEST_F(ExportTable, WritesEachKindInItsOwnForm) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(a, b, c);"
+                            "insert into T values('1', '0012', '1e3');"
+                            "insert into T values(' 7', 'X''31''', x'31');"
+                            "insert into T values(x'000102FF', x'89504E47', '');"
+                            "insert into T values(NULL, -0.5, 'a b');"
+                            "insert into T values(-7, '-7', 'x''');"),
+              "");
+    EXPECT_EQ(Export("T"), "Database Name=sample.db\r\na,b,c\r\n"
+                           "\"1\",\"0012\",\"1e3\"\r\n"
+                           "\" 7\",\"X'31'\",X'31'\r\n"
+                           "X'000102FF',X'89504E47',\"\"\r\n"
+                           ",-0.5,a b\r\n"
+                           "-7,\"-7\",x'\r\n");
 }
 
 struct RealCase {
@@ -181,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"ExponentBeyond15Digits", "1.0000000000000002e300",
                                "1.0000000000000002e+300"},
                       RealCase{"Largest", "1.7976931348623157e308", "1.7976931348623157e+308"},
-                      RealCase{"Infinity", "1e999", "Inf"}),
+                      RealCase{"Infinity", "1e999", "1e999"},
+                      RealCase{"MinusInfinity", "-1e999", "-1e999"}),
     [](const ::testing::TestParamInfo<RealCase>& tp) { return std::string(tp.param.name); });
 
 TEST_F(ExportTable, FirstLineStaysOneLine) {
@@ -206,7 +234,7 @@ struct SizeCase {
 class ExportTableSize : public ExportTable, public ::testing::WithParamInterface<SizeCase> {};
 
 // Every row and every column is written, also where the result table
-// cannot hold them; the result table keeps what it can.
+// could not hold them.
 TEST_P(ExportTableSize, WritesEveryRowAndColumn) {
     const int nRows = GetParam().nRows;
     const int nCols = GetParam().nCols;
@@ -233,8 +261,6 @@ TEST_P(ExportTableSize, WritesEveryRowAndColumn) {
     lastRow += "\r\n";
     ASSERT_GE(text.size(), lastRow.size());
     EXPECT_EQ(text.substr(text.size() - lastRow.size()), lastRow);
-    EXPECT_EQ(theSqlite.m_nRowCount, std::min(nRows, CSqliteAccess::kCellRows - 1));
-    EXPECT_EQ(theSqlite.m_nColCount, std::min(nCols, CSqliteAccess::kCellCols));
 }
 
 INSTANTIATE_TEST_SUITE_P(

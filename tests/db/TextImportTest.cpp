@@ -34,8 +34,9 @@ std::vector<TextRecord> ReadRecords(const std::string& bytes) {
 }
 
 // The records of a file: each field as its bytes, "q:" before a quoted
-// one, fields joined by '|'; then the lines the record spans, and "open"
-// when a quoted field was still open at the end of the file.
+// one, fields joined by '|'; then the lines the record spans, "open" when
+// a quoted field was still open at the end of the file, and "nul" when a
+// line of it holds a zero byte.
 std::vector<std::string> Records(const std::string& bytes) {
     std::vector<std::string> out;
     for (const TextRecord& record : ReadRecords(bytes)) {
@@ -46,7 +47,7 @@ std::vector<std::string> Records(const std::string& bytes) {
                     std::string(record.Field(i), static_cast<size_t>(field.nLength));
         }
         text += " @" + std::to_string(record.nFirstLine) + "-" + std::to_string(record.nLastLine) +
-                (record.bUnterminated ? " open" : "");
+                (record.bUnterminated ? " open" : "") + (record.bZeroByte ? " nul" : "");
         out.push_back(text);
     }
     return out;
@@ -86,34 +87,38 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"EmptyLine", "1,a\r\n\r\n2,b", {"1|a @1-1", " @2-2", "2|b @3-3"}},
         RecordCase{"OpenAtTheEnd", "1,a\n2,\"b\n3,c\n", {"1|a @1-1", "2|q:b\n3,c @2-3 open"}},
         RecordCase{"OpenInALastLineWithoutEnd", "2,\"b", {"2|q:b @1-1 open"}},
-        RecordCase{
-            "LineEndsAtAZeroByte", "1,a\0b,c\n2,\"x\0\"\ny\"\n"s, {"1|a @1-1", "2|q:x\ny @2-3"}},
+        RecordCase{"ZeroBytesAreMarked",
+                   "1,a\0b,c\n2,\"x\0\"\ny\"\n"s,
+                   {"1|a\0b|c @1-1 nul"s, "2|q:x\0 @2-2 nul"s, "y\" @3-3"}},
         // CP932 "ソ" ends in 0x5C, "・" in 0x45; no trail byte is a comma or
         // a quotation mark.
         RecordCase{"TwoByteText", "1,\x83\x5C,\"\x81\x45,\"\n", {"1|\x83\x5C|q:\x81\x45, @1-1"}}),
     [](const ::testing::TestParamInfo<RecordCase>& tp) { return std::string(tp.param.name); });
 
-struct AcceptCase {
-    std::string line;
-    bool bAccepted;
-};
-
-class ImportLineRule : public ::testing::TestWithParam<AcceptCase> {};
-
-TEST_P(ImportLineRule, AcceptsRecordsThatBeginWithAPositiveNumber) {
-    const std::vector<TextRecord> records = ReadRecords(GetParam().line);
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(IsRowRecord(records[0]), GetParam().bAccepted);
+// A record of many fields keeps as many as the reader is told, and says
+// that there were more; a quoted line end in a field it passes over still
+// joins the lines.
+TEST(TextRecordsLimit, KeepsTheFirstFieldsOnly) {
+    TestTempDir dir;
+    const std::string path = dir.File("in.txt");
+    WriteFile(path, "1,2,3,\"4\n4\",5\n6,7\n");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<std::string> records;
+    {
+        CTextRecordReader reader(f, 2);
+        TextRecord record;
+        while (reader.Read(record)) {
+            std::string text;
+            for (size_t i = 0; i < record.fields.size(); ++i)
+                text += (i ? "|" : "") + std::string(record.Field(i));
+            records.push_back(text + " @" + std::to_string(record.nFirstLine) + "-" +
+                              std::to_string(record.nLastLine) +
+                              (record.bMoreFields ? " more" : ""));
+        }
+    }
+    std::fclose(f);
+    EXPECT_EQ(records, (std::vector<std::string>{"1|2 @1-2 more", "6|7 @3-3"}));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ImportLineRule,
-    ::testing::Values(AcceptCase{"1,a", true}, AcceptCase{"12ab,c", true}, AcceptCase{" 3,x", true},
-                      AcceptCase{"+4,x", true}, AcceptCase{"17", true}, AcceptCase{"\"5\",x", true},
-                      AcceptCase{"0,a", false}, AcceptCase{"-1,a", false},
-                      AcceptCase{"ab,c", false}, AcceptCase{",1,2", false},
-                      AcceptCase{"\"\",1", false}, AcceptCase{"1,\"open", false},
-                      AcceptCase{"Database Name=x.db", false}, AcceptCase{"No,name", false}));
 
 class ImportFile : public ::testing::Test {
 protected:
@@ -129,8 +134,7 @@ protected:
         const int nCols = theSqlite.ReadColumns(table);
         CString strError;
         TextImportResult result =
-            ImportTextFile(theSqlite.m_strDbPath, table, nCols, theSqlite.m_nColType, path.c_str(),
-                           m_report, strError);
+            ImportTextFile(theSqlite.m_strDbPath, table, nCols, path.c_str(), m_report, strError);
         m_error = strError.GetString();
         return result;
     }
@@ -143,7 +147,7 @@ protected:
     std::string Skipped() const {
         std::string text = std::to_string(m_report.nLinesSkipped) + ":";
         for (const auto& range : m_report.skipped)
-            text += " " + std::to_string(range.first) + "-" + std::to_string(range.second);
+            text += " " + std::to_string(range.nFirstLine) + "-" + std::to_string(range.nLastLine);
         return text;
     }
 
@@ -171,15 +175,23 @@ TEST_F(ImportFile, ExportFileComesBackRowForRow) {
     EXPECT_EQ(Skipped(), "0:");
 }
 
-TEST_F(ImportFile, ColumnNamesAreSkippedOnlyAfterTheFirstLine) {
+TEST_F(ImportFile, HeadingLinesAreSkippedWhereTheyBelong) {
     ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
-    // Without the export's first line, a line of names is an ordinary
-    // line that is no row.
-    EXPECT_EQ(ImportText("T", "No,v\r\n1,a\r\n"), TextImportResult::Done);
-    EXPECT_EQ(Skipped(), "1: 1-1");
+    // Without the export's first line, a first line of the column names
+    // (in any case) is the header; later, such a line is a row.
+    EXPECT_EQ(ImportText("T", "no,V\r\n1,a\r\nNo,v\r\n"), TextImportResult::Done);
+    EXPECT_EQ(Table(), (Rows{{"1", "a"}, {"No", "v"}}));
+    EXPECT_EQ(Skipped(), "0:");
+    // Other names on the first line make it a row.
+    EXPECT_EQ(ImportText("T", "No,w\r\n1,a\r\n"), TextImportResult::Done);
+    EXPECT_EQ(Table(), (Rows{{"No", "w"}, {"1", "a"}}));
     // "Database Name=" counts only as the file's first line.
     EXPECT_EQ(ImportText("T", "1,a\r\nDatabase Name=x\r\nNo,v\r\n"), TextImportResult::Done);
-    EXPECT_EQ(Skipped(), "2: 2-2 3-3");
+    EXPECT_EQ(Table(), (Rows{{"1", "a"}, {"Database Name=x", "<null>"}, {"No", "v"}}));
+    // After it, the next line is the header whatever it holds.
+    EXPECT_EQ(ImportText("T", "Database Name=x\r\nA,B,C\r\n2,b\r\n"), TextImportResult::Done);
+    EXPECT_EQ(Table(), (Rows{{"2", "b"}}));
+    EXPECT_EQ(Skipped(), "0:");
 }
 
 // A file imported into a table: the rows stored, with their storage
@@ -209,38 +221,49 @@ std::string LongLines() {
 std::string TenSkipped() {
     std::string text = "1,\"two\nlines\",x\n";
     for (int i = 0; i < 8; ++i)
-        text += "0,zero\n";
+        text += "0,zero,extra\n";
     return text + "5,five\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ImportCases,
     ::testing::Values(
-        // 3 to 5 and 7 are no rows; "12" is a row of fewer fields.
-        ImportCase{"RecordsThatAreNoRows",
+        // Every line is a row, whatever its first field; 7 has more fields
+        // than T has columns.
+        ImportCase{"EveryLineIsARow",
                    "create table T(No int, v text);insert into T values(1,'old');",
                    "Database Name=x\r\nNo,v\r\n0,zero\r\n-4,neg\r\nab,word\r\n12\r\n,3,x\r\n"
                    "5,five\r\n",
-                   {"i:12|n", "i:5|t:five"},
-                   "4: 3-3 4-4 5-5 7-7"},
-        // 3: "x" is no number; 4: fewer fields; 5: an empty field is NULL;
-        // 6: a negative number is a value; 7: more fields; 8: quoted.
+                   {"i:0|t:zero", "i:-4|t:neg", "t:ab|t:word", "i:12|n", "i:5|t:five"},
+                   "1: 7-7"},
+        // The form of each field says its value; the column's affinity
+        // does the rest, as for any insert: " 12 " and "8" become numbers
+        // of n and No, 7 a text of a. 7 has more fields than columns.
         ImportCase{"ValueForms",
                    "create table T(No int, n real, a text);insert into T values(1,2.5,'x');",
                    "1,3,p\r\n2, 12 ,q\r\n3,x,r\r\n4,1e3\r\n5,,7\r\n6,-1,-8\r\n7,8,a,b\r\n"
                    "\"8\",\"-2.5e-3\",\"\"\r\n",
-                   {"i:1|r:3|t:p", "i:2|r:12|t:q", "i:4|r:1000|n", "i:5|n|t:7", "i:6|r:-1|t:-8",
-                    "i:8|r:-0.0025000000000000001|t:"},
-                   "2: 3-3 7-7"},
-        ImportCase{"EmptyTextIsNoNumber",
+                   {"i:1|r:3|t:p", "i:2|r:12|t:q", "i:3|t:x|t:r", "i:4|r:1000|n", "i:5|n|t:7",
+                    "i:6|r:-1|t:-8", "i:8|r:-0.0025000000000000001|t:"},
+                   "1: 7-7"},
+        // In columns without a type every form keeps its kind.
+        ImportCase{"UntypedColumnsKeepEveryKind",
+                   "create table T(a, b, c);",
+                   "1,\"1\",0012\r\n\"0012\",1e3,\"1e3\"\r\n-0.5,\" 7\",\"X'31'\"\r\n"
+                   "X'31',x'00ff',X''\r\n,\"\",\r\n9223372036854775808,1e999,-1e999\r\n"
+                   "X'3,X'4G',+5\r\n",
+                   {"i:1|t:1|i:12", "t:0012|r:1000|t:1e3", "r:-0.5|t: 7|t:X'31'", "b:31|b:00FF|b:",
+                    "n|t:|n", "r:9.2233720368547758e+18|r:inf|r:-inf", "t:X'3|t:X'4G'|i:5"},
+                   "0:"},
+        ImportCase{"TextsInNumberColumnsStayTexts",
                    "create table T(No int, n int);insert into T values(1, 10);",
                    "1,abc\n2,20\n3,\n4,\"\"\n",
-                   {"i:2|i:20", "i:3|n"},
-                   "2: 1-1 4-4"},
-        ImportCase{"BlobColumnKeepsBlobs",
+                   {"i:1|t:abc", "i:2|i:20", "i:3|n", "i:4|t:"},
+                   "0:"},
+        ImportCase{"BlobsInAnyColumn",
                    "create table T(No int, b blob, t text);insert into T values(1, x'41', 'x');",
-                   "1,AB,AB\n2,\"\",\"\"\n3,,\n",
-                   {"i:1|b:4142|t:AB", "i:2|b:|t:", "i:3|n|n"},
+                   "1,X'4142',x'00ff'\n2,X'',\"X'41'\"\n3,,\n",
+                   {"i:1|b:4142|b:00FF", "i:2|b:|t:X'41'", "i:3|n|n"},
                    "0:"},
         // Lines of more than one field are skipped.
         ImportCase{"OneColumnTakesTheFirstField",
@@ -258,6 +281,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "\r\n1,a\r\n\r\n\n2,b\r\n\r\n",
                    {"i:1|t:a", "i:2|t:b"},
                    "0:"},
+        // In an export file, an empty line is a row of one NULL.
+        ImportCase{"EmptyLinesOfAnExportFileAreRows",
+                   "create table T(v);",
+                   "Database Name=x\r\nv\r\n1\r\n\r\n2\r\n",
+                   {"i:1", "n", "i:2"},
+                   "0:"},
         ImportCase{"RecordOpenAtTheEnd",
                    "create table T(No int, v text);",
                    "1,a\r\n2,\"b\r\n3,c\r\n4,d\r\n",
@@ -268,17 +297,44 @@ INSTANTIATE_TEST_SUITE_P(
                    TenSkipped(),
                    {"i:5|t:five"},
                    "10: 1-2 3-3 4-4 5-5 6-6"},
-        // "2x" is no number for No; the second 4 is a duplicate; 6 has no v.
+        // The second 4 is a duplicate; 6 has no v.
         ImportCase{"FailingInsertSkipsItsLineOnly",
                    "create table T(No int unique, v text not null);insert into T values(1,'old');",
                    "1,a\n2x,b\n4,c\n4,dup\n5,e\n6\n",
-                   {"i:1|t:a", "i:4|t:c", "i:5|t:e"},
-                   "3: 2-2 4-4 6-6"}),
+                   {"i:1|t:a", "t:2x|t:b", "i:4|t:c", "i:5|t:e"},
+                   "2: 4-4 6-6"},
+        // A STRICT table refuses what its types cannot hold.
+        ImportCase{"StrictTableRefusesOtherKinds",
+                   "create table T(No integer, v text) strict;",
+                   "1,a\n2x,b\n3,X'41'\n4,5\n\"5\",\"\"\n",
+                   {"i:1|t:a", "i:4|t:5", "i:5|t:"},
+                   "2: 2-2 3-3"}),
     [](const ::testing::TestParamInfo<ImportCase>& tp) { return std::string(tp.param.name); });
+
+// Each skipped line is listed with why: SQLite's reason when the table
+// refused it.
+TEST_F(ImportFile, SkippedLinesTellWhy) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No integer unique, v text not null) strict;"), "");
+    EXPECT_EQ(ImportText("T", "1,a\n1,b\n2\n3,c,d\nx,y\n4,\"a\0b\"\n5,\"open\n"s),
+              TextImportResult::Done);
+    std::vector<std::string> reasons;
+    for (const SkippedRecord& skip : m_report.skipped)
+        reasons.push_back(std::to_string(skip.nFirstLine) + "-" + std::to_string(skip.nLastLine) +
+                          " " + std::string(skip.strReason));
+    EXPECT_EQ(reasons, (std::vector<std::string>{
+                           "2-2 UNIQUE constraint failed: T.No",
+                           "3-3 NOT NULL constraint failed: T.v",
+                           u8"4-4 テーブルの列より多くの値があります",
+                           "5-5 cannot store TEXT value in INTEGER column T.No",
+                           u8"6-6 NUL 文字（0x00）があります",
+                       }));
+    EXPECT_EQ(Skipped(), "6: 2-2 3-3 4-4 5-5 6-6");
+    EXPECT_EQ(Table(), (Rows{{"1", "a"}}));
+}
 
 TEST_F(ImportFile, FileWithoutRowsLeavesTheTable) {
     ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1,'old');"), "");
-    EXPECT_EQ(ImportText("T", "nothing here\n"), TextImportResult::NothingImported);
+    EXPECT_EQ(ImportText("T", "nothing,here,x\n"), TextImportResult::NothingImported);
     EXPECT_EQ(Table(), (Rows{{"1", "old"}}));
     EXPECT_EQ(Skipped(), "1: 1-1");
     // An export of a table without rows: its first line alone.
@@ -330,8 +386,7 @@ TEST_F(ImportFile, LockedDatabaseKeepsTheOldRows) {
     ASSERT_EQ(sqlite3_exec(other, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
     CString strError;
     // The lock is held past the wait: the database could not be written.
-    EXPECT_EQ(ImportTextFile(m_db.c_str(), "T", nCols, theSqlite.m_nColType, m_in.c_str(), m_report,
-                             strError),
+    EXPECT_EQ(ImportTextFile(m_db.c_str(), "T", nCols, m_in.c_str(), m_report, strError),
               TextImportResult::NotWritten);
     EXPECT_STREQ(strError, "database is locked");
     sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
@@ -456,12 +511,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The mark is no part of the first line's first field.
         EncodingCase{"Utf8WithMarkIntoUtf8", kUtf8Table, TextEncoding::kUtf8,
                      kMark + TwoLines(kUtf8Data, kUtf8So), TwoRows(kUtf8Data, kUtf8So)},
-        // A byte that is no character stays that byte.
-        EncodingCase{"Utf8WithABadByteIntoUtf8",
-                     kUtf8Table,
-                     TextEncoding::kUtf8,
-                     kMark + std::string("1,a\xFF\r\n"),
-                     {"i:1|t:a\xFF"}},
         EncodingCase{"AsciiIntoCp932", kCpTable, TextEncoding::kCp932, "1,abc\r\n", {"i:1|t:abc"}}),
     [](const ::testing::TestParamInfo<EncodingCase>& tp) { return std::string(tp.param.name); });
 
@@ -483,5 +532,95 @@ TEST_F(ImportFile, CharacterThatTheDatabaseCannotHoldStopsTheImport) {
     EXPECT_EQ(std::string(m_report.strUnwritable), "😀");
     EXPECT_EQ(TypedRows(m_db, "select * from T"), before);
 }
+
+// A byte that is no character of the file's encoding stops the import,
+// naming its line and the byte; the table is as it was. The encoding is
+// that of most lines.
+struct StrayCase {
+    const char* name;
+    std::string firstText; // T's first row's text: its bytes decide the database's encoding
+    std::string bytes;
+    TextEncoding file;
+    int nLine;
+    unsigned char byte;
+};
+
+class ImportStrayBytes : public ImportFile, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(ImportStrayBytes, StopTheImport) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);insert into T values(1, CAST(X'" +
+                                GetParam().firstText + "' AS TEXT));"),
+              "");
+    const std::vector<std::string> before = TypedRows(m_db, "select * from T");
+    EXPECT_EQ(ImportText("T", GetParam().bytes), TextImportResult::Unreadable);
+    EXPECT_EQ(m_report.fileEncoding, GetParam().file);
+    EXPECT_EQ(m_report.nUnreadableLine, GetParam().nLine);
+    EXPECT_EQ(m_report.unreadableByte, GetParam().byte);
+    EXPECT_EQ(TypedRows(m_db, "select * from T"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportStrayBytes,
+    ::testing::Values(
+        StrayCase{"Utf8WithMark", kUtf8Table, kMark + std::string("1,a\r\n2,\"x\ny\xFF\"\r\n"),
+                  TextEncoding::kUtf8, 3, 0xFF},
+        // Three lines of UTF-8 and one of CP932 ("あ"): the file is UTF-8.
+        StrayCase{"MostlyUtf8", kCpTable, "1,日本\r\n2,本日\r\n3,\x82\xA0\r\n4,表\r\n",
+                  TextEncoding::kUtf8, 3, 0x82},
+        StrayCase{"Cp932IntoCp932", kCpTable, "1,\x95\x5C\r\n2,\x83\x5C\r\n3,ab\x81\r\n",
+                  TextEncoding::kCp932, 3, 0x81},
+        StrayCase{"Cp932IntoUtf8", kUtf8Table, "1,\x95\x5C\r\n2,\x83\x5C\x81 x\r\n",
+                  TextEncoding::kCp932, 2, 0x81},
+        StrayCase{"AsciiButOneByteIntoUtf8", kUtf8Table, "1,a\r\n2,b\xFF\r\n", TextEncoding::kUtf8,
+                  2, 0xFF}),
+    [](const ::testing::TestParamInfo<StrayCase>& tp) { return std::string(tp.param.name); });
+
+// Files that other tools write read in, with or without a line of column
+// names and a byte-order mark.
+struct OtherToolCase {
+    const char* name;
+    std::string command; // writes the file named by the shell variable F
+};
+
+class ImportOtherTools : public ImportFile, public ::testing::WithParamInterface<OtherToolCase> {};
+
+TEST_P(ImportOtherTools, FilesComeInRowForRow) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(No int, name text, price real, memo);"
+                            "insert into T values(9, 'old', 0, 'x');"),
+              "");
+    const std::string script = "F=" + ShellQuoted(m_in) + "; " + GetParam().command;
+    ASSERT_EQ(std::system(script.c_str()), 0) << script;
+    EXPECT_EQ(Import("T", m_in), TextImportResult::Done);
+    EXPECT_EQ(TypedRows(m_db, "select * from T"),
+              (std::vector<std::string>{"i:1|t:a,b|r:1.5|t:say \"hi\"", "i:2|t:日本|r:-0.25|n",
+                                        "i:-3|t:x y|r:1.0000000000000001e-05|t:n/a"}));
+    EXPECT_EQ(Skipped(), "0:");
+}
+
+// The rows above, written by Python's csv module.
+const char kPythonRows[] = "import csv, sys\n"
+                           "rows = [(1, \"a,b\", 1.5, 'say \"hi\"'), (2, '日本', -0.25, None), "
+                           "(-3, 'x y', 1e-05, 'n/a')]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ImportOtherTools,
+    ::testing::Values(
+        OtherToolCase{"PythonCsvWithHeaderAndMark",
+                      std::string("python3 - \"$F\" <<'PY'\n") + kPythonRows +
+                          "with open(sys.argv[1], 'w', newline='', encoding='utf-8-sig') as f:\n"
+                          "    w = csv.writer(f)\n"
+                          "    w.writerow(['No', 'name', 'price', 'memo'])\n"
+                          "    w.writerows(rows)\nPY\n"},
+        OtherToolCase{"PythonCsvWithoutHeader",
+                      std::string("python3 - \"$F\" <<'PY'\n") + kPythonRows +
+                          "with open(sys.argv[1], 'w', newline='', encoding='utf-8') as f:\n"
+                          "    csv.writer(f).writerows(rows)\nPY\n"},
+        OtherToolCase{
+            "SqliteShellCsv",
+            "sqlite3 -batch :memory: \"CREATE TABLE R(No int, name text, price real, memo);"
+            "INSERT INTO R VALUES(1, 'a,b', 1.5, 'say \\\"hi\\\"'), (2, '日本', -0.25, NULL),"
+            " (-3, 'x y', 1e-05, 'n/a');\" '.headers on' '.mode csv' \".once $F\" 'SELECT * FROM "
+            "R'"}),
+    [](const ::testing::TestParamInfo<OtherToolCase>& tp) { return std::string(tp.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // "ファイル入力", the file dialog and the messages, checked in the files
 // written and in the database file itself.
 #include "SqliteFaults.h"
+#include "TestCommand.h"
 #include "TestDbFile.h"
 #include "TestFiles.h"
 #include "db/sqliteaccess.h"
@@ -258,15 +259,17 @@ TEST_F(TextFile, ImportReadsLinesAsTheyCome) {
     Exec("CREATE TABLE T(No int, v text);INSERT INTO T VALUES(1,'old');");
     Show("T");
     const std::string sLong(300, 'L');
-    // The export's first two lines, lines that are no rows, a line longer
-    // than 199 bytes, a line of more fields than columns, an empty line and
-    // the line after it.
+    // The export's first two lines, lines of any first field, a line
+    // longer than 199 bytes, a line of more fields than columns, an empty
+    // line and the line after it.
     EXPECT_EQ(ImportBytes("Database Name=x\r\nNo,v\r\n0,zero\r\n-1,neg\r\nab,c\r\nnone\r\n"
                           "2," +
                           sLong + "\r\n3,c\r\n4,-5,x\r\n\r\n6,after\r\n"),
-              u8"3 行を書き込みました。\n5 行を読み飛ばしました（3, 4, 5, 6, 9 行目）。");
-    EXPECT_EQ(Rows("T"), (std::vector<std::string>{"2|" + sLong, "3|c", "6|after"}));
-    EXPECT_EQ(View()->m_Grid.GetRowCount(), 4);
+              u8"7 行を書き込みました。\n1 行を読み飛ばしました（9 行目）。\n"
+              u8"9 行目: テーブルの列より多くの値があります");
+    EXPECT_EQ(Rows("T"), (std::vector<std::string>{"0|zero", "-1|neg", "ab|c", "none|<null>",
+                                                   "2|" + sLong, "3|c", "6|after"}));
+    EXPECT_EQ(View()->m_Grid.GetRowCount(), 8);
 }
 
 TEST_F(TextFile, CancelledImportChangesNothingButFillsTheGrid) {
@@ -341,27 +344,33 @@ TEST_F(TextFile, FailingLineLeavesTheOtherLinesImported) {
     Exec("CREATE TABLE T(No int UNIQUE, n int);INSERT INTO T VALUES(1,10);");
     Show("T");
     EXPECT_EQ(ImportBytes("1,11\r\n2,abc\r\n3,33\r\n3,dup\r\n3,34\r\n4,44\r\n"),
-              u8"3 行を書き込みました。\n3 行を読み飛ばしました（2, 4, 5 行目）。");
-    EXPECT_EQ(Rows("T"), (std::vector<std::string>{"1|11", "3|33", "4|44"}));
+              u8"4 行を書き込みました。\n2 行を読み飛ばしました（4, 5 行目）。\n"
+              u8"4 行目: UNIQUE constraint failed: T.No\n"
+              u8"5 行目: UNIQUE constraint failed: T.No");
+    EXPECT_EQ(Rows("T"), (std::vector<std::string>{"1|11", "2|abc", "3|33", "4|44"}));
 }
 
 TEST_F(TextFile, MessageListsTheFirstFiveSkippedRecords) {
     Exec("CREATE TABLE T(No int, v text);");
     Show("T");
-    std::string text = "0,\"two\r\nlines\"\r\n1,a\r\n";
+    std::string text = "0,\"two\r\nlines\",z\r\n1,a\r\n";
     for (int i = 0; i < 6; ++i)
-        text += "x,y\r\n";
+        text += "x,y,z\r\n";
+    const std::string why = u8" 行目: テーブルの列より多くの値があります";
     EXPECT_EQ(ImportBytes(text),
-              u8"1 行を書き込みました。\n8 行を読み飛ばしました（1-2, 4, 5, 6, 7 行目ほか）。");
+              u8"1 行を書き込みました。\n8 行を読み飛ばしました（1-2, 4, 5, 6, 7 行目ほか）。\n"
+              "1-2" +
+                  why + "\n4" + why + "\n5" + why + "\n6" + why + "\n7" + why);
 }
 
 TEST_F(TextFile, FileWithoutRowsLeavesTheTableAndSaysSo) {
     Exec("CREATE TABLE T(No int, v text);INSERT INTO T VALUES(1,'old');");
     Show("T");
-    const std::string message = ImportBytes("No,v\r\n0,zero\r\n");
+    const std::string message = ImportBytes("No,v\r\n0,zero,x\r\n");
     EXPECT_EQ(message, u8"ファイル " + Dir() +
                            u8"/in.txt には取り込める行がありませんでした。テーブルは元のままです。"
-                           u8"\n2 行を読み飛ばしました（1, 2 行目）。");
+                           u8"\n1 行を読み飛ばしました（2 行目）。\n"
+                           u8"2 行目: テーブルの列より多くの値があります");
     EXPECT_EQ(Rows("T"), std::vector<std::string>{"1|old"});
     // An export of a table without rows brings nothing either.
     Exec("CREATE TABLE E(No int, v text);");
@@ -400,6 +409,8 @@ class TextFileRoundTrip : public TextFile, public ::testing::WithParamInterface<
 TEST_P(TextFileRoundTrip, GivesBackEveryValue) {
     const std::string strDb = std::string(theSqlite.m_strDbPath);
     ASSERT_EQ(testdb::ShellSql(strDb, GetParam().sql), "");
+    // The file is read again, as on opening it: CP932 texts make it CP932.
+    theSqlite.ForgetEncoding();
     const std::vector<std::string> before = Typed("T");
     ASSERT_FALSE(before.empty());
     const std::string message = ExportThenImport("T");
@@ -473,6 +484,149 @@ INSTANTIATE_TEST_SUITE_P(
                                    "INSERT INTO T VALUES(4);"}),
     [](const ::testing::TestParamInfo<RoundTripCase>& tp) { return std::string(tp.param.name); });
 
+struct KindCase {
+    const char* name;
+    std::string python;              // makes table T through Python's sqlite3 module
+    bool bRowid;                     // whether T has a rowid
+    std::vector<std::string> values; // per row: rowid (when it has one), then typeof:quote
+};
+
+class TextFileKinds : public TextFile, public ::testing::WithParamInterface<KindCase> {
+protected:
+    // Every row of T: its rowid, then each value's typeof and quote, joined
+    // by '|'.
+    std::vector<std::string> KindsAndValues(bool bRowid) {
+        const std::string strDb = std::string(theSqlite.m_strDbPath);
+        std::string sql = bRowid ? "SELECT rowid" : "SELECT ''";
+        for (const auto& row : testdb::QueryRows(strDb, "SELECT name FROM pragma_table_info('T')"))
+            sql += ", typeof(" + testdb::QuoteName(row[0]) + ") || ':' || quote(" +
+                   testdb::QuoteName(row[0]) + ")";
+        sql += " FROM T";
+        std::vector<std::string> rows;
+        for (const auto& row : testdb::QueryRows(strDb, sql)) {
+            std::string text;
+            for (size_t i = bRowid ? 0 : 1; i < row.size(); ++i)
+                text += (text.empty() ? "" : "|") + row[i];
+            rows.push_back(text);
+        }
+        return rows;
+    }
+};
+
+// Export then import through the buttons gives back every value with its
+// kind, in tables written by Python.
+TEST_P(TextFileKinds, ExportThenImportKeepsEveryValue) {
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
+    ASSERT_EQ(testdb::PythonSql(strDb, GetParam().python), "");
+    ASSERT_EQ(KindsAndValues(GetParam().bRowid), GetParam().values);
+    // quote() gives 15 digits of a REAL: its bytes are checked as well.
+    const std::vector<std::string> before = testdb::TypedRows(strDb, "SELECT * FROM T");
+    Show("T");
+    Press(IDC_FILE_OUTPUT);
+    Exec("DELETE FROM T;");
+    EXPECT_EQ(Import(Dir() + "/T20240302143005.txt"),
+              std::to_string(GetParam().values.size()) + u8" 行を書き込みました。");
+    EXPECT_EQ(KindsAndValues(GetParam().bRowid), GetParam().values);
+    EXPECT_EQ(testdb::TypedRows(strDb, "SELECT * FROM T"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TextFileKinds,
+    ::testing::Values(
+        KindCase{"Blobs",
+                 "db.execute('CREATE TABLE T(No int, b blob, c)')\n"
+                 "db.executemany('INSERT INTO T VALUES(?,?,?)', [(1, b'\\x00\\x01\\x02\\xff', "
+                 "b'\\x89PNG'), (2, b'', bytes(range(256))), (3, b'1', b'\\x00')])",
+                 true,
+                 {"1|integer:1|blob:X'000102FF'|blob:X'89504E47'",
+                  "2|integer:2|blob:X''|blob:X'" +
+                      [] {
+                          std::string hex;
+                          char sz[3];
+                          for (int i = 0; i < 256; ++i) {
+                              std::snprintf(sz, sizeof sz, "%02X", i);
+                              hex += sz;
+                          }
+                          return hex;
+                      }() +
+                      "'",
+                  "3|integer:3|blob:X'31'|blob:X'00'"}},
+        KindCase{"TextsThatReadAsOtherKinds",
+                 "db.execute('CREATE TABLE T(a, b, c)')\n"
+                 "db.executemany('INSERT INTO T VALUES(?,?,?)', [('1', '0012', '1e3'), "
+                 "(' 7', \"X'31'\", '-5'), ('', '1.5', 'a b '), (1, 12, 1000.0)])",
+                 true,
+                 {"1|text:'1'|text:'0012'|text:'1e3'", "2|text:' 7'|text:'X''31'''|text:'-5'",
+                  "3|text:''|text:'1.5'|text:'a b '", "4|integer:1|integer:12|real:1000.0"}},
+        KindCase{"NegativeAndZeroFirstValues",
+                 "db.execute('CREATE TABLE T(No int, v text)')\n"
+                 "db.executemany('INSERT INTO T VALUES(?,?)', [(-3, 'a'), (0, 'b'), "
+                 "(-9223372036854775808, 'c'), (-0.5, 'd')])",
+                 true,
+                 {"1|integer:-3|text:'a'", "2|integer:0|text:'b'",
+                  "3|integer:-9223372036854775808|text:'c'", "4|real:-0.5|text:'d'"}},
+        KindCase{"RowsOfNulls",
+                 "db.execute('CREATE TABLE T(a, b, c)')\n"
+                 "db.executemany('INSERT INTO T VALUES(?,?,?)', [(None, None, None), "
+                 "(1, None, 'x'), (None, None, None)])",
+                 true,
+                 {"1|null:NULL|null:NULL|null:NULL", "2|integer:1|null:NULL|text:'x'",
+                  "3|null:NULL|null:NULL|null:NULL"}},
+        KindCase{"OneColumnWithNulls",
+                 "db.execute('CREATE TABLE T(v)')\n"
+                 "db.executemany('INSERT INTO T VALUES(?)', [(None,), ('',), (None,), (2,)])",
+                 true,
+                 {"1|null:NULL", "2|text:''", "3|null:NULL", "4|integer:2"}},
+        KindCase{"TextKeyedWithoutRowid",
+                 "db.execute('CREATE TABLE T(k text PRIMARY KEY, v) WITHOUT ROWID')\n"
+                 "db.executemany('INSERT INTO T VALUES(?,?)', [('b', 1), ('a', b'\\x00'), "
+                 "('10', '10'), ('', None)])",
+                 false,
+                 {"text:''|null:NULL", "text:'10'|text:'10'", "text:'a'|blob:X'00'",
+                  "text:'b'|integer:1"}},
+        KindCase{"Strict",
+                 "db.execute('CREATE TABLE T(i integer, r real, t text, b blob, a any) STRICT')\n"
+                 "db.executemany('INSERT INTO T VALUES(?,?,?,?,?)', [(1, 0.1 + 0.2, '0012', "
+                 "b'\\x00\\xff', '1'), (-5, 1e300, '', b'', 7), (None, None, None, None, 1.5)])",
+                 true,
+                 {"1|integer:1|real:3.00000000000000044408e-01|text:'0012'|blob:X'00FF'|text:'1'",
+                  "2|integer:-5|real:1.0e+300|text:''|blob:X''|integer:7",
+                  "3|null:NULL|null:NULL|null:NULL|null:NULL|real:1.5"}},
+        KindCase{"MixedColumn",
+                 "db.execute('CREATE TABLE T(v)')\n"
+                 "db.executemany('INSERT INTO T VALUES(?)', [(1,), ('1',), (1.0,), (b'1',), "
+                 "(None,), ('x',)])",
+                 true,
+                 {"1|integer:1", "2|text:'1'", "3|real:1.0", "4|blob:X'31'", "5|null:NULL",
+                  "6|text:'x'"}}),
+    [](const ::testing::TestParamInfo<KindCase>& tp) { return std::string(tp.param.name); });
+
+// The export file of a table of every kind, read by Python's csv module
+// and by the sqlite3 shell's CSV import: each value as the same text.
+TEST_F(TextFile, ExportFileReadsTheSameInOtherTools) {
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
+    ASSERT_EQ(testdb::PythonSql(strDb, "db.execute('CREATE TABLE T(a, b, c)')\n"
+                                       "db.executemany('INSERT INTO T VALUES(?,?,?)', ["
+                                       "('1', b'\\x00\\x89', None), (-3, 1.5, ''), "
+                                       "('a,\"b\"\\r\\nc', ' 7', \"X'31'\")])"),
+              "");
+    Show("T");
+    Press(IDC_FILE_OUTPUT);
+    const std::string strFile = Dir() + "/T20240302143005.txt";
+    // Each row's fields joined by '|', one row a line.
+    const std::string expected = "1|X'0089'|\n-3|1.5|\na,\"b\"\r\nc| 7|X'31'\n";
+    EXPECT_EQ(RunCommand("python3 -c 'import csv, sys\n"
+                         "with open(sys.argv[1], newline=\"\", encoding=\"utf-8-sig\") as f:\n"
+                         "    for row in list(csv.reader(f))[2:]: print(\"|\".join(row))' " +
+                         testdb::ShellQuoted(strFile)),
+              expected);
+    const std::string strOther = Dir() + "/other.db";
+    EXPECT_EQ(RunCommand("sqlite3 -batch " + testdb::ShellQuoted(strOther) +
+                         " 'CREATE TABLE R(a, b, c)' '.import --csv --skip 2 " + strFile +
+                         " R' \"SELECT a || '|' || b || '|' || c FROM R\""),
+              expected);
+}
+
 // A file that the sqlite3 shell wrote with ".mode csv" and its line of
 // column names: every row comes back, the names are skipped.
 TEST_F(TextFile, ImportsTheFileOfTheSqliteShell) {
@@ -490,22 +644,23 @@ TEST_F(TextFile, ImportsTheFileOfTheSqliteShell) {
     const std::vector<std::string> before = Typed("T");
     Show("T");
     KeepFirstRowOnly("T");
-    EXPECT_EQ(Import(strCsv), u8"4 行を書き込みました。\n1 行を読み飛ばしました（1 行目）。");
+    EXPECT_EQ(Import(strCsv), u8"4 行を書き込みました。");
     EXPECT_EQ(Typed("T"), before);
 }
 
 // A file written by hand: fewer fields give NULL, more fields are
 // skipped, an empty field is its own column's, a negative number is a
-// value, empty lines are passed over, a first field of 0 is no row.
+// value, empty lines are passed over, a first field of 0 is a row too.
 TEST_F(TextFile, ImportsAHandWrittenFile) {
     Exec("CREATE TABLE T(No int, n int, t text, r real);"
          "INSERT INTO T VALUES(1, 1, 'old', 1.0);");
     Show("T");
     EXPECT_EQ(ImportBytes("1,2\r\n2,-3,a,-4.5,extra\r\n\r\n3,,,\r\n4,-5,,1e-2\n0,1,zero,1\r\n"
                           "\r\n5,6,\"x,y\",7\r\n"),
-              u8"4 行を書き込みました。\n2 行を読み飛ばしました（2, 6 行目）。");
+              u8"5 行を書き込みました。\n1 行を読み飛ばしました（2 行目）。\n"
+              u8"2 行目: テーブルの列より多くの値があります");
     EXPECT_EQ(Typed("T"), (std::vector<std::string>{"i:1|i:2|n|n", "i:3|n|n|n", "i:4|i:-5|n|r:0.01",
-                                                    "i:5|i:6|t:x,y|r:7"}));
+                                                    "i:0|i:1|t:zero|r:1", "i:5|i:6|t:x,y|r:7"}));
 }
 
 // A table without such values in a CP932 database is written exactly as
