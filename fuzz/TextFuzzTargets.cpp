@@ -18,6 +18,65 @@ std::string Bytes(const CString& s) {
     return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength()));
 }
 
+// True when a text of the program holds the stand-in of a stray byte
+// (U+F780 to U+F7FF).
+bool HasStandIn(const CString& s) {
+    const char* p = s.GetString();
+    const int n = s.GetLength();
+    for (int i = 0; i < n;) {
+        int nChar = 1;
+        const char32_t cp = ReadUtf8Char(p + i, n - i, &nChar);
+        if (cp >= 0xF780 && cp <= 0xF7FF)
+            return true;
+        i += nChar;
+    }
+    return false;
+}
+
+// How the classifier reads the bytes agrees with the conversions: bytes it
+// calls UTF-8 or CP932 read in that encoding without a stray byte; ASCII
+// reads the same in both.
+void CheckClassification(const std::string& strBytes) {
+    const int nLength = static_cast<int>(strBytes.size());
+    switch (ClassifyText(strBytes.data(), nLength)) {
+    case TextBytes::kAscii:
+        if (Bytes(DecodeText(strBytes.data(), nLength, TextEncoding::kCp932)) != strBytes ||
+            Bytes(DecodeText(strBytes.data(), nLength, TextEncoding::kUtf8)) != strBytes)
+            std::abort();
+        break;
+    case TextBytes::kUtf8:
+        if (HasStandIn(DecodeText(strBytes.data(), nLength, TextEncoding::kUtf8)) &&
+            strBytes.find("\xEF\x9E") == std::string::npos &&
+            strBytes.find("\xEF\x9F") == std::string::npos)
+            std::abort(); // UTF-8 that reads with a stray byte
+        break;
+    case TextBytes::kCp932:
+        if (HasStandIn(DecodeText(strBytes.data(), nLength, TextEncoding::kCp932)))
+            std::abort(); // CP932 that reads with a stray byte
+        break;
+    case TextBytes::kNeither:
+        break;
+    }
+}
+
+// Each character of a UTF-8 text, read and written again, gives its own
+// bytes: one to four of them.
+void CheckCharacters(const CString& strText) {
+    const char* p = strText.GetString();
+    const int n = strText.GetLength();
+    std::string strOut;
+    for (int i = 0; i < n;) {
+        int nChar = 1;
+        const char32_t cp = ReadUtf8Char(p + i, n - i, &nChar);
+        strOut.clear();
+        AppendUtf8(strOut, cp);
+        const bool bStray = cp >= 0xF780 && cp <= 0xF7FF && nChar == 1;
+        if (!bStray && strOut != std::string(p + i, static_cast<std::size_t>(nChar)))
+            std::abort();
+        i += nChar;
+    }
+}
+
 // The conversion alone: bytes, shown text, bytes.
 void CheckConversion(const std::string& strBytes, TextEncoding enc) {
     const int nLength = static_cast<int>(strBytes.size());
@@ -106,6 +165,9 @@ int FuzzDatabaseText(const std::uint8_t* pData, std::size_t nSize) {
     const std::string strBytes(reinterpret_cast<const char*>(pData), nSize);
     // A value is read up to its first zero byte.
     const std::string strValue(strBytes.c_str());
+    CheckClassification(strBytes);
+    CheckCharacters(
+        DecodeText(strBytes.data(), static_cast<int>(strBytes.size()), TextEncoding::kUtf8));
     for (const TextEncoding enc : {TextEncoding::kUtf8, TextEncoding::kCp932}) {
         CheckConversion(strBytes, enc);
         CheckThroughDatabase(strValue, enc);
