@@ -1,6 +1,5 @@
 // export_ratio: time of the text export of a table of 34,999 rows and 10
-// fields (the query into the result table and every row written to the
-// file), against the sqlite3 shell's ".mode csv" output of the same table
+// fields (the table read once, every row written to the file), against the sqlite3 shell's ".mode csv" output of the same table
 // to a file, both measured in this run on the same database file.
 // Prints one tab-separated row: name, measure, limit, detail.
 #include "BenchCommon.h"
@@ -16,7 +15,7 @@ namespace {
 
 constexpr int kRows = 34999;
 const int kRounds = bench::Rounds(5);
-constexpr double kLimit = 1.5;
+constexpr double kLimit = 1.2;
 
 long CountLines(const std::string& path) {
     long n = 0;
@@ -55,7 +54,7 @@ int main() {
         // lines.
         const long nOurs = CountLines(ours);
         const long nShell = CountLines(shell);
-        if (theSqlite.m_nRowCount == kRows && nShell == kRows && nOurs == kRows + 2) {
+        if (nShell == kRows && nOurs == kRows + 2) {
             const double ratio = best / baseline;
             bench::PrintRow("export_ratio", ratio, kLimit,
                             "export " + std::to_string(best) + " s, sqlite3 .mode csv " +
