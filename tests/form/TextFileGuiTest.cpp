@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+using namespace std::string_literals;
+
 namespace {
 
 // Expects the import's file dialog: keeps its wildcard, chooses a path (or
@@ -625,6 +627,25 @@ TEST_F(TextFile, ExportFileReadsTheSameInOtherTools) {
                          " 'CREATE TABLE R(a, b, c)' '.import --csv --skip 2 " + strFile +
                          " R' \"SELECT a || '|' || b || '|' || c FROM R\""),
               expected);
+}
+
+// A byte that is no character of the file's encoding stops the import and
+// names its line; a line holding a zero byte is skipped with the reason.
+TEST_F(TextFile, HostileBytesAreNamed) {
+    Exec("CREATE TABLE T(No int, v text);INSERT INTO T VALUES(1,'old');");
+    Show("T");
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
+    const std::string before = ReadFile(strDb);
+    // UTF-8 but for one byte: read as UTF-8, which that byte is not.
+    EXPECT_EQ(ImportBytes("1,日本\r\n2,\"a\r\nb\xFF\"\r\n3,本\r\n"),
+              u8"ファイル " + Dir() +
+                  u8"/in.txt の 3 行目のバイト 0xFF はUTF-8の文字ではありません。"
+                  u8"テーブルは元のままです。");
+    EXPECT_EQ(ReadFile(strDb), before);
+    EXPECT_EQ(ImportBytes("1,a\r\n2,b\0c\r\n3,c\r\n"s),
+              u8"2 行を書き込みました。\n1 行を読み飛ばしました（2 行目）。\n"
+              u8"2 行目: NUL 文字（0x00）があります");
+    EXPECT_EQ(Rows("T"), (std::vector<std::string>{"1|a", "3|c"}));
 }
 
 // A file that the sqlite3 shell wrote with ".mode csv" and its line of
