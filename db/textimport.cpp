@@ -173,23 +173,25 @@ bool IsDatabaseNameLine(const TextRecord& record) {
     return record.nFirstLine == 1 && record.strBytes.compare(0, sizeof kPrefix - 1, kPrefix) == 0;
 }
 
-// True when the fields of the record are the names (as the database holds
-// them), compared as SQLite compares names.
-bool IsLineOfNames(const TextRecord& record, const std::vector<std::string>& names) {
+// True when the fields of the record (in the file's encoding) are the
+// names (the program's texts), compared as SQLite compares names.
+bool IsLineOfNames(const TextRecord& record, TextEncoding fileEnc,
+                   const std::vector<CString>& names) {
     if (record.bMoreFields || record.fields.size() != names.size())
         return false;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (static_cast<size_t>(record.fields[i].nLength) != names[i].size() ||
-            sqlite3_strnicmp(record.Field(i), names[i].c_str(), record.fields[i].nLength) != 0)
+        const CString strField = DecodeText(record.Field(i), record.fields[i].nLength, fileEnc);
+        if (strField.GetLength() != names[i].GetLength() ||
+            sqlite3_strnicmp(strField.GetString(), names[i].GetString(), strField.GetLength()) != 0)
             return false;
     }
     return true;
 }
 
-// The columns of the insert's table: their names as the database holds
-// them, and whether each is declared a BLOB.
+// The columns of the insert's table: their names, and whether each is
+// declared a BLOB.
 struct TableColumns {
-    std::vector<std::string> names;
+    std::vector<CString> names;
     std::vector<bool> blobDeclared;
 };
 
@@ -197,8 +199,7 @@ TableColumns ColumnsOf(sqlite3* db, const CString& strTable) {
     TableColumns columns;
     SqliteStmt stmt = SqlitePrepare(db, "select * from " + QuoteIdent(strTable));
     for (int c = 0; stmt && c < sqlite3_column_count(stmt.get()); ++c) {
-        const char* psz = sqlite3_column_name(stmt.get(), c);
-        columns.names.emplace_back(psz ? psz : "");
+        columns.names.push_back(SqliteColumnName(stmt.get(), c));
         const char* pszType = sqlite3_column_decltype(stmt.get(), c);
         bool bBlob = false;
         for (const char* p = pszType; p && *p && !bBlob; ++p)
@@ -457,7 +458,7 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
             report.unreadableByte = static_cast<unsigned char>(record.strBytes[nStray]);
             return TextImportResult::Unreadable; // the transaction rolls back
         }
-        if (bNamesHere && IsLineOfNames(record, columns.names))
+        if (bNamesHere && IsLineOfNames(record, enc.file, columns.names))
             continue;
         if (BindRecord(stmt.get(), record, nCols,
                        bExportFile ? noBlobColumns : columns.blobDeclared, enc, converted,

@@ -175,6 +175,18 @@ TEST_F(ImportFile, ExportFileComesBackRowForRow) {
     EXPECT_EQ(Skipped(), "0:");
 }
 
+// A line of names in another encoding than the database's is the header
+// as well: "品名,値" in UTF-8 with a mark, into a CP932 database.
+TEST_F(ImportFile, HeaderInTheOtherEncodingIsSkipped) {
+    ASSERT_EQ(ExecSql(m_db, "create table T(\"\x95\x69\x96\xBC\" text, \"\x92\x6C\" int);"
+                            "insert into T values(CAST(X'955C' AS TEXT), 1);"),
+              "");
+    ASSERT_EQ(theSqlite.Encoding(), TextEncoding::kCp932);
+    EXPECT_EQ(ImportText("T", "\xEF\xBB\xBF品名,値\r\n表,2\r\n"), TextImportResult::Done);
+    EXPECT_EQ(TypedRows(m_db, "select * from T"), (std::vector<std::string>{"t:\x95\x5C|i:2"}));
+    EXPECT_EQ(Skipped(), "0:");
+}
+
 TEST_F(ImportFile, HeadingLinesAreSkippedWhereTheyBelong) {
     ASSERT_EQ(ExecSql(m_db, "create table T(No int, v text);"), "");
     // Without the export's first line, a first line of the column names
