@@ -10,6 +10,7 @@
 #include "form/convertprogress.h"
 #include "platform/dao/CDaoDatabase.h"
 #include "platform/dao/CDaoException.h"
+#include "platform/dao/OfficeCrypt.h"
 
 #include <filesystem>
 #include <system_error>
@@ -139,9 +140,34 @@ void CTABFORGEView::RequireWritableStartFolder(const CConversionLog& log) {
     throw failure;
 }
 
+namespace {
+
+// Overwrites a text that held the password (its own copy) and empties it.
+void WipePasswordText(CString& s) {
+    const int nLength = s.GetLength();
+    WipeSecret(s.GetBuffer(nLength), static_cast<size_t>(nLength));
+    s.ReleaseBuffer(0);
+}
+
+} // namespace
+
 void CTABFORGEView::OpenAccessFile(CDaoDatabase& db) {
     UpdateData(TRUE); // the password typed into the form
-    db.Open(m_strMdbPath, TRUE, FALSE, ";PWD=" + m_strPassword);
+    // The password is needed for the open alone: every copy of it is wiped
+    // then, the box's too, however the open ends.
+    CString strConnect(";PWD=");
+    strConnect += m_strPassword;
+    struct Wiper {
+        CTABFORGEView& view;
+        CString& strConnect;
+        ~Wiper() {
+            WipePasswordText(strConnect);
+            WipePasswordText(view.m_strPassword);
+            if (CWnd* pEdit = view.GetDlgItem(IDC_PASSWORD))
+                pEdit->SetWindowText("");
+        }
+    } wiper{*this, strConnect};
+    db.Open(m_strMdbPath, TRUE, FALSE, strConnect);
 }
 
 void CTABFORGEView::PrepareNewDatabase(CConversionLog& log) {

@@ -88,7 +88,10 @@ void CJetFile::Rc4(const unsigned char* pKey, unsigned nKeyLength, unsigned char
 }
 
 std::u16string CJetFile::StoredPassword(const unsigned char* pHeader, int nVersion) {
+    // Room for the longest first, so that growing leaves no copy behind;
+    // the caller wipes it.
     std::u16string strPassword;
+    strPassword.reserve(20);
     if (nVersion == 0) {
         for (int i = 0; i < 20 && pHeader[0x42 + i] != 0; ++i)
             strPassword += static_cast<char16_t>(pHeader[0x42 + i]);
@@ -188,18 +191,21 @@ CJetFile::Status CJetFile::Open(const std::string& strPath, bool bExclusive,
     }
 
     if (m_nVersion <= 1) {
-        const std::u16string strStored = StoredPassword(header, m_nVersion);
+        std::u16string strStored = StoredPassword(header, m_nVersion);
         if (!strStored.empty()) {
             bool bMatch;
             if (m_nVersion == 0) {
                 std::u16string strGiven;
+                strGiven.reserve(strPasswordBytes.size());
                 for (size_t i = 0; i < strPasswordBytes.size(); ++i)
                     strGiven +=
                         static_cast<char16_t>(static_cast<unsigned char>(strPasswordBytes[i]));
                 bMatch = strGiven == strStored;
+                WipeSecret(&strGiven[0], strGiven.size() * sizeof(char16_t));
             } else {
                 bMatch = strPassword == strStored;
             }
+            WipeSecret(&strStored[0], strStored.size() * sizeof(char16_t));
             if (!bMatch) {
                 Close();
                 return BAD_PASSWORD;
