@@ -4,6 +4,7 @@
 #include "app/tabforge.h"
 #include "platform/mfc/CMfcWxApp.h"
 
+#include <csignal>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     // LLVM into the process for good.
     setenv("GDK_GL", "disable", 1);
     SetStartEnvironment();
+    // A file grown past the size the system allows (a full disk, as far as
+    // the program can tell) is an error that SQLite reports, not the end of
+    // the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // The conversion on the command line needs no window: it runs and ends
     // here, before anything of the window system is started.

@@ -411,6 +411,10 @@ EncodingConversion ConvertDatabase(const CString& strPath, TextConversion conver
         result = steps.CheckForeignKeys();
     if (result.Ok() && !transaction.Commit())
         result = transaction.GetResult();
+    if (!result.Ok()) {
+        transaction.Rollback();
+        conversion.bFileAsItWas = transaction.LeftFileAsItWas();
+    }
     conversion.stray = steps.StrayFound();
     return conversion;
 }

@@ -43,6 +43,10 @@ struct EncodingConversion {
     SqlResult result;
     // Set when a byte that is no character stopped the conversion.
     std::optional<StrayByte> stray;
+    // After a failure: false when the file could not be put back at once
+    // (a full disk, say); the journal beside it then restores it when the
+    // file is next opened, and must be kept.
+    bool bFileAsItWas = true;
 };
 
 // Converts every name and text of the database file at strPath (its texts

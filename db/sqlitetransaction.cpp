@@ -32,6 +32,10 @@ void CSqliteTransaction::Rollback() {
     if (!sqlite3_get_autocommit(m_db))
         SqliteExec(m_db, "ROLLBACK");
     m_bOpen = false;
+    // A read of the file makes SQLite play back and remove a hot journal
+    // that a failed write left; it fails while the journal is still hot.
+    m_bFileAsItWas = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                  nullptr) == SQLITE_OK;
 }
 
 SqlResult ExecInTransaction(const CString& strDbPath, const CString& strSql) {

@@ -29,10 +29,19 @@ public:
     bool Commit();
     // Rolls back now; does nothing when the transaction is not open.
     void Rollback();
+    // After a rollback (or a failed commit): whether the file on disk is
+    // known to be as it was before the transaction, with no hot journal
+    // left beside it. A write that failed half-way (a full disk) can leave
+    // SQLite unable to roll back at once; it then puts the file back from
+    // the journal when it next reads it, which the rollback does at once on
+    // the same connection. False when even that failed: the journal beside
+    // the file is then all that restores it.
+    bool LeftFileAsItWas() const { return m_bFileAsItWas; }
 
 private:
     sqlite3* m_db;
     bool m_bOpen;
+    bool m_bFileAsItWas = true;
     SqlResult m_result;
 };
 

@@ -27,6 +27,9 @@ const char kConfirmConversion[] = "'%s' の名前と文字列をすべてシフ�
 const char kConverted[] = "'%s' を UTF-8 に変換しました。";
 const char kConversionFailed[] =
     "UTF-8 に変換できませんでした。データベースは変わっていません。\n%s";
+const char kConversionNotUndone[] =
+    "UTF-8 に変換できませんでした。データベースはまだ元に戻っていません。"
+    "'%s-journal' を消さずに、もう一度開いてください。\n%s";
 const char kStrayInValue[] =
     "テーブル「%s」のフィールド「%s」(rowid %lld) に、シフトJIS (CP932) の文字でないバイト "
     "0x%02X があります。";
@@ -109,7 +112,7 @@ bool AskToConvert(const CString& strPath) {
 }
 
 // Why a conversion failed, as the user is told.
-CString FailureText(const EncodingConversion& conversion) {
+CString FailureText(const CString& strPath, const EncodingConversion& conversion) {
     CString strWhy;
     if (!conversion.stray) {
         strWhy = conversion.result.Error();
@@ -125,7 +128,10 @@ CString FailureText(const EncodingConversion& conversion) {
                       conversion.stray->byte);
     }
     CString strMessage;
-    strMessage.Format(kConversionFailed, strWhy.GetString());
+    if (conversion.bFileAsItWas)
+        strMessage.Format(kConversionFailed, strWhy.GetString());
+    else
+        strMessage.Format(kConversionNotUndone, strPath.GetString(), strWhy.GetString());
     return strMessage;
 }
 
@@ -199,7 +205,7 @@ void CTABFORGEView::OnEncodingConvert() {
         return;
     const EncodingConversion conversion = ConvertDatabaseToUtf8(strPath);
     if (!conversion.result.Ok()) {
-        AfxMessageBox(FailureText(conversion), MB_ICONSTOP);
+        AfxMessageBox(FailureText(strPath, conversion), MB_ICONSTOP);
         return;
     }
     // The file is UTF-8 now; a choice of CP932 for it would read it wrong.

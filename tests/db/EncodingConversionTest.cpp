@@ -5,15 +5,29 @@
 #include "db/encodingconversion.h"
 #include "db/sqliteconnection.h"
 
+#include "FileSizeLimit.h"
+#include "SqliteFaults.h"
 #include "TestDbFile.h"
 #include "TestFiles.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -320,6 +334,166 @@ INSTANTIATE_TEST_SUITE_P(
                            Words::kCp932),
                     nullptr, nullptr, 0, 0}),
     [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.pszName); });
+
+// A CP932 database of nRows rows of 2 kB whose texts grow by half when they
+// become UTF-8 (kana: two bytes in CP932, three in UTF-8).
+std::string GrowingDatabaseScript(int nRows) {
+    std::string strKana;
+    for (int i = 0; i < 1000; ++i)
+        strKana += "8341"; // ア
+    std::string strScript = "CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT);\nBEGIN;\n";
+    for (int i = 0; i < nRows; ++i)
+        strScript += "INSERT INTO t(v) VALUES (CAST(X'" + strKana + "' AS TEXT));\n";
+    return strScript + "COMMIT;\n";
+}
+
+// A small tmpfs mounted on a folder for one test, where the test may mount
+// one (root with the right to mount); IsMounted says whether it is.
+class SmallTmpfs {
+public:
+    SmallTmpfs(const std::string& strFolder, size_t nBytes) : m_strFolder(strFolder) {
+        const std::string strOptions = "size=" + std::to_string(nBytes);
+        m_bMounted = mount("tmpfs", strFolder.c_str(), "tmpfs", 0, strOptions.c_str()) == 0;
+        if (!m_bMounted)
+            m_strWhy = std::strerror(errno);
+    }
+    ~SmallTmpfs() {
+        if (m_bMounted)
+            umount2(m_strFolder.c_str(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+    bool IsMounted() const { return m_bMounted; }
+    const std::string& Why() const { return m_strWhy; }
+
+private:
+    std::string m_strFolder;
+    bool m_bMounted = false;
+    std::string m_strWhy;
+};
+
+// A conversion that fails while it writes (its commit refused, the file
+// grown past what the system allows, a full file system) leaves the file
+// as it was on disk, byte for byte, with no journal beside it, before it
+// says so; the file converts when the fault is gone.
+TEST(EncodingConversion, FailedWriteLeavesTheFileAsItWasAtOnce) {
+    struct Case {
+        const char* pszName;
+        // Brings the fault about while what it gives lives, for a file of
+        // nSize bytes.
+        std::function<std::shared_ptr<void>(size_t nSize)> fault;
+    };
+    const Case cases[] = {
+        {"commit refused",
+         [](size_t) -> std::shared_ptr<void> {
+             auto faults = std::make_shared<SqliteFaults>();
+             faults->refuseCommit = [] { return true; };
+             auto scoped = std::make_shared<ScopedSqliteFaults>(*faults);
+             return std::make_shared<std::pair<decltype(faults), decltype(scoped)>>(faults, scoped);
+         }},
+        {"file size limit",
+         [](size_t nSize) -> std::shared_ptr<void> {
+             return std::make_shared<FileSizeLimit>(nSize + 4096);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        TestTempDir dir;
+        const std::string strDb = dir.File("old.db");
+        // 3 MB: more than SQLite's cache holds, so that pages are written
+        // to the file before the commit.
+        ASSERT_EQ(testdb::ShellSql(strDb, GrowingDatabaseScript(1500)), "");
+        const std::string strBefore = ReadFile(strDb);
+        EncodingConversion conversion;
+        {
+            const std::shared_ptr<void> fault = c.fault(strBefore.size());
+            conversion = ConvertDatabaseToUtf8(strDb.c_str());
+        }
+        EXPECT_FALSE(conversion.result.Ok());
+        EXPECT_TRUE(conversion.bFileAsItWas);
+        EXPECT_TRUE(ReadFile(strDb) == strBefore) << "the file changed";
+        EXPECT_FALSE(std::filesystem::exists(strDb + "-journal"));
+        EXPECT_EQ(ConvertDatabaseToUtf8(strDb.c_str()).result.Error(), "");
+        EXPECT_EQ(testdb::QueryRows(strDb, "SELECT count(*), length(v), substr(v, 1, 2) FROM t "
+                                           "GROUP BY v"),
+                  (testdb::Rows{{"1500", "1000", u8"アア"}}));
+    }
+}
+
+// The same on a file system that fills up: a tmpfs just larger than the
+// file and its journal, where the test can mount one.
+TEST(EncodingConversion, FullFileSystemLeavesTheFileAsItWasAtOnce) {
+    TestTempDir dir;
+    const std::string strFolder = dir.File("small");
+    std::filesystem::create_directory(strFolder);
+    const std::string strScript = GrowingDatabaseScript(1500);
+    const std::string strMade = dir.File("made.db");
+    ASSERT_EQ(testdb::ShellSql(strMade, strScript), "");
+    const std::string strBefore = ReadFile(strMade);
+    SmallTmpfs tmpfs(strFolder, 2 * strBefore.size() + 64 * 1024);
+    if (!tmpfs.IsMounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Why()
+                     << "); the file size limit stands in for a full disk";
+    const std::string strDb = strFolder + "/old.db";
+    WriteFile(strDb, strBefore);
+
+    const EncodingConversion conversion = ConvertDatabaseToUtf8(strDb.c_str());
+    EXPECT_FALSE(conversion.result.Ok());
+    EXPECT_TRUE(conversion.bFileAsItWas);
+    EXPECT_TRUE(ReadFile(strDb) == strBefore) << "the file changed";
+    EXPECT_FALSE(std::filesystem::exists(strDb + "-journal"));
+}
+
+// The conversion in a process of its own (forked), killed after the given
+// time; the time the whole conversion took.
+std::chrono::steady_clock::duration ConvertAndKill(const std::string& strDb,
+                                                   std::chrono::steady_clock::duration tKill) {
+    const auto tStart = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(ConvertDatabaseToUtf8(strDb.c_str()).result.Ok() ? 0 : 1);
+    if (tKill.count() > 0) {
+        std::this_thread::sleep_for(tKill);
+        kill(pid, SIGKILL);
+    }
+    int nWait = 0;
+    waitpid(pid, &nWait, 0);
+    return std::chrono::steady_clock::now() - tStart;
+}
+
+// SIGKILL at any moment of the conversion: the file, as SQLite next reads
+// it, is wholly the old one or wholly the converted one, and whole.
+TEST(EncodingConversion, KilledAnywhereTheFileIsWhollyOldOrNew) {
+    TestTempDir dir;
+    const std::string strOriginal = dir.File("original.db");
+    ASSERT_EQ(testdb::ShellSql(strOriginal, GrowingDatabaseScript(150)), "");
+    const std::string strDb = dir.File("old.db");
+    std::filesystem::copy_file(strOriginal, strDb);
+    const auto tWhole = ConvertAndKill(strDb, {});
+    ASSERT_EQ(testdb::QueryRows(strDb, "SELECT count(*) FROM t WHERE v LIKE 'ア%'"),
+              (testdb::Rows{{"150"}}));
+
+    const std::string strState =
+        "SELECT (SELECT group_concat(integrity_check) FROM "
+        "pragma_integrity_check), (SELECT count(*) FROM t WHERE "
+        "hex(v) LIKE '8341%'), (SELECT count(*) FROM t WHERE v LIKE 'ア%')";
+    std::mt19937 random(1217);
+    std::uniform_int_distribution<int> moment(0, 999);
+    int nOld = 0;
+    for (int i = 0; i < 20; ++i) {
+        for (const char* pszSuffix : {"", "-journal"})
+            std::filesystem::remove(strDb + pszSuffix);
+        std::filesystem::copy_file(strOriginal, strDb);
+        ConvertAndKill(strDb, tWhole * (1 + moment(random)) / 1000);
+        const testdb::Rows state = testdb::QueryRows(strDb, strState);
+        EXPECT_TRUE(state == (testdb::Rows{{"ok", "150", "0"}}) ||
+                    state == (testdb::Rows{{"ok", "0", "150"}}))
+            << "run " << i << ": " << (state.empty() ? "unreadable" : testdb::JoinRows(state)[0]);
+        nOld += state == (testdb::Rows{{"ok", "150", "0"}}) ? 1 : 0;
+    }
+    // The moments fall inside the conversion, mostly.
+    EXPECT_GE(nOld, 10);
+}
 
 // A text in each direction: CP932 to UTF-8 (the NEC and IBM codes as the
 // plain characters), UTF-8 to CP932 ('?' for what CP932 cannot hold); a
