@@ -37,6 +37,7 @@ void CMainFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
         MaximizeWindow();
     CFrameWnd::InitialUpdateFrame(pDoc, bMakeVisible);
     EnlargeWindow(sizeUser);
+    KeepWindowSize(kFrameSection);
 }
 
 void CMainFrame::OnClose() {

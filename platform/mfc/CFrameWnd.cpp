@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -75,6 +76,13 @@ END_MESSAGE_MAP()
 CFrameWnd::CFrameWnd() = default;
 
 CFrameWnd::~CFrameWnd() {
+    if (m_pSizeTimer) {
+        m_pSizeTimer->Stop();
+        if (m_pWx) {
+            m_pWx->Unbind(wxEVT_SIZE, &CFrameWnd::OnSizeEvent, this);
+            m_pWx->Unbind(wxEVT_TIMER, &CFrameWnd::OnSizeTimer, this, m_pSizeTimer->GetId());
+        }
+    }
     if (m_pWx) {
         m_pWx->Unbind(wxEVT_MENU, &CFrameWnd::OnMenuEvent, this);
         m_pWx->Unbind(wxEVT_CHAR_HOOK, &CFrameWnd::OnCharHook, this);
@@ -255,6 +263,24 @@ BOOL CFrameWnd::LoadWindowMaximized(LPCTSTR lpszSection) const {
 void CFrameWnd::MaximizeWindow() {
     if (wxFrame* pFrame = GetWxFrame())
         pFrame->Maximize();
+}
+
+void CFrameWnd::KeepWindowSize(LPCTSTR lpszSection) {
+    if (!m_pWx || m_pSizeTimer)
+        return;
+    m_strSizeSection = lpszSection;
+    m_pSizeTimer = std::make_unique<wxTimer>(m_pWx);
+    m_pWx->Bind(wxEVT_TIMER, &CFrameWnd::OnSizeTimer, this, m_pSizeTimer->GetId());
+    m_pWx->Bind(wxEVT_SIZE, &CFrameWnd::OnSizeEvent, this);
+}
+
+void CFrameWnd::OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    m_pSizeTimer->StartOnce(500);
+}
+
+void CFrameWnd::OnSizeTimer(wxTimerEvent&) {
+    SaveWindowSize(m_strSizeSection);
 }
 
 CSize CFrameWnd::LoadWindowSize(LPCTSTR lpszSection) const {

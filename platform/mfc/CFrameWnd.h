@@ -11,9 +11,13 @@
 
 #include "platform/mfc/CWnd.h"
 
+#include <memory>
 #include <vector>
 
 class wxFrame;
+class wxSizeEvent;
+class wxTimer;
+class wxTimerEvent;
 class wxKeyEvent;
 class wxCommandEvent;
 class wxCloseEvent;
@@ -54,6 +58,10 @@ public:
     // when it is maximised and 0 when not. A maximised frame leaves the
     // saved size as it is, a minimised one the whole section.
     void SaveWindowSize(LPCTSTR lpszSection);
+    // From now on, saves the frame's size (SaveWindowSize) whenever it has
+    // changed and then stayed for half a second, so that the profile holds
+    // it however the program ends.
+    void KeepWindowSize(LPCTSTR lpszSection);
     // The saved size; an empty size when there is none.
     CSize LoadWindowSize(LPCTSTR lpszSection) const;
     // Whether the frame was saved maximised.
@@ -116,6 +124,13 @@ private:
     int m_nRecentFilePos = 0;
     int m_nRecentFileItems = 0;
     CString m_strRecentFileNone;
+
+    // The profile section that the frame's size is kept in (KeepWindowSize)
+    // and the pause after a change of size before it is written.
+    CString m_strSizeSection;
+    std::unique_ptr<wxTimer> m_pSizeTimer;
+    void OnSizeEvent(wxSizeEvent& event);
+    void OnSizeTimer(wxTimerEvent& event);
 
     void OnMenuEvent(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);

@@ -178,6 +178,7 @@ void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
         return;
     m_pRecentFiles->AddFileToHistory(PathToWx(lpszPathName));
     ShowRecentFiles();
+    SaveStdProfileSettings();
 }
 
 void CWinApp::RemoveFromRecentFileList(int nIndex) {
@@ -185,6 +186,7 @@ void CWinApp::RemoveFromRecentFileList(int nIndex) {
         return;
     m_pRecentFiles->RemoveFileFromHistory(static_cast<size_t>(nIndex));
     ShowRecentFiles();
+    SaveStdProfileSettings();
 }
 
 void CWinApp::ShowRecentFiles() {
@@ -217,9 +219,10 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
     if (!m_pConfig || !lpszSection || !lpszEntry)
         return FALSE;
     const wxString key = "/" + ToWx(lpszSection) + "/" + ToWx(lpszEntry);
-    if (!lpszValue)
-        return m_pConfig->DeleteEntry(key);
-    return m_pConfig->Write(key, ToWx(lpszValue));
+    const bool bDone =
+        lpszValue ? m_pConfig->Write(key, ToWx(lpszValue)) : m_pConfig->DeleteEntry(key);
+    SaveStdProfileSettings();
+    return bDone;
 }
 
 UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
@@ -235,7 +238,9 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
     if (!m_pConfig || !lpszSection || !lpszEntry)
         return FALSE;
     const wxString key = "/" + ToWx(lpszSection) + "/" + ToWx(lpszEntry);
-    return m_pConfig->Write(key, static_cast<long>(nValue));
+    const bool bDone = m_pConfig->Write(key, static_cast<long>(nValue));
+    SaveStdProfileSettings();
+    return bDone;
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {

@@ -6,7 +6,10 @@
 // (and absolute), else $HOME/.config; SetConfigProfile places them in
 // "<config>/<name>/<name>.ini" instead, <name> being the program's system
 // name. LoadStdProfileSettings reads the recent-file list (section "Recent
-// File List", keys file1..fileN) from it; ExitInstance writes it back.
+// File List", keys file1..fileN) from it. Every change is written to the
+// file at once (the recent-file list when it changes, a value when it is
+// written), so that a program that ends in a crash loses none of them; the
+// file is written beside and then renamed, so that it is always whole.
 //
 // The recent-file list shows in the menu where the menu resource has the
 // item ID_FILE_MRU_FILE1 (see CFrameWnd); choosing an entry opens its file

@@ -57,6 +57,36 @@ TEST_F(FrameSizeTest, SavedSizeIsUsedWhereItIsLargerThanTheFittedOne) {
     }
 }
 
+// The size is in the profile on disk half a second after the user leaves
+// it, without the program's end: a start after a crash has it.
+TEST_F(FrameSizeTest, SizeIsWrittenAfterAPauseWithoutAnEnd) {
+    ASSERT_NE(nullptr, Frame());
+    const std::string strProfile = App().GetProfilePath();
+    const wxSize left = FrameSize() + wxSize(70, 50);
+    const auto profile = [&] {
+        std::ifstream in(strProfile);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string strSize =
+        "Width=" + std::to_string(left.x) + "\nHeight=" + std::to_string(left.y);
+    Frame()->GetWxFrame()->SetSize(left);
+    Pump();
+    ASSERT_EQ(left, FrameSize());
+    // Not at once: a window dragged to a size writes once, at the end.
+    EXPECT_EQ(profile().find(strSize), std::string::npos) << profile();
+    for (int i = 0; i < 80 && profile().find(strSize) == std::string::npos; ++i) {
+        wxMilliSleep(10);
+        Pump();
+    }
+    EXPECT_NE(profile().find(strSize), std::string::npos) << profile();
+    // What a crash leaves is what the next start reads.
+    const std::string strAtCrash = profile();
+    EndApp();
+    std::ofstream(strProfile, std::ios::trunc) << strAtCrash;
+    ASSERT_TRUE(StartApp());
+    EXPECT_EQ(left, FrameSize());
+}
+
 TEST_F(FrameSizeTest, UnusableProfileValuesGiveTheFittedSize) {
     const wxSize fitted = FrameSize();
     const int nScreenHeight = wxDisplay(Frame()->GetWxFrame()).GetClientArea().height;

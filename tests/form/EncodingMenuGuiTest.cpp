@@ -100,8 +100,9 @@ TEST_F(EncodingMenu, ChoiceChangesWhatIsShownAndWrittenAndIsKeptForTheFile) {
     EXPECT_EQ(MarkedChoice(), "シフトJIS (CP932)");
     EXPECT_TRUE(CanConvert());
     EXPECT_EQ(TreeTables(), Strings{"陦ｨ"});
-    EXPECT_EQ(FieldNames().size(), 2u);
-    EXPECT_NE(GridRows(), Strings{"1|山田"});
+    // 名前 (E5 90 8D E5 89 8D) and 山田 (E5 B1 B1 E7 94 B0) as CP932.
+    EXPECT_EQ(FieldNames(), (Strings{"No", "蜷榊燕"}));
+    EXPECT_EQ(GridRows(), Strings{"1|螻ｱ逕ｰ"});
     ChangeFirstRow("ﾃｽﾄ");
     EXPECT_EQ(value(), Strings{"t:\xC3\xBD\xC4"});
 
@@ -173,6 +174,35 @@ TEST_F(EncodingMenu, ConvertsACp932DatabaseWhenTheUserSaysYes) {
     // (The blob's bytes are shown as the file's texts would be.)
     EXPECT_EQ(GridRows(), (Strings{"髙橋|1.5|\uF795\\", "ソ|7|"}));
     EXPECT_FALSE(CanConvert());
+}
+
+// A choice is in the profile on disk as soon as it is made. シフトJIS
+// chosen by hand, then the file converted, then a crash (the profile as it
+// was on disk is all the next start has): the file is read as UTF-8.
+TEST_F(EncodingMenu, ChoiceAndConversionSurviveACrash) {
+    const std::string strDb = m_pDir->File("old.db");
+    ASSERT_EQ(testdb::ShellSql(strDb, kCp932Script), "");
+    StartIn("café");
+    const std::string strProfile = AfxGetApp()->GetProfilePath();
+    Choose(IDC_DB_CHANGE, strDb);
+    ChooseMenuItem(ID_ENCODING_CP932);
+    EXPECT_EQ(MarkedChoice(), "シフトJIS (CP932)");
+    const std::string strAtChoice = ReadFile(strProfile);
+    EXPECT_NE(strAtChoice.find("=CP932"), std::string::npos) << strAtChoice;
+
+    ASSERT_EQ(Convert(wxID_YES).size(), 2u);
+    EXPECT_EQ(theSqlite.Encoding(), TextEncoding::kUtf8);
+    const std::string strAtCrash = ReadFile(strProfile);
+    EXPECT_EQ(strAtCrash.find("=CP932"), std::string::npos) << strAtCrash;
+    End();
+    WriteFile(strProfile, strAtCrash);
+
+    StartIn("café");
+    Choose(IDC_DB_CHANGE, strDb);
+    EXPECT_EQ(MarkedChoice(), "UTF-8");
+    EXPECT_EQ(theSqlite.Encoding(), TextEncoding::kUtf8);
+    EXPECT_EQ(TreeTables(), Strings{"ﾃｰﾌﾞﾙ表"});
+    EXPECT_EQ(GridRows(), (Strings{"髙橋|1.5|\uF795\\", "ソ|7|"}));
 }
 
 TEST_F(EncodingMenu, ConversionThatFailsSaysWhyAndLeavesTheFile) {
