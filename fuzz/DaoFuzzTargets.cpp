@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+const char kDaoFuzzPassword[] = "secret";
+
 namespace {
+
+DaoFuzzReach g_reach;
 
 const std::string& InputPath() {
     return FuzzInputPath(".mdb");
@@ -23,11 +27,18 @@ const std::string& InputPath() {
 bool OpenInput(CDaoDatabase& db, const char* pszConnect) {
     try {
         db.Open(InputPath().c_str(), TRUE, FALSE, pszConnect);
+        g_reach.bOpened = true;
         return true;
     } catch (CDaoException* e) {
         e->Delete();
         return false;
     }
+}
+
+// Opens the input without a password, else with the saved inputs' one.
+bool OpenInputWithAnyPassword(CDaoDatabase& db) {
+    const std::string strWithPassword = std::string(";PWD=") + kDaoFuzzPassword;
+    return OpenInput(db, ";PWD=") || OpenInput(db, strWithPassword.c_str());
 }
 
 void ReadTable(CDaoDatabase& db, const CString& strName) {
@@ -46,6 +57,7 @@ void ReadTable(CDaoDatabase& db, const CString& strName) {
         for (int k = 0; k < nFields; ++k) {
             rs.GetFieldValue(k, var);
             MakeAccessSqlValue(var, types[static_cast<size_t>(k)], VariantToText(var), scratch);
+            ++g_reach.nValues;
         }
         rs.MoveNext();
     }
@@ -53,10 +65,17 @@ void ReadTable(CDaoDatabase& db, const CString& strName) {
 
 } // namespace
 
+const DaoFuzzReach& LastDaoFuzzReach() {
+    return g_reach;
+}
+
 int FuzzDaoOpen(const std::uint8_t* pData, std::size_t nSize) {
+    g_reach = DaoFuzzReach();
     if (!WriteFuzzInput(InputPath(), pData, nSize))
         return 0;
-    for (const char* pszConnect : {";PWD=", ";PWD=secret"}) {
+    const std::string strWithPassword = std::string(";PWD=") + kDaoFuzzPassword;
+    // Both: a wrong password is a way through the reader too.
+    for (const char* pszConnect : {";PWD=", strWithPassword.c_str()}) {
         CDaoDatabase db;
         if (!OpenInput(db, pszConnect))
             continue;
@@ -65,6 +84,7 @@ int FuzzDaoOpen(const std::uint8_t* pData, std::size_t nSize) {
             for (int j = 0; j < nTables; ++j) {
                 CDaoTableDefInfo info;
                 db.GetTableDefInfo(j, info);
+                ++g_reach.nTables;
             }
         } catch (CDaoException* e) {
             e->Delete();
@@ -74,10 +94,11 @@ int FuzzDaoOpen(const std::uint8_t* pData, std::size_t nSize) {
 }
 
 int FuzzDaoRead(const std::uint8_t* pData, std::size_t nSize) {
+    g_reach = DaoFuzzReach();
     if (!WriteFuzzInput(InputPath(), pData, nSize))
         return 0;
     CDaoDatabase db;
-    if (!OpenInput(db, ";PWD="))
+    if (!OpenInputWithAnyPassword(db))
         return 0;
     int nTables = 0;
     try {
@@ -89,6 +110,7 @@ int FuzzDaoRead(const std::uint8_t* pData, std::size_t nSize) {
         try {
             CDaoTableDefInfo info;
             db.GetTableDefInfo(j, info);
+            ++g_reach.nTables;
             ReadTable(db, info.m_strName);
         } catch (CDaoException* e) {
             e->Delete(); // a damaged table: the next one is read all the same
@@ -111,6 +133,7 @@ int FuzzOfficeEncryption(const std::uint8_t* pData, std::size_t nSize) {
     if (ParseOfficeEncryption(page.data(), page.size(), enc) == OfficeCryptStatus::kOk &&
         enc.nSpinCount <= 1000) { // a few spins: every input stays fast
         std::unique_ptr<COfficePageCipher> pCipher;
+        // kDaoFuzzPassword, as the cipher takes it.
         if (COfficePageCipher::Create(enc, u"secret", pCipher) == OfficeCryptStatus::kOk)
             pCipher->DecryptPage(1, page.data(), page.size());
     }

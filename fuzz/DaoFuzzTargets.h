@@ -7,11 +7,26 @@
 #include <cstddef>
 #include <cstdint>
 
-// Opens the file (without and with a password) and lists its tables.
+// The password that the saved encrypted inputs have ("secret"); the
+// targets try it after no password.
+extern const char kDaoFuzzPassword[];
+
+// Opens the file (without and with the password) and lists its tables.
 int FuzzDaoOpen(const std::uint8_t* pData, std::size_t nSize);
 
-// Opens the file and reads every value of every table, with its text.
+// Opens the file (without and with the password) and reads every value of
+// every table, with its text.
 int FuzzDaoRead(const std::uint8_t* pData, std::size_t nSize);
+
+// How far the last run of FuzzDaoOpen or FuzzDaoRead came: whether the file
+// opened, the tables listed and the values read. The replay checks by it
+// that the inputs made to open do open and are read.
+struct DaoFuzzReach {
+    bool bOpened = false;
+    int nTables = 0;
+    long nValues = 0;
+};
+const DaoFuzzReach& LastDaoFuzzReach();
 
 // The bytes are the encryption description of an encrypted Access 2007 or
 // later header page (what follows its length at 0x299), and, on their own,

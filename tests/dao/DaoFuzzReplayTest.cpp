@@ -6,9 +6,29 @@
 
 namespace {
 
+// The generator's files among the saved inputs (every name but found-*,
+// which are inputs that once found a fault) are whole Access files, some
+// encrypted with the password the targets try: each opens, and the
+// reading target reads its values.
+bool MadeToOpen(const std::filesystem::path& file) {
+    return file.filename().string().rfind("found-", 0) != 0;
+}
+
 TEST(DaoFuzzReplay, SavedInputsRunClean) {
-    ReplaySavedInputs(TF_FUZZ_CORPUS "/dao_open", FuzzDaoOpen);
-    ReplaySavedInputs(TF_FUZZ_CORPUS "/dao_read", FuzzDaoRead);
+    ReplaySavedInputs(TF_FUZZ_CORPUS "/dao_open", FuzzDaoOpen,
+                      [](const std::filesystem::path& file) {
+                          if (!MadeToOpen(file))
+                              return;
+                          EXPECT_TRUE(LastDaoFuzzReach().bOpened) << file;
+                          EXPECT_GE(LastDaoFuzzReach().nTables, 1) << file;
+                      });
+    ReplaySavedInputs(TF_FUZZ_CORPUS "/dao_read", FuzzDaoRead,
+                      [](const std::filesystem::path& file) {
+                          if (!MadeToOpen(file))
+                              return;
+                          EXPECT_TRUE(LastDaoFuzzReach().bOpened) << file;
+                          EXPECT_GE(LastDaoFuzzReach().nValues, 3) << file;
+                      });
     ReplaySavedInputs(TF_FUZZ_CORPUS "/dao_crypt", FuzzOfficeEncryption);
 }
 
