@@ -95,75 +95,85 @@ protected:
     std::unique_ptr<CSqliteAccess> m_acc;
 };
 
-TEST_F(DatabaseFault, WriteWaitsForALockReleasedWithinTheWait) {
-    LockHolder other(m_strDb);
-    ASSERT_TRUE(other.Hold(milliseconds(1200))) << other.Error();
-    const auto tStart = Clock::now();
-    EXPECT_EQ(m_acc->ExecSql("INSERT INTO t VALUES (3, 'c')"), "");
-    EXPECT_GE(MsSince(tStart), 1000);
-    EXPECT_TRUE(m_acc->LastResult().Ok());
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|a", "2|b", "3|c"}));
-    // The wait passed half a second: the window was told once.
-    EXPECT_EQ(g_nLongWaits, 1);
+// Another program's lock: a write (or, under an exclusive lock, a read)
+// waits up to 5 s for it. A lock released within the wait lets the work
+// through when it goes; one held past it fails as the database's fault
+// after the whole wait, the file unchanged. A wait past half a second is
+// told to the window once.
+TEST_F(DatabaseFault, WaitsFiveSecondsForAnotherProgramsLock) {
+    struct Case {
+        const char* pszName;
+        LockHolder::Kind kind;
+        long long nHoldMs; // 0: held until the work has failed
+        bool bRead;
+        long long nMinWaitMs, nMaxWaitMs;
+        int nLongWaits;
+    };
+    const Case cases[] = {
+        {"released at 4.5 s", LockHolder::Kind::Immediate, 4500, false, 4450, 5000, 1},
+        {"released at once", LockHolder::Kind::Immediate, 150, false, 50, 450, 0},
+        {"read, exclusive lock for 1 s", LockHolder::Kind::Exclusive, 1000, true, 950, 1400, 1},
+        {"held past the wait", LockHolder::Kind::Immediate, 0, false, 4900, 6000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        g_nLongWaits = 0;
+        const std::string before = ReadFile(m_strDb);
+        LockHolder other(m_strDb, c.kind);
+        ASSERT_TRUE(c.nHoldMs > 0 ? other.Hold(milliseconds(c.nHoldMs)) : other.Hold())
+            << other.Error();
+        const auto tStart = Clock::now();
+        CString strError;
+        if (c.bRead)
+            EXPECT_EQ(m_acc->QueryTable("SELECT * FROM t"), 2);
+        else
+            strError = m_acc->ExecSql("INSERT INTO t VALUES (3, 'c')");
+        const long long nWaited = MsSince(tStart);
+        other.Release();
+        EXPECT_GE(nWaited, c.nMinWaitMs);
+        EXPECT_LT(nWaited, c.nMaxWaitMs);
+        EXPECT_EQ(g_nLongWaits, c.nLongWaits);
+        if (c.nHoldMs > 0) {
+            EXPECT_STREQ(strError, "");
+            EXPECT_TRUE(m_acc->LastResult().Ok());
+            EXPECT_EQ(Rows(), c.bRead ? (std::vector<std::string>{"1|a", "2|b"})
+                                      : (std::vector<std::string>{"1|a", "2|b", "3|c"}));
+        } else {
+            EXPECT_STREQ(strError, "database is locked");
+            EXPECT_EQ(m_acc->LastResult().Code() & 0xFF, SQLITE_BUSY);
+            EXPECT_TRUE(m_acc->LastResult().IsDatabaseFault());
+            EXPECT_EQ(ReadFile(m_strDb), before);
+        }
+        testdb::ExecSql(m_strDb, "DELETE FROM t WHERE No = 3");
+    }
 }
 
-TEST_F(DatabaseFault, ShortWaitIsNotShown) {
-    LockHolder other(m_strDb);
-    ASSERT_TRUE(other.Hold(milliseconds(150))) << other.Error();
-    EXPECT_EQ(m_acc->ExecSql("INSERT INTO t VALUES (3, 'c')"), "");
-    EXPECT_EQ(g_nLongWaits, 0);
-}
-
-TEST_F(DatabaseFault, ReadsWaitForAnExclusiveLockToo) {
-    LockHolder other(m_strDb, LockHolder::Kind::Exclusive);
-    ASSERT_TRUE(other.Hold(milliseconds(1000))) << other.Error();
-    EXPECT_EQ(m_acc->QueryTable("SELECT * FROM t"), 2);
-    EXPECT_STREQ(m_acc->m_strCell[1][2], "b");
-    EXPECT_TRUE(m_acc->LastResult().Ok());
-    EXPECT_EQ(g_nLongWaits, 1);
-}
-
-TEST_F(DatabaseFault, LockHeldPastTheWaitFailsAsTheDatabasesFault) {
-    const std::string before = ReadFile(m_strDb);
-    LockHolder other(m_strDb);
-    ASSERT_TRUE(other.Hold()) << other.Error();
-    const auto tStart = Clock::now();
-    const CString strError = m_acc->ExecSql("INSERT INTO t VALUES (3, 'c')");
-    const long long nWaited = MsSince(tStart);
-    other.Release();
-    EXPECT_GE(nWaited, kLockWaitMs - 50);
-    EXPECT_LT(nWaited, kLockWaitMs + 1500);
-    EXPECT_STREQ(strError, "database is locked");
-    EXPECT_EQ(m_acc->LastResult().Code() & 0xFF, SQLITE_BUSY);
-    EXPECT_TRUE(m_acc->LastResult().IsDatabaseFault());
-    EXPECT_EQ(g_nLongWaits, 1);
-    EXPECT_EQ(ReadFile(m_strDb), before);
-}
-
-TEST_F(DatabaseFault, ReadOnlyFileRefusesWritesButReads) {
-    const std::string before = ReadFile(m_strDb);
-    ReadOnlyPath readOnly(m_strDb);
-    if (!readOnly.IsSet())
-        GTEST_SKIP() << readOnly.Why();
-    EXPECT_NE(m_acc->ExecSql("INSERT INTO t VALUES (3, 'c')"), "");
-    EXPECT_EQ(m_acc->LastResult().Code() & 0xFF, SQLITE_READONLY);
-    EXPECT_TRUE(m_acc->LastResult().IsDatabaseFault());
-    EXPECT_EQ(m_acc->ReadColumns("t"), 2);
-    EXPECT_EQ(m_acc->FindTable("t"), CSqliteAccess::TableLookup::Found);
-    EXPECT_EQ(ReadFile(m_strDb), before);
-}
-
-TEST_F(DatabaseFault, ReadOnlyFolderRefusesWritesButReads) {
-    const std::string before = ReadFile(m_strDb);
-    ReadOnlyPath readOnly(m_dir.Path());
-    if (!readOnly.IsSet())
-        GTEST_SKIP() << readOnly.Why();
-    // The journal cannot be made beside the file.
-    EXPECT_NE(m_acc->ExecSql("INSERT INTO t VALUES (3, 'c')"), "");
-    EXPECT_EQ(m_acc->LastResult().Code() & 0xFF, SQLITE_CANTOPEN);
-    EXPECT_TRUE(m_acc->LastResult().IsDatabaseFault());
-    EXPECT_EQ(m_acc->QueryTable("SELECT * FROM t"), 2);
-    EXPECT_EQ(ReadFile(m_strDb), before);
+// A read-only file or folder: writes are refused as the database's fault
+// (the folder takes no journal), reads go on, the file is unchanged.
+TEST_F(DatabaseFault, ReadOnlyFileOrFolderRefusesWritesButReads) {
+    struct Case {
+        const char* pszName;
+        bool bFolder;
+        int nCode;
+    };
+    const Case cases[] = {
+        {"file", false, SQLITE_READONLY},
+        {"folder", true, SQLITE_CANTOPEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string before = ReadFile(m_strDb);
+        ReadOnlyPath readOnly(c.bFolder ? m_dir.Path() : m_strDb);
+        if (!readOnly.IsSet())
+            GTEST_SKIP() << readOnly.Why();
+        EXPECT_NE(m_acc->ExecSql("INSERT INTO t VALUES (3, 'c')"), "");
+        EXPECT_EQ(m_acc->LastResult().Code() & 0xFF, c.nCode);
+        EXPECT_TRUE(m_acc->LastResult().IsDatabaseFault());
+        EXPECT_EQ(m_acc->ReadColumns("t"), 2);
+        EXPECT_EQ(m_acc->FindTable("t"), CSqliteAccess::TableLookup::Found);
+        EXPECT_EQ(m_acc->QueryTable("SELECT * FROM t"), 2);
+        EXPECT_EQ(ReadFile(m_strDb), before);
+    }
 }
 
 TEST_F(DatabaseFault, DamagedFileAndMissingFolderAreTheDatabasesFault) {

@@ -95,35 +95,53 @@ TEST_F(ExportTable, LeavesTheResultTableAsItWas) {
 }
 
 // The file is in the database's encoding, its first line too: a CP932
-// database gives CP932 bytes (a character CP932 lacks as '?'), a UTF-8 one
-// UTF-8.
-TEST_F(ExportTable, WritesTheDatabasesEncoding) {
-    ASSERT_EQ(ExecSql(m_db, "create table \"\x95\x5C\"(No int, \"\x96\xBC\" text);"
-                            "insert into \"\x95\x5C\" values(1, CAST(X'C3DEB0C0' AS TEXT));"),
-              "");
-    EXPECT_EQ(Export("表", "café 表.db"),
-              "Database Name=caf? \x95\x5C.db\r\nNo,\x96\xBC\r\n1,\xC3\xDE\xB0\xC0\r\n");
-}
-
-// A UTF-8 database's file is UTF-8 and begins with a byte-order mark; the
-// first line carries the name's characters.
-TEST(ExportTableUtf8, WritesTheDatabasesEncoding) {
-    TestTempDir dir;
-    const std::string strDb = dir.File("u.db");
-    ASSERT_EQ(ExecSql(strDb, "create table 表(No int, 名 text);"
-                             "insert into 表 values(1, 'ﾃﾞｰﾀ 😀'), (2, CAST(X'61FF' AS TEXT));"
-                             "create table T(ID int, N1 char(10));"
-                             "insert into T values(1,'a');insert into T values(2,NULL);"),
-              "");
-    theSqlite.m_strDbPath = strDb.c_str();
-    ASSERT_EQ(theSqlite.Encoding(), TextEncoding::kUtf8);
-    const std::string out = dir.File("out.txt");
-    ASSERT_TRUE(ExportTableToText(theSqlite, "表", "café 😀.db", out.c_str()));
-    EXPECT_EQ(ReadFile(out), "\xEF\xBB\xBF"
-                             "Database Name=café 😀.db\r\nNo,名\r\n1,ﾃﾞｰﾀ 😀\r\n2,a\xFF\r\n");
-    ASSERT_TRUE(ExportTableToText(theSqlite, "T", "/home/u/sample.db", out.c_str()));
-    EXPECT_EQ(ReadFile(out), "\xEF\xBB\xBF"
-                             "Database Name=/home/u/sample.db\r\nID,N1\r\n1,a\r\n2,\r\n");
+// database gives CP932 bytes (a character CP932 lacks as '?'); a UTF-8 one
+// gives UTF-8 after a byte-order mark, the name's characters as they are
+// and a stray byte of a text as it is.
+TEST(ExportTableEncoding, WritesTheDatabasesEncoding) {
+    struct Case {
+        const char* pszName;
+        TextEncoding encoding;
+        const char* pszScript;
+        const char* pszTable;
+        const char* pszDbName;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"CP932", TextEncoding::kCp932,
+         "create table \"\x95\x5C\"(No int, \"\x96\xBC\" text);"
+         "insert into \"\x95\x5C\" values(1, CAST(X'C3DEB0C0' AS TEXT));",
+         "表", "café 表.db",
+         "Database Name=caf? \x95\x5C.db\r\nNo,\x96\xBC\r\n1,\xC3\xDE\xB0\xC0\r\n"},
+        {"UTF-8", TextEncoding::kUtf8,
+         "create table 表(No int, 名 text);"
+         "insert into 表 values(1, 'ﾃﾞｰﾀ 😀'), (2, CAST(X'61FF' AS TEXT));",
+         "表", "café 😀.db",
+         "\xEF\xBB\xBF"
+         "Database Name=café 😀.db\r\nNo,名\r\n1,ﾃﾞｰﾀ 😀\r\n2,a\xFF\r\n"},
+        {"UTF-8, ASCII alone", TextEncoding::kUtf8,
+         "create table T(ID int, N1 char(10));"
+         "insert into T values(1,'a');insert into T values(2,NULL);",
+         "T", "/home/u/sample.db",
+         "\xEF\xBB\xBF"
+         "Database Name=/home/u/sample.db\r\nID,N1\r\n1,a\r\n2,\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        TestTempDir dir;
+        const std::string strDb = dir.File("t.db");
+        ASSERT_EQ(ExecSql(strDb, c.pszScript), "");
+        theSqlite.m_strDbPath = strDb.c_str();
+        // A UTF-8 file is told by its texts; the CP932 one is the old
+        // format's, as the user chose it.
+        theSqlite.ForgetEncoding();
+        if (c.encoding == TextEncoding::kCp932)
+            theSqlite.SetEncoding(TextEncoding::kCp932);
+        ASSERT_EQ(theSqlite.Encoding(), c.encoding);
+        const std::string out = dir.File("out.txt");
+        ASSERT_TRUE(ExportTableToText(theSqlite, c.pszTable, c.pszDbName, out.c_str()));
+        EXPECT_EQ(ReadFile(out), c.expected);
+    }
 }
 
 TEST_F(ExportTable, TableWithoutRowsGivesTheFirstLineAlone) {

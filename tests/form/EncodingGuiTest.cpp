@@ -297,21 +297,25 @@ TEST_P(Encoding, FieldCommandsWriteOnlyWhatChanged) {
         Type(IDC_ITEM1, "TEXT");
         Choose(nButton);
     };
-    // The create statement of T is written anew; its names keep their bytes.
-    auto keepNames = [&](FileState& s, const FileState& after) {
-        s.tableSql = after.tableSql;
-        ASSERT_EQ(after.tableSql.size(), 1u);
-        for (const std::string& strName : s.names)
-            EXPECT_NE(after.tableSql[0].find(strName.substr(2)), std::string::npos) << strName;
+    // T's create statement changes by the field's own definition alone; every
+    // other name in it keeps its bytes. (The files' statements all read
+    // CREATE TABLE "T" ("F0" INTEGER, "F1" TEXT, "F2" TEXT, "F3" TEXT).)
+    const auto bytesOf = [](const std::string& strTyped) { return strTyped.substr(2); };
+    const auto edited = [](std::string strSql, const std::string& strOld,
+                           const std::string& strNew) {
+        const size_t nAt = strSql.find(strOld);
+        EXPECT_NE(nAt, std::string::npos) << strOld << " in " << strSql;
+        return nAt == std::string::npos ? strSql : strSql.replace(nAt, strOld.size(), strNew);
     };
     std::string strDb = OpenCopy("add.db");
     FileState expected = ReadState(strDb, f.tableBytes);
     fieldCommand(IDC_FIELD_ADD, 1);
     FileState after = ReadState(strDb, f.tableBytes);
+    expected.tableSql[0] =
+        edited(expected.tableSql[0], " TEXT)", " TEXT, \"" + f.newFieldBytes + "\" TEXT)");
     expected.names.push_back(strNewField);
     for (std::vector<std::string>& row : expected.rows)
         row.push_back("n");
-    keepNames(expected, after);
     EXPECT_EQ(after, expected);
     std::vector<std::string> fields = f.fields;
     fields.push_back(f.newField);
@@ -321,8 +325,9 @@ TEST_P(Encoding, FieldCommandsWriteOnlyWhatChanged) {
     expected = ReadState(strDb, f.tableBytes);
     fieldCommand(IDC_FIELD_CHANGE, 2);
     after = ReadState(strDb, f.tableBytes);
+    expected.tableSql[0] = edited(expected.tableSql[0], "\"" + bytesOf(expected.names[2]) + "\"",
+                                  "\"" + f.newFieldBytes + "\"");
     expected.names[2] = strNewField;
-    keepNames(expected, after);
     EXPECT_EQ(after, expected);
     fields = f.fields;
     fields[2] = f.newField;
@@ -333,10 +338,11 @@ TEST_P(Encoding, FieldCommandsWriteOnlyWhatChanged) {
     SelectField(3);
     Choose(IDC_FIELD_DELETE);
     after = ReadState(strDb, f.tableBytes);
+    expected.tableSql[0] =
+        edited(expected.tableSql[0], ", \"" + bytesOf(expected.names[3]) + "\" TEXT", "");
     expected.names.pop_back();
     for (std::vector<std::string>& row : expected.rows)
         row.pop_back();
-    keepNames(expected, after);
     EXPECT_EQ(after, expected);
     fields = f.fields;
     fields.pop_back();
