@@ -257,7 +257,9 @@ void CDaoDatabase::ReadCatalogue() {
             continue;
         // Local tables, and the tables linked to another Access file (6)
         // or to an ODBC source (4), which are listed but hold no rows here.
-        const int nObjectType = varType.iVal & 0x7F;
+        // The whole type counts: forms, reports and macros have types of
+        // their own with the high bit set (a report -32764, 0x8004).
+        const int nObjectType = varType.iVal;
         long lLinked = 0;
         if (nObjectType == kLinkedJetTable)
             lLinked = dbAttachedTable;

@@ -74,29 +74,46 @@ bool ParseQuery(const char* pszSQL, int nOpenType, CString& strName) {
 
 CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
 
-void CDaoRecordset::TypeLaterColumns(CJetTableReader& reader, std::int32_t nTableId) {
+void CDaoRecordset::TypeLaterColumns(CJetTableReader& reader) {
     // Calculated columns take the result type that the table's properties
     // give; complex columns the type of the values behind them.
     const auto& columns = reader.GetColumns();
-    std::vector<JetColumnProperty> properties;
-    bool bPropertiesRead = false;
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].nComplexId != 0)
             reader.SetComplexType(static_cast<int>(i),
                                   m_pDatabase->ComplexFieldType(columns[i].nComplexId));
         if (!columns[i].bCalculated)
             continue;
-        if (!bPropertiesRead) {
-            const std::vector<unsigned char> blob = m_pDatabase->ReadObjectProperties(nTableId);
-            properties = ReadColumnProperties(blob.data(), blob.size());
-            bPropertiesRead = true;
-        }
-        for (const auto& result : CalculatedResultTypes(properties)) {
+        for (const auto& result : CalculatedResultTypes(m_properties)) {
             const CString strName = COleVariant::FromBstr(result.first).GetBstrText();
             if (DaoNamesEqual(strName, columns[i].strName))
                 reader.SetResultType(static_cast<int>(i), result.second);
         }
     }
+}
+
+CString CDaoRecordset::PropertyText(const JetColumnProperty& prop) const {
+    // Texts and memos: UCS-2 (or compressed) from Jet 4 on, the file's code
+    // page in Jet 3.
+    if (prop.nType != dbText && prop.nType != dbMemo)
+        return CString();
+    const CJetFile& file = m_pDatabase->GetJetFile();
+    if (file.IsJet3()) {
+        CCodePageDecoder decoder(file.TextCodePage());
+        return COleVariant::FromBstr(decoder.Decode(prop.value.data(), prop.value.size()))
+            .GetBstrText();
+    }
+    return COleVariant::FromBstr(DecodeJet4Text(prop.value.data(), prop.value.size()))
+        .GetBstrText();
+}
+
+CString CDaoRecordset::GetTableDescription() {
+    CheckOpen();
+    for (const JetColumnProperty& prop : m_properties) {
+        if (prop.bTable && prop.strProperty == u"Description")
+            return PropertyText(prop);
+    }
+    return CString();
 }
 
 long CDaoRecordset::GetRecordCount() const {
@@ -135,7 +152,11 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
     if (!pReader->Open(m_pDatabase->GetMdbHandle(), m_pDatabase->GetJetFile(), pEntry->nTdefPage,
                        pEntry->strName))
         CDaoException::Throw(AFX_DAO_ERR_BAD_TABLE, DAO_TEXT_BAD_TABLE, pEntry->strName);
-    TypeLaterColumns(*pReader, pEntry->nId);
+    {
+        const std::vector<unsigned char> blob = m_pDatabase->ReadObjectProperties(pEntry->nId);
+        m_properties = ReadColumnProperties(blob.data(), blob.size());
+    }
+    TypeLaterColumns(*pReader);
     m_pReader = std::move(pReader);
     m_strTable = pEntry->strName;
     m_pDatabase->AddRecordset(this);
@@ -159,6 +180,7 @@ void CDaoRecordset::Close() {
         m_pDatabase->RemoveRecordset(this);
     m_bRegistered = false;
     m_pReader.reset();
+    m_properties.clear();
     m_strTable.Empty();
     m_bEOF = true;
     m_bBOF = true;
@@ -199,10 +221,33 @@ void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD /*d
     fieldinfo.m_strName = col.strName;
     fieldinfo.m_nType = col.nDaoType;
     fieldinfo.m_lSize = col.lSize;
-    fieldinfo.m_lAttributes = 0;
+    fieldinfo.m_lAttributes = col.bAutoNumber ? dbAutoIncrField : 0;
+    fieldinfo.m_nPrecision = static_cast<short>(col.nPrecision);
+    fieldinfo.m_nScale = static_cast<short>(col.nScale);
     fieldinfo.m_nOrdinalPosition = static_cast<short>(nIndex);
     fieldinfo.m_bRequired = FALSE;
     fieldinfo.m_bAllowZeroLength = col.nDaoType == dbText || col.nDaoType == dbMemo;
+    fieldinfo.m_strDefaultValue.Empty();
+    fieldinfo.m_strValidationRule.Empty();
+    fieldinfo.m_strValidationText.Empty();
+    fieldinfo.m_strDescription.Empty();
+    for (const JetColumnProperty& prop : m_properties) {
+        if (prop.bTable ||
+            !DaoNamesEqual(COleVariant::FromBstr(prop.strColumn).GetBstrText(), col.strName))
+            continue;
+        if (prop.strProperty == u"Required")
+            fieldinfo.m_bRequired = !prop.value.empty() && prop.value[0] != 0;
+        else if (prop.strProperty == u"AllowZeroLength")
+            fieldinfo.m_bAllowZeroLength = !prop.value.empty() && prop.value[0] != 0;
+        else if (prop.strProperty == u"DefaultValue")
+            fieldinfo.m_strDefaultValue = PropertyText(prop);
+        else if (prop.strProperty == u"ValidationRule")
+            fieldinfo.m_strValidationRule = PropertyText(prop);
+        else if (prop.strProperty == u"ValidationText")
+            fieldinfo.m_strValidationText = PropertyText(prop);
+        else if (prop.strProperty == u"Description")
+            fieldinfo.m_strDescription = PropertyText(prop);
+    }
 }
 
 short CDaoRecordset::GetIndexCount() {

@@ -7,12 +7,14 @@
 #include "platform/dao/CDaoException.h"
 #include "platform/dao/DaoInfo.h"
 #include "platform/dao/DaoTypes.h"
+#include "platform/dao/JetProperties.h"
 #include "platform/ole/COleVariant.h"
 #include "platform/text/CString.h"
 #include "platform/text/WinTypes.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CDaoDatabase;
 class CJetTableReader;
@@ -47,6 +49,8 @@ public:
     short GetIndexCount();
     void GetIndexInfo(int nIndex, CDaoIndexInfo& indexinfo,
                       DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+    // The table's description as Access keeps it; empty when it has none.
+    CString GetTableDescription();
     COleVariant GetFieldValue(int nIndex);
     void GetFieldValue(int nIndex, COleVariant& varValue);
 
@@ -57,10 +61,12 @@ public:
 
 private:
     void CheckOpen() const;
-    void TypeLaterColumns(CJetTableReader& reader, std::int32_t nTableId);
+    void TypeLaterColumns(CJetTableReader& reader);
+    CString PropertyText(const JetColumnProperty& prop) const;
     void Advance(bool bFirst);
 
     std::unique_ptr<CJetTableReader> m_pReader;
+    std::vector<JetColumnProperty> m_properties; // of the table and its columns
     CString m_strTable;
     bool m_bEOF = true;
     bool m_bBOF = true;

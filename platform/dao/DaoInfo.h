@@ -15,12 +15,20 @@ struct CDaoTableDefInfo {
 
 struct CDaoFieldInfo {
     CString m_strName;
-    short m_nType = 0; // dbBoolean ... dbDecimal
-    long m_lSize = 0;  // bytes; characters for Text; 0 for Memo and Long Binary
-    long m_lAttributes = 0;
+    short m_nType = 0;      // dbBoolean ... dbDecimal
+    long m_lSize = 0;       // bytes; characters for Text; 0 for Memo and Long Binary
+    long m_lAttributes = 0; // dbAutoIncrField
     short m_nOrdinalPosition = 0;
     BOOL m_bRequired = FALSE;
     BOOL m_bAllowZeroLength = FALSE;
+    short m_nPrecision = 0; // Decimal: digits in all and after the point
+    short m_nScale = 0;
+    // The field's properties as Access keeps them: expressions in Access's
+    // own syntax, as typed; empty when the field has none.
+    CString m_strDefaultValue;
+    CString m_strValidationRule;
+    CString m_strValidationText;
+    CString m_strDescription;
 };
 
 struct CDaoErrorInfo {

@@ -49,6 +49,9 @@ enum {
     dbComplexText = 109,
 };
 
+// Field attributes.
+#define dbAutoIncrField 0x0010L // a Long that Jet numbers itself (AutoNumber)
+
 // Table definition attributes.
 #define dbSystemObject (static_cast<long>(static_cast<int>(0x80000002u)))
 #define dbHiddenObject 1L           // hidden in Access's list of tables

@@ -448,7 +448,10 @@ bool CJetFile::CheckTable(std::uint32_t nTdefPage, TableShape& shape) const {
         const unsigned char* e = d + nPos + static_cast<size_t>(i) * f.colEntrySize;
         if (e[f.colNumOffset] >= 255)
             return false;
-        // Numeric columns: precision, then scale.
+        // Numeric columns: precision, then scale (jackcess's
+        // OFFSET_COLUMN_PRECISION and OFFSET_COLUMN_SCALE; libmdb names the
+        // two the other way round).
+        shape.precisionByColNum[e[f.colNumOffset]] = e[11];
         shape.scaleByColNum[e[f.colNumOffset]] = e[12];
         // Access 2010 and later: the column's extra flags mark a calculated
         // column, whose rows keep the last value computed.

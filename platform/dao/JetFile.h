@@ -65,6 +65,7 @@ public:
         std::uint32_t numRows = 0;
         std::vector<std::uint32_t> dataPages;      // from the usage map, ascending
         unsigned char scaleByColNum[256] = {};     // decimal scale of each numeric column
+        unsigned char precisionByColNum[256] = {}; // and its precision
         bool calculatedByColNum[256] = {};         // the column stores a computed value
         std::uint32_t complexIdByColNum[256] = {}; // key of a complex column's values
         std::vector<IndexShape> indexes;           // logical indexes in definition order

@@ -6,6 +6,7 @@
 namespace {
 
 const unsigned kNamesChunk = 0x80;
+const unsigned kTableChunk = 0x00;
 const unsigned kColumnChunk = 0x01;
 
 unsigned Get16(const unsigned char* p) {
@@ -63,7 +64,7 @@ std::vector<JetColumnProperty> ReadColumnProperties(const unsigned char* p, std:
             }
             continue;
         }
-        if (nType != kColumnChunk || nBody < 6)
+        if ((nType != kColumnChunk && nType != kTableChunk) || nBody < 6)
             continue;
         // The block: its length, the length of the name it is about, the
         // name, then one entry per property.
@@ -79,6 +80,7 @@ std::vector<JetColumnProperty> ReadColumnProperties(const unsigned char* p, std:
                 break;
             if (nName < names.size()) {
                 JetColumnProperty prop;
+                prop.bTable = nType == kTableChunk;
                 prop.strColumn = strColumn;
                 prop.strProperty = names[nName];
                 prop.nType = c[i + 3];
@@ -95,12 +97,12 @@ std::vector<std::pair<std::u16string, int>>
 CalculatedResultTypes(const std::vector<JetColumnProperty>& properties) {
     std::vector<std::pair<std::u16string, int>> result;
     for (const JetColumnProperty& prop : properties) {
-        if (prop.strProperty != u"ResultType" || prop.value.empty())
+        if (prop.bTable || prop.strProperty != u"ResultType" || prop.value.empty())
             continue;
         bool bExpression = false;
         for (const JetColumnProperty& other : properties)
-            bExpression = bExpression ||
-                          (other.strColumn == prop.strColumn && other.strProperty == u"Expression");
+            bExpression = bExpression || (!other.bTable && other.strColumn == prop.strColumn &&
+                                          other.strProperty == u"Expression");
         if (bExpression)
             result.emplace_back(prop.strColumn, prop.value[0]);
     }

@@ -11,14 +11,15 @@
 #include <vector>
 
 struct JetColumnProperty {
-    std::u16string strColumn;   // the column the block names
+    bool bTable = false;        // of the table itself (block type 0x00)
+    std::u16string strColumn;   // the column the block names; the table's name
     std::u16string strProperty; // the property's name
     int nType = 0;              // the value's column type code
     std::vector<unsigned char> value;
 };
 
-// The column properties of a blob (block type 0x01); names of a Jet 3 blob
-// are widened byte by byte. A blob that is cut short or not of the form
+// The table and column properties of a blob (block types 0x00 and 0x01);
+// names of a Jet 3 blob are widened byte by byte. A blob that is cut short or not of the form
 // gives what was read before the damage.
 std::vector<JetColumnProperty> ReadColumnProperties(const unsigned char* p, std::size_t n);
 

@@ -330,6 +330,11 @@ bool CJetTableReader::Open(void* pMdb, const CJetFile& file, std::uint32_t nTdef
         c.lSize = DaoSize(pCol->col_type, pCol->col_size, file.IsJet3());
         c.nDeclaredLength = pCol->col_size;
         c.bCalculated = d.shape.calculatedByColNum[pCol->col_num & 0xFF];
+        c.bAutoNumber = pCol->col_type == MDB_LONGINT && pCol->is_long_auto != 0;
+        if (pCol->col_type == MDB_NUMERIC) {
+            c.nPrecision = d.shape.precisionByColNum[pCol->col_num & 0xFF];
+            c.nScale = d.shape.scaleByColNum[pCol->col_num & 0xFF];
+        }
         if (pCol->col_type == MDB_COMPLEX)
             c.nComplexId = d.shape.complexIdByColNum[pCol->col_num & 0xFF];
         d.columns.push_back(c);
@@ -589,6 +594,12 @@ bool CJetTableReader::GetValue(int nIndex, COleVariant& var) {
         return d.Damaged();
     n = Get32(p + kCalcLengthOffset);
     p += kCalcValueOffset;
+    if (n == 0 && col.nJetType != MDB_TEXT && col.nJetType != MDB_MEMO) {
+        // Access writes the Null of a result of fixed length so: a wrapped
+        // value of length 0 (as jackcess reads it).
+        var = COleVariant::Null();
+        return true;
+    }
     switch (col.nJetType) {
     case MDB_BOOL:
         if (n < 1)

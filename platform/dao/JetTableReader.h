@@ -26,6 +26,9 @@ public:
         bool bCalculated = false;     // the row keeps the value last computed
         bool bResultTyped = false;    // its result type is known
         std::uint32_t nComplexId = 0; // of a complex column, 0 for others
+        bool bAutoNumber = false;     // a Long that Jet numbers itself
+        int nPrecision = 0;           // Decimal: digits in all
+        int nScale = 0;               // Decimal: digits after the point
     };
 
     CJetTableReader();

@@ -292,7 +292,17 @@ TEST(DaoLinkedTables, ListedWithTheirAttributes) {
     odbc.name = "FromOdbc";
     odbc.linkedType = 4;
     odbc.connect = "ODBC;DSN=sales";
-    file.tables = {jet, local, odbc};
+    // Forms, reports and macros are catalogue entries too (jackcess's
+    // DatabaseImpl: TYPE_FORM -32768, TYPE_REPORT -32764, TYPE_MACRO
+    // -32766); they are no tables, linked or other.
+    tfjet::Table form = jet, report = jet, macro = jet;
+    form.name = "Form1";
+    form.linkedType = -32768;
+    report.name = "Report1";
+    report.linkedType = -32764;
+    macro.name = "Macro1";
+    macro.linkedType = -32766;
+    file.tables = {jet, report, local, form, odbc, macro};
     const std::string strPath = dir.File("linked.mdb");
     tfjet::WriteJet4(file, strPath);
 

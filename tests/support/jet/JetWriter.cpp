@@ -131,6 +131,16 @@ bool IsNumericResult(ColType t) {
     }
 }
 
+// Whether a Null of the column is written as a wrapped value of length 0
+// rather than left out: so Access 2019 writes the Null of a calculated
+// Date/Time (jackcess's test file extDateTestV2019.accdb), and jackcess
+// reads such a value of a fixed-length result type as null
+// (CalculatedColumnUtil.CalcColImpl.read: "apparently "null" values can be
+// written as actual data"). A text result keeps a Null out of the row.
+bool WrapsNull(const Column& c) {
+    return c.calculated && c.type != kText && c.type != kMemo;
+}
+
 // The type that the definition declares for a column.
 ColType DeclaredType(const Column& c) {
     return c.calculated && IsNumericResult(c.type) ? kDouble : c.type;
@@ -458,7 +468,9 @@ std::string Builder::LongValue(const std::string& body) {
 
 std::string Builder::CalculatedValue(const Column& c, const Value& v) const {
     std::string value;
-    if (c.type == kBool) {
+    if (v.null) {
+        // Nothing inside the wrapper (see WrapsNull).
+    } else if (c.type == kBool) {
         value.assign(1, v.n != 0 ? '\xFF' : '\0');
     } else if (c.type == kNumeric) {
         // An OLE DECIMAL: 2 bytes, scale, sign, high 32 and low 64 bits.
@@ -528,7 +540,7 @@ void Builder::EncodeRow(const Table& t, const Layout& l, const std::vector<Value
     for (std::size_t i = 0; i < nCols; ++i) {
         const Column& c = t.columns[i];
         const Value& v = vals[i];
-        bool bPresent = !v.null;
+        bool bPresent = !v.null || WrapsNull(c);
         if (c.type == kBool && !c.calculated)
             bPresent = !v.null && v.n != 0; // the value lives in the mask
         if (bPresent)
@@ -549,7 +561,7 @@ void Builder::EncodeRow(const Table& t, const Layout& l, const std::vector<Value
             continue;
         varOffsets[l.varIndex[i]] = row.size();
         const Value& v = vals[i];
-        if (v.null)
+        if (v.null && !WrapsNull(c))
             continue;
         std::string data;
         if (c.calculated) {
@@ -727,7 +739,8 @@ void Builder::WriteTdef(const Table& t, std::size_t pg, std::size_t nRows, std::
         } else if (c.type == kComplex) {
             Put32(e + 11, c.complexId);
         }
-        e[15] = static_cast<unsigned char>((IsFixed(c) ? 0x01 : 0x00) | 0x02);
+        e[15] = static_cast<unsigned char>((IsFixed(c) ? 0x01 : 0x00) | 0x02 |
+                                           (c.autoNumber ? 0x04 : 0x00));
         e[16] = (c.compressed && (c.type == kText || c.type == kMemo)) ? 0x01 : 0x00;
         if (c.calculated)
             e[16] |= 0xC0;
@@ -1005,7 +1018,8 @@ void Builder::WriteTdef3(const Table& t, std::size_t pg, std::size_t nRows, std:
             Put16(e + 9, static_cast<unsigned>(m_db.sortOrder));
             Put16(e + 11, static_cast<unsigned>(m_db.codePage));
         }
-        e[13] = static_cast<unsigned char>((IsFixed(c) ? 0x01 : 0x00) | 0x02);
+        e[13] = static_cast<unsigned char>((IsFixed(c) ? 0x01 : 0x00) | 0x02 |
+                                           (c.autoNumber ? 0x04 : 0x00));
         Put16(e + 14, static_cast<unsigned>(l.fixedOffset[i]));
         Put16(e + 16, static_cast<unsigned>(c.type == kText ? (c.size > 0 ? c.size : 50)
                                                             : DeclaredLength(c)));
@@ -1092,9 +1106,13 @@ void Builder::WriteHeader() {
         p[0x18 + i] = region[i] ^ stream[i];
 }
 
-// The LvProp value of a table: "MR2\0", the chunk of property names, then
-// a chunk for each calculated column with its "Expression" (a memo) and
-// its "ResultType" (a byte). Each chunk: 4-byte length, 2-byte type.
+// The LvProp value of a table (jackcess's PropertyMaps): "MR2\0", the chunk
+// of property names (type 0x80), then a chunk of type 0x00 for the table's
+// own properties and one of type 0x01 for each column that has any: a
+// calculated column's "Expression" (a memo) and "ResultType" (a byte), and
+// the properties a column is given. Each chunk: 4-byte length, 2-byte
+// type; a value block names its object, then each value: its length, a
+// flag byte, its type, the index of its name, the length of its data.
 std::vector<unsigned char> Builder::PropertiesOf(const Table& t) const {
     std::vector<unsigned char> blob;
     auto put16 = [](std::string& out, unsigned v) {
@@ -1113,38 +1131,74 @@ std::vector<unsigned char> Builder::PropertiesOf(const Table& t) const {
         blob.insert(blob.end(), c.begin(), c.end());
     };
     auto wide = [&](const std::string& strUtf8) { return FileText(strUtf8, false); };
-    bool bAny = false;
-    for (const Column& c : t.columns)
-        bAny = bAny || (c.calculated && !c.deleted);
-    if (!bAny || m_jet3)
+    struct Prop {
+        const char* pszName;
+        unsigned nType;
+        std::string value;
+    };
+    // The properties of each object, the table's first.
+    std::vector<std::pair<std::string, std::vector<Prop>>> objects;
+    std::vector<Prop> tableProps;
+    if (!t.description.empty())
+        tableProps.push_back({"Description", kMemo, wide(t.description)});
+    objects.emplace_back(t.name, tableProps);
+    for (const Column& c : t.columns) {
+        if (c.deleted)
+            continue;
+        std::vector<Prop> props;
+        if (c.calculated) {
+            props.push_back({"Expression", kMemo, wide(c.expression)});
+            props.push_back({"ResultType", kByte, std::string(1, static_cast<char>(c.type))});
+        }
+        if (c.required)
+            props.push_back({"Required", kBool, std::string(1, '\xFF')});
+        if (!c.defaultValue.empty())
+            props.push_back({"DefaultValue", kMemo, wide(c.defaultValue)});
+        if (!c.description.empty())
+            props.push_back({"Description", kMemo, wide(c.description)});
+        if (!c.validationRule.empty())
+            props.push_back({"ValidationRule", kText, wide(c.validationRule)});
+        if (!c.validationText.empty())
+            props.push_back({"ValidationText", kText, wide(c.validationText)});
+        if (!props.empty())
+            objects.emplace_back(c.name, props);
+    }
+    std::vector<std::string> names;
+    for (const auto& object : objects) {
+        for (const Prop& prop : object.second) {
+            if (std::find(names.begin(), names.end(), prop.pszName) == names.end())
+                names.push_back(prop.pszName);
+        }
+    }
+    if (names.empty() || m_jet3)
         return blob;
     blob = {'M', 'R', '2', 0};
-    std::string names;
-    for (const char* pszName : {"Expression", "ResultType"}) {
-        const std::string w = wide(pszName);
-        put16(names, static_cast<unsigned>(w.size()));
-        names += w;
+    std::string strNames;
+    for (const std::string& strName : names) {
+        const std::string w = wide(strName);
+        put16(strNames, static_cast<unsigned>(w.size()));
+        strNames += w;
     }
-    chunk(0x80, names);
-    for (const Column& c : t.columns) {
-        if (!c.calculated || c.deleted)
+    chunk(0x80, strNames);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].second.empty())
             continue;
-        const std::string strName = wide(c.name);
+        const std::string strName = wide(objects[i].first);
         std::string body;
-        auto entry = [&](unsigned nType, unsigned nName, const std::string& value) {
-            put16(body, static_cast<unsigned>(8 + value.size()));
+        for (const Prop& prop : objects[i].second) {
+            const auto nName = static_cast<unsigned>(
+                std::find(names.begin(), names.end(), prop.pszName) - names.begin());
+            put16(body, static_cast<unsigned>(8 + prop.value.size()));
             body += '\0'; // flags
-            body += static_cast<char>(nType);
+            body += static_cast<char>(prop.nType);
             put16(body, nName);
-            put16(body, static_cast<unsigned>(value.size()));
-            body += value;
-        };
+            put16(body, static_cast<unsigned>(prop.value.size()));
+            body += prop.value;
+        }
         std::string head;
-        entry(kMemo, 0, wide(c.expression));
-        entry(kByte, 1, std::string(1, static_cast<char>(c.type)));
-        put32(head, static_cast<std::uint32_t>(6 + strName.size() + body.size()));
+        put32(head, static_cast<std::uint32_t>(6 + strName.size()));
         put16(head, static_cast<unsigned>(strName.size()));
-        chunk(0x01, head + strName + body);
+        chunk(i == 0 ? 0x00 : 0x01, head + strName + body);
     }
     return blob;
 }

@@ -74,6 +74,10 @@ struct Column {
     int precision = 18;      // Numeric
     int scale = 0;           // Numeric
     bool compressed = false; // Text and Memo: store texts compressed where they allow
+    // A Long that Jet numbers itself (AutoNumber): the column flag 0x04, as
+    // mdbtools' HACKING and jackcess (ColumnImpl.AUTO_NUMBER_FLAG_MASK) read
+    // it.
+    bool autoNumber = false;
     // A calculated column (Access 2010): each row keeps the value last
     // computed, of the column's type (its result type), inside a wrapper of
     // 23 bytes: 16 bytes, the value's length, the value, 3 bytes; a Memo
@@ -88,6 +92,15 @@ struct Column {
     bool calculated = false;
     std::string expression = "[Value]"; // of a calculated column
     std::uint32_t complexId = 0;        // of a kComplex column
+    // The column's properties in the table's LvProp, as jackcess's
+    // PropertyMapImpl types them: "Required" a Boolean (one byte, 0xFF for
+    // Yes), "DefaultValue" and "Description" Memos, "ValidationRule" and
+    // "ValidationText" Texts; each written only when set.
+    bool required = false;
+    std::string defaultValue = std::string();
+    std::string description = std::string();
+    std::string validationRule = std::string();
+    std::string validationText = std::string();
     // A column deleted after rows were written: the rows keep its slot (give
     // it a value, which no reader shows), the definition no longer lists it.
     bool deleted = false;
@@ -126,6 +139,9 @@ struct Index {
 
 struct Table {
     std::string name; // UTF-8
+    // The table's own "Description" property (a Memo), in the LvProp block
+    // of type 0x00 that names the table; empty for none.
+    std::string description;
     bool system = false;
     // The catalogue flags, when not those that `system` gives (0x80000002
     // for a system table, 0 for others): 0x000A0000 for the table of a
@@ -135,6 +151,8 @@ struct Table {
     // A linked table: its catalogue entry only, of type 6 (a table of
     // another Access file) or 4 (an ODBC source), with the connect text and
     // the source table's name; no columns, no rows. 0 for a local table.
+    // Any other type writes the catalogue entry of another kind of object
+    // the same way: a form (-32768), a report (-32764), a macro (-32766).
     int linkedType = 0;
     std::string connect;
     std::string foreignName;
