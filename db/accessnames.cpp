@@ -20,11 +20,9 @@ bool IsAccessSystemTable(const CString& strName) {
 
 CString NewDatabaseName(const CString& strMdbName, const CString& strCurDir,
                         const CString& strMdbPath) {
-    CString strName = strMdbName;
-    if (strName.Replace("mdb", "db") == 0) {
-        const int nDot = strName.ReverseFind('.');
-        strName = (nDot > 0 ? strName.Left(nDot) : strName) + ".db";
-    }
+    // The extension gives way to ".db"; nothing else of the name changes.
+    const int nExt = strMdbName.ReverseFind('.');
+    CString strName = (nExt > 0 ? strMdbName.Left(nExt) : strMdbName) + ".db";
     const int nDot = strName.ReverseFind('.');
     const CString strStem = nDot > 0 ? strName.Left(nDot) : strName;
     const CString strExt = nDot > 0 ? strName.Mid(nDot) : CString();

@@ -17,8 +17,9 @@ constexpr int kMaxAccessFields = 255;
 bool IsAccessSystemTable(const CString& strName);
 
 // The new database's file name for the chosen file strMdbPath, whose file
-// name is strMdbName, in the folder strCurDir: every "mdb" becomes "db"; a
-// name without "mdb" takes the extension ".db". When the result would name
+// name is strMdbName, in the folder strCurDir: its extension (.mdb, .accdb
+// in any letter case, or another) replaced by ".db", a name without one
+// with ".db" added; nothing else in the name changes. When the result would name
 // the chosen file itself, a number goes before the extension ("data_1.db").
 CString NewDatabaseName(const CString& strMdbName, const CString& strCurDir,
                         const CString& strMdbPath);

@@ -1,5 +1,6 @@
 #include "db/accesstable.h"
 
+#include "db/accessexpr.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
 #include "platform/dao/DaoTypes.h"
@@ -30,38 +31,27 @@ CString QuotedList(const std::vector<CString>& names) {
 
 } // namespace
 
-const char* AccessColumnType(int nDaoType) {
-    switch (nDaoType) {
-    case dbByte:
-    case dbInteger:
-    case dbLong:
-    case dbBigInt:
-        return "INTEGER";
-    case dbSingle:
-    case dbDouble:
-        return "REAL";
-    case dbCurrency:
-    case dbDecimal:
-        return "NUMERIC";
-    case dbBoolean:
-    case dbDate:
-    case dbText:
-    case dbMemo:
-    case dbGUID:
-        return "TEXT";
-    default:
-        return "BLOB";
-    }
-}
-
-CString FieldColumns(const std::vector<AccessField>& fields) {
+CString FieldColumns(const std::vector<AccessField>& fields, const CString& strTableDescription) {
     CString strColumns;
+    if (!strTableDescription.IsEmpty())
+        strColumns = SqlComment(strTableDescription) + " ";
     for (size_t k = 0; k < fields.size(); ++k) {
+        const AccessField& field = fields[k];
         if (k)
             strColumns += ", ";
-        strColumns += QuoteIdent(fields[k].strName);
+        strColumns += QuoteIdent(field.strName);
         strColumns += " ";
-        strColumns += AccessColumnType(IntValueOfText(fields[k].strType));
+        strColumns +=
+            AccessDeclaredType(IntValueOfText(field.strType), IntValueOfText(field.strSize),
+                               field.nPrecision, field.nScale);
+        if (field.bAutoKey)
+            strColumns += " PRIMARY KEY AUTOINCREMENT";
+        if (field.bRequired)
+            strColumns += " NOT NULL";
+        if (!field.strDefault.IsEmpty())
+            strColumns += " DEFAULT " + field.strDefault;
+        if (!field.strDescription.IsEmpty())
+            strColumns += " " + SqlComment(field.strDescription);
     }
     return strColumns;
 }
@@ -75,7 +65,8 @@ CString NumberedColumns(int nFields) {
 
 AccessTableMade MakeAccessTable(sqlite3* db, const CString& strTable, int nDefinition,
                                 const std::vector<AccessField>& fields,
-                                const CString& strConstraints, std::vector<CString>& made) {
+                                const CString& strConstraints, std::vector<CString>& made,
+                                const CString& strTableDescription) {
     // An old table of that name goes, unless this conversion made it; the
     // drop's result only shows in the create that follows.
     if (std::find(made.begin(), made.end(), strTable) == made.end() && TableExists(db, strTable))
@@ -84,7 +75,8 @@ AccessTableMade MakeAccessTable(sqlite3* db, const CString& strTable, int nDefin
     AccessTableMade result;
     result.strName = strTable;
     result.nForm = 1;
-    if (!CreateTable(db, strTable, FieldColumns(fields) + strConstraints).IsEmpty()) {
+    if (!CreateTable(db, strTable, FieldColumns(fields, strTableDescription) + strConstraints)
+             .IsEmpty()) {
         const CString strNumbered = NumberedColumns(static_cast<int>(fields.size()));
         result.nForm = 2;
         if (!CreateTable(db, strTable, strNumbered).IsEmpty()) {
@@ -108,6 +100,16 @@ AccessTableMade MakeAccessTable(sqlite3* db, const CString& strTable, int nDefin
     }
     made.push_back(result.strName);
     return result;
+}
+
+CString PrimaryKeyClause(const std::vector<AccessKeyColumn>& columns) {
+    CString strClause = ", PRIMARY KEY (";
+    for (size_t k = 0; k < columns.size(); ++k) {
+        strClause += (k ? ", " : "") + QuoteIdent(columns[k].strName);
+        if (columns[k].bDescending)
+            strClause += " DESC";
+    }
+    return strClause + ")";
 }
 
 CString ForeignKeyClause(const std::vector<CString>& columns, const CString& strParent,

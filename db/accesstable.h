@@ -1,7 +1,7 @@
 // Making the SQLite table of one Access table. Form 1: the table under its
 // own name, one column per field, declared by the field's type (see
-// AccessColumnType). Form 2, when SQLite refuses that: numbered columns
-// F0, F1... with the field names as the first row. Form 3, when SQLite
+// AccessDeclaredType) with its key, NOT NULL, DEFAULT and description. Form 2, when SQLite refuses
+// that: numbered columns F0, F1... with the field names as the first row. Form 3, when SQLite
 // refuses the name too: the same under the name Table<definition number>.
 // The numbered columns have no declared type, so that every value keeps
 // the storage class it is bound with. No window code here.
@@ -14,19 +14,26 @@
 struct sqlite3;
 
 // One field of an Access table as the conversion keeps it: its name, and
-// its DAO type code and size as decimal texts.
+// its DAO type code and size as decimal texts; then what its column
+// declares beyond its type in form 1.
 struct AccessField {
+    AccessField() = default;
+    AccessField(const CString& name, const CString& type, const CString& size)
+        : strName(name), strType(type), strSize(size) {}
+
     CString strName;
     CString strType;
     CString strSize;
+    // The table's key alone, numbered by Jet (AutoNumber): the column is
+    // INTEGER PRIMARY KEY AUTOINCREMENT, so new rows go on above the
+    // highest number, as in Access.
+    bool bAutoKey = false;
+    bool bRequired = false; // NOT NULL
+    int nPrecision = 0;     // of a Decimal
+    int nScale = 0;
+    CString strDefault;     // the SQL after DEFAULT; empty for none
+    CString strDescription; // a comment after the column's definition
 };
-
-// The declared type of the column of a field of DAO type nDaoType: INTEGER
-// for Byte, Integer, Long and Large Number; REAL for Single and Double;
-// NUMERIC for Currency and Decimal; TEXT for Yes/No (its texts TRUE and
-// FALSE), Date/Time (as SQLite writes dates), Text, Memo and GUID; BLOB
-// for Binary, OLE Object and any other type.
-const char* AccessColumnType(int nDaoType);
 
 struct AccessTableMade {
     int nForm = 0;    // 1, 2 or 3; 0 when no table could be made
@@ -34,8 +41,10 @@ struct AccessTableMade {
     CString strError; // SQLite's error when nForm is 0
 };
 
-// The column list of form 1 and of forms 2 and 3.
-CString FieldColumns(const std::vector<AccessField>& fields);
+// The column list of form 1 (the table's description, when given, as a
+// comment before it) and of forms 2 and 3.
+CString FieldColumns(const std::vector<AccessField>& fields,
+                     const CString& strTableDescription = CString());
 CString NumberedColumns(int nFields);
 
 // Makes the table of the Access table strTable, definition nDefinition,
@@ -46,13 +55,17 @@ CString NumberedColumns(int nFields);
 // FOREIGN KEY clauses, each beginning with ", ") go into form 1 only.
 AccessTableMade MakeAccessTable(sqlite3* db, const CString& strTable, int nDefinition,
                                 const std::vector<AccessField>& fields,
-                                const CString& strConstraints, std::vector<CString>& made);
+                                const CString& strConstraints, std::vector<CString>& made,
+                                const CString& strTableDescription = CString());
 
 // One column of a key: its name and direction.
 struct AccessKeyColumn {
     CString strName;
     bool bDescending = false;
 };
+
+// ", PRIMARY KEY ("c1", "c2" DESC)".
+CString PrimaryKeyClause(const std::vector<AccessKeyColumn>& columns);
 
 // ", FOREIGN KEY ("c1", ...) REFERENCES "parent"("p1", ...)" with the
 // cascades asked for.

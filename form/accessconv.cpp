@@ -12,6 +12,7 @@
 #include "platform/dao/CDaoException.h"
 #include "platform/dao/OfficeCrypt.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -30,6 +31,16 @@ struct ConversionFailure {
 // Deletes a file (never a folder); a failure is ignored.
 void DeleteFileQuietly(const CString& strPath) {
     ::unlink(strPath.GetString());
+}
+
+// Makes an empty file (an empty SQLite database) with the mode the user's
+// umask gives, as the command line makes its database; SQLite itself would
+// make it 0644 whatever the umask allows. A failure shows when SQLite
+// opens it.
+void MakeEmptyFile(const CString& strPath) {
+    const int fd = ::open(strPath.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 std::filesystem::path ToPath(const CString& s) {
@@ -121,7 +132,7 @@ std::tm CTABFORGEView::ConversionStartTime() const {
 
 bool CTABFORGEView::ChooseAccessFile() {
     CFileDialog dlg(TRUE, "mdb", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                    "mdbファイル(*.mdb)|*.mdb|全て(*.*)|*.*||");
+                    "Accessファイル(*.mdb;*.accdb)|*.mdb;*.accdb|全て(*.*)|*.*||");
     if (dlg.DoModal() != IDOK)
         return false;
     m_strMdbPath = dlg.GetPathName();
@@ -181,6 +192,7 @@ void CTABFORGEView::PrepareNewDatabase(CConversionLog& log) {
     DeleteFileQuietly(strNewPath + "-journal");
     DeleteFileQuietly(strNewPath + "-wal");
     DeleteFileQuietly(strNewPath + "-shm");
+    MakeEmptyFile(strNewPath);
     // Made in UTF-8, then converted when new files are CP932; the log is
     // written in the encoding it will have.
     MakeInUtf8();

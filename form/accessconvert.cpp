@@ -1,5 +1,6 @@
 #include "form/accessconvert.h"
 
+#include "db/accessexpr.h"
 #include "db/accessnames.h"
 #include "db/accessrowcopy.h"
 #include "db/accesstable.h"
@@ -27,6 +28,7 @@ const char kRenamedColumns[] = "列の名前が F0、F1 … に変わったた�
 const char kSkippedColumn[] = "変換しないフィールドを含むため作れません";
 const char kNotEnforced[] = "参照整合性なし";
 const char kNoForeignKey[] = "外部キーにできません";
+const char kNullInRequired[] = "値のない行があるため NOT NULL にできません";
 
 // Keeps a record set closed on every way out.
 struct RecordsetCloser {
@@ -80,7 +82,6 @@ struct TablePlan {
     enum Kind {
         kSystem,    // Access keeps it for itself: named as skipped
         kLinked,    // its rows are in another file: named as linked
-        kEmpty,     // no rows: neither made nor named
         kWide,      // more fields than the limit: the conversion ends there
         kComplex,   // nothing but complex fields: named as skipped
         kMade,      // made and copied
@@ -88,14 +89,104 @@ struct TablePlan {
     } kind = kUnreadable;
     CString strTable; // the Access name
     std::vector<AccessField> fields;
-    std::vector<int> sources;     // record set field of each field
-    std::vector<CString> skipped; // complex fields left out
+    std::vector<int> sources;         // record set field of each field
+    std::vector<CString> skipped;     // complex fields left out
+    CString strDescription;           // the table's, a comment in its definition
+    std::vector<CString> designLines; // what of the design could not be kept
     std::vector<CDaoIndexInfo> indexes;
+    int nKeyIndex = -1;     // the primary key among the indexes, made with the table
+    CString strKey;         // its PRIMARY KEY clause; empty for a single AutoNumber key
     long nRecords = 0;      // as the definition counts them
     int nForm = 0;          // the form it takes (1 under its own name and fields)
     CString strName;        // its name in the new database
     CString strForeignKeys; // FOREIGN KEY clauses of form 1
 };
+
+// The field of a plan named strName, as the new table names it; empty when
+// the table has none of the name.
+CString FieldOf(const TablePlan& plan, const CString& strName) {
+    for (const AccessField& field : plan.fields) {
+        if (DaoNamesEqual(field.strName, strName))
+            return field.strName;
+    }
+    return CString();
+}
+
+// The primary key of a table, made with it: a single AutoNumber key as
+// its INTEGER PRIMARY KEY AUTOINCREMENT column, any other as a PRIMARY KEY
+// clause. A key over a field left out stays an index, and is skipped as
+// such.
+void PlanKey(TablePlan& plan, const std::vector<bool>& autoNumbers) {
+    for (size_t i = 0; i < plan.indexes.size() && plan.nKeyIndex < 0; ++i) {
+        if (plan.indexes[i].m_bPrimary)
+            plan.nKeyIndex = static_cast<int>(i);
+    }
+    if (plan.nKeyIndex < 0)
+        return;
+    const CDaoIndexInfo& key = plan.indexes[static_cast<size_t>(plan.nKeyIndex)];
+    std::vector<AccessKeyColumn> columns;
+    int nField = -1;
+    for (const CDaoIndexFieldInfo& field : key.m_fieldInfos) {
+        for (size_t k = 0; k < plan.fields.size(); ++k) {
+            if (DaoNamesEqual(plan.fields[k].strName, field.m_strName))
+                nField = static_cast<int>(k);
+        }
+        const CString strColumn = FieldOf(plan, field.m_strName);
+        if (strColumn.IsEmpty()) {
+            plan.nKeyIndex = -1;
+            return;
+        }
+        columns.push_back({strColumn, field.m_bDescending != FALSE});
+    }
+    if (columns.size() == 1 && !columns[0].bDescending &&
+        autoNumbers[static_cast<size_t>(nField)] &&
+        IntValueOfText(plan.fields[static_cast<size_t>(nField)].strType) == dbLong) {
+        plan.fields[static_cast<size_t>(nField)].bAutoKey = true;
+        return;
+    }
+    plan.strKey = PrimaryKeyClause(columns);
+}
+
+// What a field's column declares beyond its type: NOT NULL for a Required
+// field, its default where SQLite can say it (the others are named), its
+// description, a Decimal's precision and scale.
+void PlanDefinition(TablePlan& plan, const CDaoFieldInfo& info) {
+    AccessField& field = plan.fields.back();
+    field.bRequired = info.m_bRequired != FALSE;
+    field.nPrecision = info.m_nPrecision;
+    field.nScale = info.m_nScale;
+    field.strDescription = info.m_strDescription;
+    if (!info.m_strDefaultValue.IsEmpty() &&
+        !AccessDefaultSql(info.m_strDefaultValue, info.m_nType, field.strDefault))
+        plan.designLines.push_back("DefaultSkipped=" + plan.strTable + "." + field.strName + ": " +
+                                   info.m_strDefaultValue);
+}
+
+// A Required field that holds no value in some row (Access lets a field be
+// made Required over such rows) stays without NOT NULL, and is named: the
+// rows go over as they are.
+void KeepRequiredWhereHeld(CDaoRecordset& rs, TablePlan& plan) {
+    std::vector<size_t> required;
+    for (size_t k = 0; k < plan.fields.size(); ++k) {
+        if (plan.fields[k].bRequired)
+            required.push_back(k);
+    }
+    COleVariant var;
+    for (; !required.empty() && !rs.IsEOF(); rs.MoveNext()) {
+        for (size_t i = 0; i < required.size();) {
+            const size_t k = required[i];
+            rs.GetFieldValue(plan.sources[k], var);
+            if (var.vt != VT_NULL && var.vt != VT_EMPTY) {
+                ++i;
+                continue;
+            }
+            plan.fields[k].bRequired = false;
+            plan.designLines.push_back("RequiredSkipped=" + plan.strTable + "." +
+                                       plan.fields[k].strName + ": " + kNullInRequired);
+            required.erase(required.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
 
 class CConversion {
 public:
@@ -170,10 +261,6 @@ void CConversion::PlanTable(int j, TablePlan& plan, bool bKeepErrors) {
         CDaoRecordset rs(&m_db);
         RecordsetCloser rsCloser{rs};
         rs.Open(dbOpenDynaset, "SELECT * FROM [" + plan.strTable + "]", 0);
-        if (rs.IsEOF()) {
-            plan.kind = TablePlan::kEmpty;
-            return;
-        }
         const int nFields = rs.GetFieldCount();
         if (nFields > kMaxAccessFields) {
             plan.kind = TablePlan::kWide;
@@ -182,6 +269,7 @@ void CConversion::PlanTable(int j, TablePlan& plan, bool bKeepErrors) {
         // Each field's name, type code and size. Complex fields
         // (attachments, multivalued fields) keep their values in tables of
         // their own: they are left out, and named.
+        std::vector<bool> autoNumbers;
         for (int k = 0; k < nFields; ++k) {
             CDaoFieldInfo info;
             rs.GetFieldInfo(k, info);
@@ -193,12 +281,17 @@ void CConversion::PlanTable(int j, TablePlan& plan, bool bKeepErrors) {
             strType.Format("%d", static_cast<int>(info.m_nType));
             strSize.Format("%ld", static_cast<long>(info.m_lSize));
             plan.fields.push_back({info.m_strName, strType, strSize});
+            PlanDefinition(plan, info);
             plan.sources.push_back(k);
+            autoNumbers.push_back((info.m_lAttributes & dbAutoIncrField) != 0);
         }
         for (int i = 0; i < rs.GetIndexCount(); ++i) {
             plan.indexes.emplace_back();
             rs.GetIndexInfo(i, plan.indexes.back());
         }
+        PlanKey(plan, autoNumbers);
+        plan.strDescription = rs.GetTableDescription();
+        KeepRequiredWhereHeld(rs, plan);
         plan.nRecords = rs.GetRecordCount();
         plan.kind = plan.fields.empty() ? TablePlan::kComplex : TablePlan::kMade;
     } catch (CDaoException* e) {
@@ -218,8 +311,9 @@ void CConversion::PlanForms() {
         TablePlan& plan = m_plans[j];
         if (plan.kind != TablePlan::kMade)
             continue;
-        const AccessTableMade table = MakeAccessTable(
-            memory.get(), plan.strTable, static_cast<int>(j), plan.fields, CString(), made);
+        const AccessTableMade table =
+            MakeAccessTable(memory.get(), plan.strTable, static_cast<int>(j), plan.fields,
+                            plan.strKey, made, plan.strDescription);
         plan.nForm = table.nForm;
         plan.strName = table.strName;
     }
@@ -233,16 +327,6 @@ TablePlan* FindMadeTable(std::vector<TablePlan>& plans, const CString& strTable)
             return &plan;
     }
     return nullptr;
-}
-
-// The field of a plan named strName, as the new table names it; empty when
-// the table has none of the name.
-CString FieldOf(const TablePlan& plan, const CString& strName) {
-    for (const AccessField& field : plan.fields) {
-        if (DaoNamesEqual(field.strName, strName))
-            return field.strName;
-    }
-    return CString();
 }
 
 void CConversion::PlanRelationships() {
@@ -309,7 +393,6 @@ AccessConvertEnd CConversion::ConvertTable(int j) {
         m_log.Line(CString());
         m_log.Line(CString());
         return AccessConvertEnd::kDone;
-    case TablePlan::kEmpty:
     case TablePlan::kUnreadable:
         return AccessConvertEnd::kDone;
     case TablePlan::kWide:
@@ -330,7 +413,8 @@ AccessConvertEnd CConversion::ConvertTable(int j) {
         FailAtTable(plan.strTable,
                     schema ? sqlite3_errmsg(schema.get()) : sqlite3_errstr(SQLITE_NOMEM));
     const AccessTableMade table =
-        MakeAccessTable(schema.get(), plan.strTable, j, plan.fields, plan.strForeignKeys, m_made);
+        MakeAccessTable(schema.get(), plan.strTable, j, plan.fields,
+                        plan.strKey + plan.strForeignKeys, m_made, plan.strDescription);
     schema.reset();
     if (table.nForm == 0)
         FailAtTable(plan.strTable, table.strError);
@@ -357,6 +441,8 @@ AccessConvertEnd CConversion::ConvertTable(int j) {
     strRows.Format("Rows=%ld", nRows);
     m_log.Line(strRows);
     for (const CString& strLine : skippedIndexes)
+        m_log.Line(strLine);
+    for (const CString& strLine : plan.designLines)
         m_log.Line(strLine);
     m_log.Line(CString());
     m_log.Line(CString());
@@ -414,9 +500,9 @@ bool CConversion::CopyRows(CDaoRecordset& rs, const TablePlan& plan, const Acces
 void CConversion::MakeIndexes(const TablePlan& plan, const AccessTableMade& table,
                               CAccessRowCopy& copy, std::vector<CString>& skippedLines) {
     // Each index of the Access table on the same columns in the same order
-    // and directions: the primary key as <table>_PrimaryKey, the others as
-    // <table>_<name>. An index that Access made for a relationship on the
-    // columns of another index is that index.
+    // and directions, as <table>_<name>; the primary key came with the table
+    // (as <table>_PrimaryKey when the table took numbered columns). An index that Access made for a
+    // relationship on the columns of another index is that index.
     for (size_t i = 0; i < plan.indexes.size(); ++i) {
         const CDaoIndexInfo& index = plan.indexes[i];
         std::vector<AccessKeyColumn> columns;
@@ -439,6 +525,10 @@ void CConversion::MakeIndexes(const TablePlan& plan, const AccessTableMade& tabl
         }
         if (bSame)
             continue;
+        if (table.nForm == 1 && static_cast<int>(i) == plan.nKeyIndex) {
+            ++m_counts.nIndexes; // made with the table
+            continue;
+        }
         const CString strSkipped = "IndexSkipped=" + plan.strTable + "." + index.m_strName + ": ";
         if (table.nForm != 1)
             pszReason = kRenamedColumns;

@@ -207,6 +207,9 @@ AccessSqlValue MakeAccessSqlValue(const COleVariant& var, int nDaoType, const CS
     }
     case VT_DATE:
         return DateValue(var, scratch);
+    case VT_BOOL:
+        // SQLite's own convention: Yes is 1 (Access's -1), No is 0.
+        return Integer(var.boolVal != 0 ? 1 : 0);
     case VT_BSTR:
         if (nDaoType == dbBigInt) {
             // Large Number comes as its digits.
@@ -229,7 +232,7 @@ AccessSqlValue MakeAccessSqlValue(const COleVariant& var, int nDaoType, const CS
         return v;
     }
     default:
-        // Yes/No (its TRUE or FALSE) and any other type: the log's text.
+        // Any other type: the log's text.
         return Text(strText.GetString(), static_cast<size_t>(strText.GetLength()));
     }
 }

@@ -1,6 +1,6 @@
 // The value that the Access conversion writes into the new database for a
 // value that DAO hands over: the exact value, in the storage class that
-// suits its field's type (see AccessColumnType). No window code here.
+// suits its field's type (see AccessDeclaredType). No window code here.
 #pragma once
 
 #include "platform/ole/COleVariant.h"
@@ -31,8 +31,8 @@ struct AccessSqlValue {
 //   Access does not write) keeps its number as a REAL;
 // - GUID: the TEXT {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX};
 // - Binary, OLE Object: a BLOB of every byte;
-// - Text, Memo and Yes/No: the TEXT strText, the value's text as the log
-//   has it (TRUE or FALSE for Yes/No).
+// - Yes/No: the INTEGER 1 for Yes, 0 for No (the log keeps TRUE and FALSE);
+// - Text, Memo: the TEXT strText, the value's text as the log has it.
 // strText must stay alive as long as the result; scratch keeps the bytes
 // of a text made here.
 AccessSqlValue MakeAccessSqlValue(const COleVariant& var, int nDaoType, const CString& strText,

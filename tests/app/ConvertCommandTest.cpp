@@ -248,7 +248,7 @@ TEST_F(ConvertCommand, ConvertsWithoutADisplay) {
     const std::string strLog = ReadFile(Work("AccessOut.txt"));
     EXPECT_EQ(strLog.rfind("DataBase=shop.db\r\n\r\nSkipped=MSysObjects\r\nTable=Customers\r\n", 0),
               0u);
-    EXPECT_NE(strLog.find("\r\nForeignKeyViolation=Orders,3,Customers\r\n"), std::string::npos);
+    EXPECT_NE(strLog.find("\r\nForeignKeyViolation=Orders,2,Customers\r\n"), std::string::npos);
     EXPECT_EQ(ReadFile(Work(files[1])), strLog);
 
     // --output and --log put them elsewhere, without a dated copy.

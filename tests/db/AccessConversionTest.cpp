@@ -1,6 +1,7 @@
 // The SQLite side of the Access conversion without a window: the naming
 // rules, the three forms of a table, the row copy with its failures, and
 // the log. Checked in the database and log files themselves.
+#include "db/accessexpr.h"
 #include "db/accessnames.h"
 #include "db/accessrowcopy.h"
 #include "db/accesstable.h"
@@ -29,10 +30,17 @@ struct NewNameCase {
 
 TEST(AccessNames, NewDatabaseName) {
     const NewNameCase cases[] = {
-        {"Sales.mdb", false, "Sales.db"}, {"mdbdata.mdb", false, "dbdata.db"},
-        {"Upper.MDB", false, "Upper.db"}, {"archive.acc", false, "archive.db"},
-        {"noext", false, "noext.db"},     {"data.db", true, "data_1.db"},
-        {"local.mdb", true, "local.db"},  {"x.accdb", false, "x.db"},
+        {"Sales.mdb", false, "Sales.db"},
+        {"mdbdata.mdb", false, "mdbdata.db"},
+        {"mdb_stuff.accdb", false, "mdb_stuff.db"},
+        {"cmdb.mdb", false, "cmdb.db"},
+        {"X.MDB", false, "X.db"},
+        {"Mixed.AccDb", false, "Mixed.db"},
+        {"archive.acc", false, "archive.db"},
+        {"two.dots.mdb", false, "two.dots.db"},
+        {"noext", false, "noext.db"},
+        {"data.db", true, "data_1.db"},
+        {"local.mdb", true, "local.db"},
     };
     for (const NewNameCase& c : cases) {
         TestTempDir dir, other;
@@ -42,6 +50,110 @@ TEST(AccessNames, NewDatabaseName) {
                   c.pszExpected)
             << c.pszFile;
     }
+}
+
+// Access default values that SQLite can say, and those it cannot (false).
+TEST(AccessDesign, DefaultValues) {
+    const struct {
+        const char* pszAccess;
+        int nDaoType;
+        const char* pszSql; // nullptr: not translated
+    } cases[] = {
+        {"0", 4, "0"},
+        {"=42", 4, "42"},
+        {"+7", 4, "7"},
+        {" -2.5 ", 7, "-2.5"},
+        {"1e3", 7, "1e3"},
+        {".5", 7, ".5"},
+        {"-1", 1, "1"},
+        {"0", 1, "0"},
+        {"True", 1, "1"},
+        {"no", 1, "0"},
+        {"ON", 1, "1"},
+        {"Off", 1, "0"},
+        {"Null", 10, "NULL"},
+        {"\"abc\"", 10, "'abc'"},
+        {"\"a\"\"b'c\"", 10, "'a\"b''c'"},
+        {"'x'", 10, "'x'"},
+        {"\"\"", 10, "''"},
+        {"date()", 8, "CURRENT_DATE"},
+        {"Now ( )", 8, "CURRENT_TIMESTAMP"},
+        {"=Time()", 8, "CURRENT_TIME"},
+        {"#2024-03-15#", 8, "'2024-03-15 00:00:00'"},
+        {"#3/15/2024#", 8, "'2024-03-15 00:00:00'"},
+        {"#12/31/1999 11:59:59 PM#", 8, "'1999-12-31 23:59:59'"},
+        {"#12:30 AM#", 8, "'1899-12-30 00:30:00'"},
+        {"#2024/2/29 08:05#", 8, "'2024-02-29 08:05:00'"},
+        {"#2023-02-29#", 8, nullptr},
+        {"#13/1/2024#", 8, nullptr},
+        {"#1/1/2024 25:00#", 8, nullptr},
+        {"##", 8, nullptr},
+        {"\"abc", 10, nullptr},
+        {"\"a\"b\"", 10, nullptr},
+        {"Date()+1", 8, nullptr},
+        {"DateAdd(\"d\",1,Date())", 8, nullptr},
+        {"[Other]", 4, nullptr},
+        {"1-2", 4, nullptr},
+        {"1e", 7, nullptr},
+        {"", 4, nullptr},
+        {"=", 4, nullptr},
+    };
+    for (const auto& c : cases) {
+        CString strSql = "unchanged";
+        const bool bDone = AccessDefaultSql(c.pszAccess, c.nDaoType, strSql);
+        EXPECT_EQ(bDone, c.pszSql != nullptr) << c.pszAccess;
+        if (bDone && c.pszSql) {
+            EXPECT_EQ(std::string(strSql), c.pszSql) << c.pszAccess;
+        }
+    }
+}
+
+// The declared types and the affinity SQLite gives each: the same as the
+// plain types of earlier conversions, but for Yes/No, whose values are now
+// the numbers 1 and 0.
+TEST(AccessDesign, DeclaredTypesAndTheirAffinities) {
+    const struct {
+        int nDaoType;
+        long lSize;
+        int nPrecision, nScale;
+        const char* pszType;
+        const char* pszAffinity; // of a text '12' stored in the column
+    } cases[] = {
+        {1, 1, 0, 0, "BOOLEAN", "integer"},
+        {2, 1, 0, 0, "INTEGER", "integer"},
+        {3, 2, 0, 0, "INTEGER", "integer"},
+        {4, 4, 0, 0, "INTEGER", "integer"},
+        {16, 8, 0, 0, "INTEGER", "integer"},
+        {5, 8, 0, 0, "DECIMAL(19,4)", "integer"},
+        {20, 17, 18, 4, "DECIMAL(18,4)", "integer"},
+        {6, 4, 0, 0, "REAL", "real"},
+        {7, 8, 0, 0, "REAL", "real"},
+        {8, 8, 0, 0, "DATETIME TEXT", "text"},
+        {10, 50, 0, 0, "VARCHAR(50)", "text"},
+        {12, 0, 0, 0, "TEXT", "text"},
+        {15, 16, 0, 0, "TEXT", "text"},
+        {9, 255, 0, 0, "BLOB", "text"},
+        {11, 0, 0, 0, "BLOB", "text"},
+    };
+    SqliteDb db(OpenDatabase(":memory:", TextEncoding::kUtf8));
+    for (const auto& c : cases) {
+        const CString strType = AccessDeclaredType(c.nDaoType, c.lSize, c.nPrecision, c.nScale);
+        EXPECT_EQ(std::string(strType), c.pszType) << c.nDaoType;
+        SqliteExec(db.get(), "DROP TABLE IF EXISTS t");
+        ASSERT_EQ(std::string(SqliteExec(db.get(), "CREATE TABLE t (c " + strType + ")")), "");
+        SqliteExec(db.get(), "INSERT INTO t VALUES ('12')");
+        SqliteStmt stmt = SqlitePrepare(db.get(), "SELECT typeof(c) FROM t");
+        ASSERT_EQ(sqlite3_step(stmt.get()), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)),
+                     c.pszAffinity)
+            << c.pszType;
+    }
+}
+
+TEST(AccessDesign, CommentsEndWhereTheyShould) {
+    EXPECT_EQ(std::string(SqlComment("plain")), "/* plain */");
+    EXPECT_EQ(std::string(SqlComment("a */ b*/")), "/* a * / b* / */");
+    EXPECT_EQ(std::string(SqlComment("line\nnext")), "/* line\nnext */");
 }
 
 TEST(AccessNames, NumberGoesOnUntilFree) {
@@ -67,6 +179,24 @@ TEST(AccessNames, SystemTablesAndDatedLog) {
 
 AccessField Field(const char* pszName, const char* pszType) {
     return AccessField{pszName, pszType, "4"};
+}
+
+// A field with what its column declares beyond its type.
+AccessField Defined(const char* pszName, const char* pszType, bool bAutoKey, bool bRequired,
+                    const char* pszDefault, const char* pszDescription) {
+    AccessField field{pszName, pszType, "4"};
+    field.bAutoKey = bAutoKey;
+    field.bRequired = bRequired;
+    field.strDefault = pszDefault;
+    field.strDescription = pszDescription;
+    return field;
+}
+
+AccessField Decimal(const char* pszName, int nPrecision, int nScale) {
+    AccessField field{pszName, "20", "17"};
+    field.nPrecision = nPrecision;
+    field.nScale = nScale;
+    return field;
 }
 
 class AccessTable : public ::testing::Test {
@@ -103,13 +233,23 @@ TEST_F(AccessTable, ThreeForms) {
          {Field("ID", "4"), Field("Name", "10"), Field("Flag", "1"), Field("Small", "2"),
           Field("Count", "3"), Field("Price", "5"), Field("Ratio", "6"), Field("Amount", "7"),
           Field("Day", "8"), Field("Raw", "9"), Field("Picture", "11"), Field("Remark", "12"),
-          Field("Key", "15"), Field("Big", "16"), Field("Exact", "20")},
+          Field("Key", "15"), Field("Big", "16"), Decimal("Exact", 18, 4)},
          1,
          "People",
-         "CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"Flag\" TEXT, \"Small\" "
-         "INTEGER, \"Count\" INTEGER, \"Price\" NUMERIC, \"Ratio\" REAL, \"Amount\" REAL, "
-         "\"Day\" TEXT, \"Raw\" BLOB, \"Picture\" BLOB, \"Remark\" TEXT, \"Key\" TEXT, \"Big\" "
-         "INTEGER, \"Exact\" NUMERIC)"},
+         "CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" VARCHAR(4), \"Flag\" BOOLEAN, "
+         "\"Small\" INTEGER, \"Count\" INTEGER, \"Price\" DECIMAL(19,4), \"Ratio\" REAL, "
+         "\"Amount\" REAL, \"Day\" DATETIME TEXT, \"Raw\" BLOB, \"Picture\" BLOB, \"Remark\" "
+         "TEXT, \"Key\" TEXT, \"Big\" INTEGER, \"Exact\" DECIMAL(18,4))"},
+        // The key, NOT NULL, the default and the description, in that order.
+        {"Defined",
+         {Defined("ID", "4", true, true, "", "the number"),
+          Defined("Name", "10", false, true, "'x'", ""),
+          Defined("At", "8", false, false, "CURRENT_TIMESTAMP", "made */ here")},
+         1,
+         "Defined",
+         "CREATE TABLE \"Defined\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL /* the "
+         "number */, \"Name\" VARCHAR(4) NOT NULL DEFAULT 'x', \"At\" DATETIME TEXT DEFAULT "
+         "CURRENT_TIMESTAMP /* made * / here */)"},
         // Field names that differ only in letter case are one name to SQLite.
         // Numbered columns have no declared type: each value keeps its kind.
         {"Twice",
@@ -129,7 +269,7 @@ TEST_F(AccessTable, ThreeForms) {
         EXPECT_TRUE(table.strError.IsEmpty()) << c.pszTable;
         EXPECT_EQ(Sql(c.pszName), c.pszSql) << c.pszTable;
     }
-    EXPECT_EQ(made.size(), 4u);
+    EXPECT_EQ(made.size(), 5u);
 }
 
 // An old table of the name goes; one made by the same conversion stays.
@@ -172,7 +312,7 @@ TEST_F(AccessTable, ForeignKeysInFormOneOnly) {
                   .nForm,
               1);
     EXPECT_EQ(Sql("Orders"),
-              "CREATE TABLE \"Orders\" (\"CustomerID\" INTEGER, \"A\" INTEGER, \"B\" TEXT, "
+              "CREATE TABLE \"Orders\" (\"CustomerID\" INTEGER, \"A\" INTEGER, \"B\" VARCHAR(4), "
               "FOREIGN KEY (\"CustomerID\") REFERENCES \"Customers\"(\"ID\") ON UPDATE CASCADE ON "
               "DELETE CASCADE, FOREIGN KEY (\"A\", \"B\") REFERENCES \"Pairs\"(\"X\", \"Y\") ON "
               "DELETE SET NULL)");

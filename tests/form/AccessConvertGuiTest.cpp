@@ -169,16 +169,34 @@ protected:
     TestTempDir m_src;
 };
 
-// Cancelling the file dialog: no file is made, emptied or deleted, and the
-// current database stays.
+// Cancels the file dialog, keeping its filter.
+class CancelFileDialog : public wxExpectModalBase<wxFileDialog, CancelFileDialog> {
+public:
+    explicit CancelFileDialog(std::string* pWildcard) : m_pWildcard(pWildcard) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dlg) const override {
+        *m_pWildcard = dlg->GetWildcard().utf8_string();
+        return wxID_CANCEL;
+    }
+
+private:
+    std::string* m_pWildcard;
+};
+
+// Cancelling the file dialog, which offers Access files of both kinds
+// first: no file is made, emptied or deleted, and the current database
+// stays.
 TEST_F(AccessConvert, CancelledFileDialogTouchesNothing) {
     WriteFile(LogPath(), "log of an earlier run\r\n");
     const std::string strDb = CurrentDb();
     const std::string strDbBytes = ReadFile(strDb);
     const std::vector<std::string> before = FilesIn(StartDir());
 
-    wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+    std::string strWildcard;
+    wxTEST_DIALOG(Press(IDC_ACCESS_CONVERT), CancelFileDialog(&strWildcard));
 
+    EXPECT_EQ(strWildcard, u8"Accessファイル(*.mdb;*.accdb)|*.mdb;*.accdb|全て(*.*)|*.*");
     EXPECT_EQ(CurrentDb(), strDb);
     EXPECT_EQ(FilesIn(StartDir()), before);
     EXPECT_EQ(ReadFile(LogPath()), "log of an earlier run\r\n");
@@ -186,8 +204,9 @@ TEST_F(AccessConvert, CancelledFileDialogTouchesNothing) {
     EXPECT_EQ(std::string(View()->m_strDbName), strDb);
 }
 
-// A small database: system-looking names, an empty table, Long and Text
-// values with NULLs, quotes, commas and Japanese; the log byte for byte.
+// A small database: system-looking names, an empty table (made, with no
+// rows), Long and Text values with NULLs, quotes, commas and Japanese; the
+// log byte for byte.
 TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
     const std::vector<tfjet::Column> people = {
         {"ID", tfjet::kLong}, {"Name", tfjet::kText, 50}, {u8"備考", tfjet::kText, 20}};
@@ -207,12 +226,13 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
 
     const std::string strNew = StartDir() + "/small.db";
     EXPECT_EQ(CurrentDb(), strNew);
-    EXPECT_EQ(TableList(strNew), "t:msysnotes|t:People");
+    EXPECT_EQ(TableList(strNew), "t:msysnotes|t:Empty|t:People");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM msysnotes"), "t:hello");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM People ORDER BY rowid"),
               "i:7,t:O'Brien,t:日本語|n,t:a,b,n|i:-12,n,t:x");
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE name='People'"),
-              "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" TEXT, \"備考\" TEXT)");
+              "t:CREATE TABLE \"People\" (\"ID\" INTEGER, \"Name\" VARCHAR(50), \"備考\" "
+              "VARCHAR(20))");
 
     const std::string strLog = CrLf({
         "DataBase=small.db",
@@ -226,6 +246,12 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
         "Rows=1",
         "",
         "",
+        "Table=Empty",
+        "Field Cnt=1",
+        "A 4 4",
+        "Rows=0",
+        "",
+        "",
         "Table=People",
         "Field Cnt=3",
         "ID 4 4,Name 10 50,備考 10 20",
@@ -235,13 +261,13 @@ TEST_F(AccessConvert, SmallDatabaseLogAndRows) {
         "Rows=3",
         "",
         "",
-        "Total=2 tables, 4 rows, 0 indexes",
+        "Total=3 tables, 4 rows, 0 indexes",
     });
     EXPECT_EQ(ReadFile(LogPath()), strLog);
     EXPECT_EQ(ReadFile(DatedLogPath()), strLog);
 
     // The tree shows the new file; the Access file is as it was.
-    EXPECT_EQ(TreeTables(), (std::vector<std::string>{"msysnotes", "People"}));
+    EXPECT_EQ(TreeTables(), (std::vector<std::string>{"msysnotes", "Empty", "People"}));
     EXPECT_EQ(std::string(View()->m_strTableName), "msysnotes");
     EXPECT_EQ(ReadFile(strMdb), strMdbBytes);
 }
@@ -512,8 +538,9 @@ TEST_P(AccessConvertName, NewDatabaseName) {
 INSTANTIATE_TEST_SUITE_P(
     Names, AccessConvertName,
     ::testing::Values(NameCase{"Plain", "Sales.mdb", false, "Sales.db"},
-                      NameCase{"EveryMdb", "mdbdata.mdb", false, "dbdata.db"},
-                      NameCase{"UpperCaseKept", "Upper.MDB", false, "Upper.db"},
+                      NameCase{"MdbInNameKept", "mdbdata.mdb", false, "mdbdata.db"},
+                      NameCase{"AccdbWithMdbInName", "mdb_stuff.accdb", false, "mdb_stuff.db"},
+                      NameCase{"UpperCaseExtension", "X.MDB", false, "X.db"},
                       NameCase{"OtherExtension", "archive.acc", false, "archive.db"},
                       NameCase{"ChosenFileInStartDir", "data.db", true, "data_1.db"},
                       NameCase{"MdbInStartDir", "local.mdb", true, "local.db"}),
@@ -808,7 +835,7 @@ TEST_F(AccessConvert, JapaneseAccess97File) {
     ASSERT_EQ(CurrentDb(), strNew);
     EXPECT_EQ(TableList(strNew), "t:社員|t:部署");
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master WHERE rowid=1"),
-              "t:CREATE TABLE \"社員\" (\"番号\" INTEGER, \"氏名\" TEXT, \"備考\" TEXT)");
+              "t:CREATE TABLE \"社員\" (\"番号\" INTEGER, \"氏名\" VARCHAR(20), \"備考\" TEXT)");
     // Every row of the fixture.
     std::string strExpected;
     for (const std::vector<Value>& row : rows)
@@ -848,7 +875,7 @@ TEST_F(AccessConvert, EditedAccess97Table) {
 
     const std::string strNew = StartDir() + "/edited97.db";
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master"),
-              "t:CREATE TABLE \"Edited\" (\"ID\" INTEGER, \"Name\" TEXT)");
+              "t:CREATE TABLE \"Edited\" (\"ID\" INTEGER, \"Name\" VARCHAR(20))");
     EXPECT_EQ(Dump(strNew, "SELECT * FROM Edited ORDER BY rowid"), strExpected);
 }
 
@@ -928,25 +955,25 @@ TEST_F(AccessConvert, EveryTypeKeepsItsValue) {
 
     const std::string strNew = StartDir() + "/types.db";
     EXPECT_EQ(Dump(strNew, "SELECT sql FROM sqlite_master"),
-              "t:CREATE TABLE \"Types\" (\"Yes\" TEXT, \"B\" INTEGER, \"I\" INTEGER, \"L\" "
-              "INTEGER, \"C\" NUMERIC, \"S\" REAL, \"D\" REAL, \"T\" TEXT, \"Bin\" BLOB, \"Txt\" "
-              "TEXT, \"Ole\" BLOB, \"Memo\" TEXT, \"G\" TEXT, \"N\" NUMERIC, \"Big\" INTEGER, "
-              "\"X\" TEXT)");
+              "t:CREATE TABLE \"Types\" (\"Yes\" BOOLEAN, \"B\" INTEGER, \"I\" INTEGER, \"L\" "
+              "INTEGER, \"C\" DECIMAL(19,4), \"S\" REAL, \"D\" REAL, \"T\" DATETIME TEXT, \"Bin\" "
+              "BLOB, \"Txt\" VARCHAR(20), \"Ole\" BLOB, \"Memo\" TEXT, \"G\" TEXT, \"N\" "
+              "DECIMAL(28,4), \"Big\" INTEGER, \"X\" DATETIME TEXT)");
     EXPECT_EQ(ShellRows(strNew, "Yes,B,I,L,S,D,T,Txt,Memo,G,Big,X", "Types"),
-              "text:'TRUE' integer:0 integer:-32768 integer:-2147483648 "
+              "integer:1 integer:0 integer:-32768 integer:-2147483648 "
               "real:-3.40282346638528859772e+38 real:-1.79769313486231562234e+308 "
               "text:'0100-01-01 00:00:00' text:'' text:'' "
               "text:'{67452301-AB89-EFCD-1032-547698BADCFE}' integer:-9223372036854775808 "
               "text:'0001-01-01 00:00:00.0000000'\n"
-              "text:'FALSE' integer:255 integer:32767 integer:2147483647 "
+              "integer:0 integer:255 integer:32767 integer:2147483647 "
               "real:1.00000001490116119384e-01 real:1.23456789012345666376e+03 "
               "text:'9999-12-31 23:59:59' "
               "text:'O''Brien, 007' text:'日本語' text:'{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}' "
               "integer:9223372036854775807 text:'9999-12-31 23:59:59.9999999'\n"
-              "text:'TRUE' integer:10 integer:-5 integer:7 real:0.25 real:-2.5e-300 "
+              "integer:1 integer:10 integer:-5 integer:7 real:0.25 real:-2.5e-300 "
               "text:'1899-12-29 06:00:00' text:'a,b' text:'line1\r\nline2' null:NULL "
               "integer:9007199254740993 text:'2100-01-01 14:30:00.1234567'\n"
-              "text:'FALSE' null:NULL null:NULL null:NULL null:NULL null:NULL null:NULL "
+              "integer:0 null:NULL null:NULL null:NULL null:NULL null:NULL null:NULL "
               "null:NULL null:NULL null:NULL null:NULL null:NULL\n");
     // Every bit of the reals, every byte of the binaries.
     EXPECT_EQ(RunCommand("sqlite3 '" + strNew +
@@ -1084,7 +1111,7 @@ TEST_F(AccessConvert, LaterFieldsAndTablesAccessKeeps) {
     }
 }
 
-// Keys, indexes and relationships: the primary key as <table>_PrimaryKey,
+// Keys, indexes and relationships: the primary key as the table's own,
 // composite and descending indexes on the same columns in the same order,
 // an enforced relationship as a foreign key with its cascades (and the
 // index Access made for it on the child's column), the other named in the
@@ -1121,16 +1148,18 @@ TEST_F(AccessConvert, KeysIndexesAndRelationships) {
     const std::string strNew = StartDir() + "/keys.db";
     EXPECT_EQ(Dump(strNew, "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' "
                            "ORDER BY rowid"),
-              "t:Orders_PrimaryKey,t:Orders|t:Orders_CustomersOrders,t:Orders|"
-              "t:Orders_TwiceOrders,t:Orders|t:Customers_PrimaryKey,t:Customers|"
+              "t:Orders_CustomersOrders,t:Orders|t:Orders_TwiceOrders,t:Orders|"
               "t:Customers_NameCity,t:Customers|t:Customers_City,t:Customers");
     EXPECT_EQ(Dump(strNew, "SELECT name, \"unique\" FROM pragma_index_list('Customers') "
                            "ORDER BY name"),
-              "t:Customers_City,i:0|t:Customers_NameCity,i:1|t:Customers_PrimaryKey,i:1");
+              "t:Customers_City,i:0|t:Customers_NameCity,i:1");
     EXPECT_EQ(Dump(strNew, "SELECT name, desc FROM pragma_index_xinfo('Customers_NameCity') "
                            "WHERE key ORDER BY seqno"),
               "t:Name,i:0|t:City,i:1");
-    EXPECT_EQ(Dump(strNew, "SELECT name FROM pragma_index_info('Orders_PrimaryKey')"), "t:OrderID");
+    // The keys are the tables' own: a Long key is the rowid.
+    EXPECT_EQ(Dump(strNew, "SELECT name, pk FROM pragma_table_info('Orders') WHERE pk"),
+              "t:OrderID,i:1");
+    EXPECT_EQ(Dump(strNew, "SELECT rowid FROM Orders WHERE OrderID = 11"), "i:11");
     EXPECT_EQ(Dump(strNew, "SELECT \"table\", \"from\", \"to\", on_update, on_delete FROM "
                            "pragma_foreign_key_list('Orders')"),
               "t:Customers,t:CustomerID,t:ID,t:CASCADE,t:CASCADE");
@@ -1151,12 +1180,61 @@ TEST_F(AccessConvert, KeysIndexesAndRelationships) {
           std::string("\r\nRelationship=AgentOf: Orders(Agent) -> Customers(ID), ") +
               std::string(u8"参照整合性なし") +
               "\r\nRelationship=TwiceOrders: Orders(Agent) -> Twice(a), "
-              "外部キーにできません\r\nForeignKeyViolation=Orders,2,Customers\r\nTotal=4 tables, 8 "
+              "外部キーにできません\r\nForeignKeyViolation=Orders,11,Customers\r\nTotal=4 tables, "
+              "8 "
               "rows, "
               "6 indexes\r\n"})
         EXPECT_NE(strLog.find(strPart), std::string::npos) << strPart << "\n" << strLog;
     EXPECT_EQ(std::string(g_pFrameWnd->GetWindowText()),
               u8"TableForge - テーブル 4、行 8、インデックス 6 を変換しました。");
+}
+
+// The window's button and the command line write the same database from
+// the same Access file: schema, keys, defaults, comments and rows, byte for
+// byte in sqlite3's dump, and the same log but for the database's name,
+// each file with the same mode.
+TEST_F(AccessConvert, CommandLineGivesTheSameDatabase) {
+    tfjet::Table parent = MakeTable(
+        "Parent", {{"ID", tfjet::kLong}, {"Name", tfjet::kText, 30}, {"Active", tfjet::kBool}},
+        {{Value::Int(3), Value::Text("Ann"), Value::Int(1)},
+         {Value::Int(8), Value::Text("Bo"), Value::Int(0)}});
+    parent.columns[0].autoNumber = true;
+    parent.columns[1].required = true;
+    parent.columns[1].description = "Full name";
+    parent.columns[2].defaultValue = "Yes";
+    parent.description = "People";
+    parent.indexes = {{"PrimaryKey", {"ID"}, true, false}};
+    tfjet::Table child = MakeTable(
+        "Child", {{"ParentID", tfjet::kLong}, {"Line", tfjet::kInt}, {"At", tfjet::kDate}},
+        {{Value::Int(3), Value::Int(1), Value::Real(38792.5)}});
+    child.columns[2].defaultValue = "Now()";
+    child.indexes = {{"PrimaryKey", {"ParentID", "Line"}, true, false}};
+    tfjet::Table empty = MakeTable("Nothing", {{"X", tfjet::kText, 5}}, {});
+    tfjet::Database db = Tables({parent, child, empty});
+    db.relationships = {{"ParentChild", "Parent", "Child", {{"ID", "ParentID"}}, 0x1000}};
+    const std::string strMdb = MakeMdb("same.mdb", db);
+
+    Convert(strMdb);
+    const std::string strWindow = StartDir() + "/same.db";
+    const std::string strCommand = m_src.File("command.db");
+    EXPECT_EQ(RunCommand("env -u DISPLAY '" + std::string(TF_PROGRAM_PATH) + "' --convert '" +
+                         strMdb + "' --output '" + strCommand + "' --log '" +
+                         m_src.File("command.txt") + "' >/dev/null 2>&1; echo $?"),
+              "0\n");
+
+    const std::string strDump = RunCommand("sqlite3 '" + strWindow + "' .dump");
+    EXPECT_NE(strDump.find("PRIMARY KEY AUTOINCREMENT"), std::string::npos) << strDump;
+    EXPECT_EQ(RunCommand("sqlite3 '" + strCommand + "' .dump"), strDump);
+    const std::string strLog = ReadFile(LogPath());
+    const std::string strCommandLog = ReadFile(m_src.File("command.txt"));
+    EXPECT_EQ(strLog.rfind("DataBase=same.db\r\n", 0), 0u);
+    EXPECT_EQ(strCommandLog.rfind("DataBase=command.db\r\n", 0), 0u);
+    EXPECT_EQ(strCommandLog.substr(strCommandLog.find('\n')), strLog.substr(strLog.find('\n')));
+    struct stat window {
+    }, command{};
+    ASSERT_EQ(stat(strWindow.c_str(), &window), 0);
+    ASSERT_EQ(stat(strCommand.c_str(), &command), 0);
+    EXPECT_EQ(window.st_mode & 0777, command.st_mode & 0777);
 }
 
 // Encrypted files of Access 2007 to 2019 (RC4 CryptoAPI and agile, made by
