@@ -110,9 +110,14 @@ inline long long CountRows(const std::string& strDb, const char* pszTable) {
     return QueryCount(strDb, std::string("SELECT count(*) FROM \"") + pszTable + "\"");
 }
 
-// Indexes of an SQLite file, -1 when it cannot be read.
+// Indexes of an SQLite file, -1 when it cannot be read; a table's own
+// primary key counts as one (an INTEGER PRIMARY KEY is the rowid and has
+// no index of its own).
 inline long long CountIndexes(const std::string& strDb) {
-    return QueryCount(strDb, "SELECT count(*) FROM sqlite_master WHERE type = 'index'");
+    return QueryCount(strDb, "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                             "sql IS NOT NULL) + (SELECT count(*) FROM sqlite_master AS m WHERE "
+                             "type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) "
+                             "WHERE pk > 0))");
 }
 
 } // namespace bench

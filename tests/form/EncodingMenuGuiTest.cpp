@@ -292,7 +292,7 @@ TEST_F(EncodingMenu, AccessConversionFollowsTheNewFilePreference) {
     const std::string strNew = strStart + "/small.db";
     EXPECT_EQ(std::string(theSqlite.m_strDbPath), strNew);
     EXPECT_EQ(testdb::TypedRows(strNew, "SELECT name, sql FROM sqlite_master"),
-              Strings{"t:\x95\x5C|t:CREATE TABLE \"\x95\x5C\" (\"\x96\xBC\x91\x4F\" TEXT)"});
+              Strings{"t:\x95\x5C|t:CREATE TABLE \"\x95\x5C\" (\"\x96\xBC\x91\x4F\" VARCHAR(20))"});
     EXPECT_EQ(testdb::TypedRows(strNew, "SELECT * FROM \"\x95\x5C\" ORDER BY rowid"),
               (Strings{"t:\x93\xFA\x96\x7B", "t:M?dchen?"}));
     EXPECT_EQ(MarkedChoice(), "シフトJIS (CP932)");
