@@ -149,7 +149,8 @@ void PlanKey(TablePlan& plan, const std::vector<bool>& autoNumbers) {
 
 // What a field's column declares beyond its type: NOT NULL for a Required
 // field, its default where SQLite can say it (the others are named), its
-// description, a Decimal's precision and scale.
+// description, a Decimal's precision and scale; its validation rule is
+// named.
 void PlanDefinition(TablePlan& plan, const CDaoFieldInfo& info) {
     AccessField& field = plan.fields.back();
     field.bRequired = info.m_bRequired != FALSE;
@@ -160,6 +161,11 @@ void PlanDefinition(TablePlan& plan, const CDaoFieldInfo& info) {
         !AccessDefaultSql(info.m_strDefaultValue, info.m_nType, field.strDefault))
         plan.designLines.push_back("DefaultSkipped=" + plan.strTable + "." + field.strName + ": " +
                                    info.m_strDefaultValue);
+    // A validation rule is Access's own expression, which no CHECK says
+    // yet: named with its text, so that it is not lost unseen.
+    if (!info.m_strValidationRule.IsEmpty())
+        plan.designLines.push_back("RuleSkipped=" + plan.strTable + "." + field.strName + ": " +
+                                   info.m_strValidationRule);
 }
 
 // A Required field that holds no value in some row (Access lets a field be

@@ -187,6 +187,8 @@ TEST_F(ConvertDesign, FieldDefinitionsAsSqliteSaysThem) {
         expected.push_back(c.pszExpected);
     }
     kinds.columns[0].description = "Who ordered";
+    kinds.columns[14].validationRule = ">0 And <1000";
+    kinds.columns[14].validationText = "1 to 999";
     kinds.rows = {row};
     tfjet::Database db;
     db.tables = {kinds};
@@ -218,7 +220,8 @@ TEST_F(ConvertDesign, FieldDefinitionsAsSqliteSaysThem) {
     EXPECT_NE(testdb::ExecSql(strDb, "INSERT INTO Kinds (Qty) VALUES (1)"), "");
 
     const std::string strLog = Log();
-    EXPECT_NE(strLog.find("\r\nRows=1\r\nDefaultSkipped=Kinds.Due: DateAdd(\"d\",7,Date())\r\n"
+    EXPECT_NE(strLog.find("\r\nRows=1\r\nRuleSkipped=Kinds.Qty: >0 And <1000\r\n"
+                          "DefaultSkipped=Kinds.Due: DateAdd(\"d\",7,Date())\r\n"
                           "DefaultSkipped=Kinds.Code: [Other]\r\n\r\n"),
               std::string::npos)
         << strLog;
