@@ -7,7 +7,7 @@
 // cli_convert_ratio: CPU seconds of the whole command-line process (its
 // start included), best of 5, against the CPU seconds of the window's
 // whole command of button 1030 (the conversion and the tree of the new
-// file, as access_convert_ratio measures it), best of 3. Limit 1.0. The
+// file, as access_convert_ratio measures it), best of 3. Limit 0.9. The
 // detail also gives the window's conversion alone.
 // cli_convert_rss_ratio: the peak resident memory of the command-line
 // process (the largest of its runs) against that of the window's process
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                   "command line %.3fs (process, best of %d), window's command %.3fs "
                   "(conversion alone %.3fs, best of %d), %zu rows x 8, 2 indexes",
                   dCli, kCliRuns, dWindow, dWindowConversion, kWindowRuns, kRows);
-    bench::PrintRow("cli_convert_ratio", dCli / dWindow, 1.0, szDetail);
+    bench::PrintRow("cli_convert_ratio", dCli / dWindow, 0.9, szDetail);
     std::snprintf(szDetail, sizeof szDetail,
                   "peak memory: command line %ld kB, window's process %ld kB", kbCli, kbWindow);
     bench::PrintRow("cli_convert_rss_ratio", static_cast<double>(kbCli) / kbWindow, 0.7, szDetail);
