@@ -264,7 +264,7 @@ TEST_F(HtmlHelpViewerTest, TheProgramsBookHasItsChapters) {
         {wxT("field.htm"), u8"テーブルを作ったときの文のまま残ります"},
         {wxT("field.htm"), u8"そのフィールドの型と制約はそのまま残ります"},
         {wxT("fileout.htm"), u8"Database Name="},
-        {wxT("filein.htm"), u8"値の数が列の数より多い行は読み込みません"},
+        {wxT("filein.htm"), u8"テーブルの 1 行として読み込みます"},
         {wxT("access.htm"), u8"sqlite_ で始まる名前など"},
         {wxT("accesslog.htm"), u8"Field Cnt="},
         {wxT("menu.htm"), u8"HTMLヘルプの表示"},
