@@ -179,8 +179,15 @@ void SqliteDbCloser::operator()(sqlite3* db) const {
 SqliteDb OpenDatabase(const CString& path, TextEncoding enc, SqlResult* pResult) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open(path.GetString(), &db);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
         sqlite3_busy_handler(db, WaitForLock, nullptr);
+        // The database's own rules hold: SQLite leaves foreign keys
+        // unenforced unless each connection asks. The commands that must
+        // work with them off (a table's rebuild, the encoding conversion,
+        // the import's replacement of a table's rows, the Access copy) turn
+        // them off on their own connection and check the result.
+        sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    }
     Remember(db, enc);
     if (pResult)
         *pResult = SqlResult::Of(db, rc);

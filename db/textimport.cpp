@@ -1,5 +1,6 @@
 #include "db/textimport.h"
 
+#include "db/schemacheck.h"
 #include "db/sqliteconnection.h"
 #include "db/sqlitetransaction.h"
 #include "db/sqlvalue.h"
@@ -34,6 +35,8 @@ bool IsLineFailure(sqlite3* db, int rc) {
 }
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
+// SQLite's own words for a foreign key that a change would break.
+const char kForeignKeyFailed[] = "FOREIGN KEY constraint failed";
 
 // Lines whose kind (ASCII aside) is enough to decide, and the bytes of a
 // line that are looked at: as for the texts of a database.
@@ -399,9 +402,15 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
     SqliteDb db(OpenDatabase(strDbPath, &opened));
     if (!opened.Ok())
         return fail(opened);
+    // The table's rows are replaced as a whole: the foreign keys are
+    // checked on the result, not on each delete (which would cascade into
+    // the tables that refer to this one) and insert. Off before the
+    // transaction begins: inside one the pragma is ignored.
+    SqliteExec(db.get(), "PRAGMA foreign_keys = OFF");
     CSqliteTransaction transaction(db.get());
     if (!transaction.IsOpen())
         return fail(transaction.GetResult());
+    const CForeignKeyCheck foreignKeys(db.get(), strTable);
 
     const CString strName = QuoteIdent(strTable);
     const SqlResult deleted = SqliteRun(db.get(), "delete from " + strName + ";");
@@ -482,6 +491,10 @@ TextImportResult ImportTextFile(const CString& strDbPath, const CString& strTabl
     stmt.reset();
     if (report.nRowsWritten == 0)
         return TextImportResult::NothingImported; // the transaction rolls back
+    if (!foreignKeys.NewFaults(db.get()).empty()) {
+        strError = kForeignKeyFailed;
+        return TextImportResult::Failed; // the transaction rolls back
+    }
     if (!transaction.Commit())
         return fail(transaction.GetResult());
     return TextImportResult::Done;

@@ -59,9 +59,15 @@ bool Writable(CTABFORGEView& view, const std::vector<SqlValue>& values) {
 
 // True when the statement ran, or when SQLite refused it on a table that is
 // still there: the command then refreshes the display as it always does.
-// False, after telling the user, when the database could not be written or
-// the table is gone.
+// False, after telling the user, when the database could not be written,
+// a foreign key refused it or the table is gone.
 bool GoesOn(CTABFORGEView& view, const SqlResult& result) {
+    // A change or delete that a foreign key refuses changed nothing; the
+    // user learns SQLite's reason.
+    if (result.Code() == SQLITE_CONSTRAINT_FOREIGNKEY) {
+        ReportNotWritten(view, result.Error());
+        return false;
+    }
     return result.Ok() || !ReportFailureOn(view, view.m_strTableName, result);
 }
 

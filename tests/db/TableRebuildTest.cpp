@@ -229,7 +229,9 @@ TEST_F(FieldCommandTest, ACommandThatIsNotCommittedIsUndone) {
     }
     EXPECT_EQ(Schema(), schema);
     EXPECT_EQ(Dump("SELECT rowid, * FROM items"), rows);
-    EXPECT_EQ(Dump("PRAGMA foreign_keys"), "i:0|");
+    // The rebuild turned enforcement off; the connection has it back on,
+    // as every connection of the program does.
+    EXPECT_EQ(Dump("PRAGMA foreign_keys"), "i:1|");
 }
 
 TEST_F(FieldCommandTest, AViewOrTriggerThatWasBrokenBeforeIsNotNamed) {
