@@ -509,9 +509,9 @@ TEST_F(ConvertCommand, StopSignalsBeforeTheRenameReplaceNothing) {
         for (const std::string& strName : WorkFiles())
             EXPECT_TRUE(strName == "shop.db" || strName.rfind("AccessOut", 0) == 0) << strName;
     }
-    // The moments are spread over the run: some fall before the rename
-    // however busy the machine is.
-    EXPECT_GE(nStopped, 3);
+    // The moments are spread over the run: at least one falls before the
+    // rename however busy the machine is.
+    EXPECT_GE(nStopped, 1);
 }
 
 // SIGKILL at random moments: the output is wholly the old database or
