@@ -265,10 +265,14 @@ void CGridCtrl::ResizeTable(int nRows, int nCols) {
         return;
     ++m_nQuiet;
     if (pGrid) {
-        // wx keeps frozen parts only inside the grid: thaw before shrinking.
         if (pGrid->IsCellEditControlEnabled())
             pGrid->DisableCellEditControl();
-        if (pGrid->GetNumberFrozenRows() > 0 || pGrid->GetNumberFrozenCols() > 0)
+        // wx keeps frozen parts only inside the grid: thaw before cutting
+        // into them. (Freezing again costs a look at every row of a frozen
+        // column, so a grid that keeps its frozen part stays frozen.)
+        const int nFrozenRows = pGrid->GetNumberFrozenRows();
+        const int nFrozenCols = pGrid->GetNumberFrozenCols();
+        if ((nFrozenRows > 0 || nFrozenCols > 0) && (nRows <= nFrozenRows || nCols <= nFrozenCols))
             pGrid->FreezeTo(0, 0);
     }
     m_pTable->Resize(nRows, nCols);
@@ -289,8 +293,17 @@ void CGridCtrl::ApplyFixed() {
             pGrid->FreezeTo(0, 0);
         // wx cannot freeze every row or column, nor more than fits into the
         // window; the fixed cells then simply scroll with the others.
-        if ((nRows > 0 || nCols > 0) && nRows < GetRowCount() && nCols < GetColumnCount())
+        if ((nRows > 0 || nCols > 0) && nRows < GetRowCount() && nCols < GetColumnCount()) {
+            // wx looks at every row of the columns it freezes: a virtual
+            // grid freezes them while it has one row beyond the fixed ones.
+            const int nAllRows = GetRowCount();
+            const bool bShrink = m_pTable->GetSource() && nCols > 0 && nAllRows > nRows + 1;
+            if (bShrink)
+                m_pTable->Resize(nRows + 1, GetColumnCount());
             pGrid->FreezeTo(nRows, nCols);
+            if (bShrink)
+                m_pTable->Resize(nAllRows, GetColumnCount());
+        }
     }
     RebindCellWindows();
     --m_nQuiet;
@@ -315,6 +328,65 @@ BOOL CGridCtrl::SetItem(const GV_ITEM* pItem) {
     }
     ScheduleRefresh();
     return TRUE;
+}
+
+void CGridCtrl::SetSource(CGridSource* pSource) {
+    wxGrid* pGrid = GetGridWx();
+    if (pGrid && pGrid->IsCellEditControlEnabled())
+        pGrid->DisableCellEditControl();
+    m_pTable->SetSource(pSource);
+    if (auto* pWnd = static_cast<CGridWnd*>(pGrid))
+        pWnd->ClearCellAttrCache();
+    ScheduleRefresh();
+}
+
+CGridSource* CGridCtrl::GetSource() const {
+    return m_pTable->GetSource();
+}
+
+void CGridCtrl::RefreshCells() {
+    if (auto* pGrid = static_cast<CGridWnd*>(GetGridWx())) {
+        pGrid->ClearCellAttrCache();
+        pGrid->ForceRefresh();
+    }
+}
+
+int CGridCtrl::GetTopRow() const {
+    auto* pGrid = static_cast<CGridWnd*>(GetGridWx());
+    const int nFixed = GetFixedRowCount();
+    if (!pGrid || GetRowCount() == 0)
+        return nFixed;
+    const int nTop = pGrid->GetRowAtTopOfView();
+    return std::clamp(nTop, nFixed, std::max(nFixed, GetRowCount() - 1));
+}
+
+int CGridCtrl::GetVisibleRowCount() const {
+    wxGrid* pGrid = GetGridWx();
+    if (!pGrid)
+        return 0;
+    const int nHeight = pGrid->GetGridWindow()->GetClientSize().y;
+    const int nRow = std::max(pGrid->GetDefaultRowSize(), 1);
+    // Before the window has a size: a screenful of a common window.
+    return nHeight > 0 ? nHeight / nRow + 1 : 40;
+}
+
+void CGridCtrl::EnsureVisible(int nRow, int nCol, BOOL bSelect) {
+    auto* pGrid = static_cast<CGridWnd*>(GetGridWx());
+    if (!pGrid || !IsValid(nRow, nCol))
+        return;
+    ++m_nQuiet;
+    const int nTop = GetTopRow();
+    if (nRow >= GetFixedRowCount() && (nRow < nTop || nRow >= nTop + GetVisibleRowCount() - 2)) {
+        // Out of view: the row comes to the top, below the fixed rows.
+        const int nFixedHeight =
+            GetFixedRowCount() > 0 ? pGrid->GetRowBottomAt(GetFixedRowCount() - 1) : 0;
+        const int nLine = std::max(pGrid->GetScrollLineY(), 1);
+        pGrid->Scroll(-1, (pGrid->GetRowTopAt(nRow) - nFixedHeight + nLine - 1) / nLine);
+    }
+    pGrid->MakeCellVisible(nRow, nCol);
+    if (bSelect)
+        pGrid->SetGridCursor(nRow, nCol);
+    --m_nQuiet;
 }
 
 BOOL CGridCtrl::SetItemText(int nRow, int nCol, LPCTSTR lpszText) {
@@ -353,6 +425,25 @@ void CGridCtrl::AutoSizeRows() {
     DoAutoSize(GVS_DEFAULT, false, true);
 }
 
+std::vector<int> CGridCtrl::RowsToMeasure() const {
+    std::vector<int> rows;
+    const int nAll = GetRowCount();
+    if (!m_pTable->GetSource()) {
+        rows.resize(static_cast<size_t>(nAll));
+        for (int r = 0; r < nAll; ++r)
+            rows[static_cast<size_t>(r)] = r;
+        return rows;
+    }
+    const int nFixed = GetFixedRowCount();
+    for (int r = 0; r < nFixed; ++r)
+        rows.push_back(r);
+    const int nTop = GetTopRow();
+    const int nEnd = std::min(nAll, nTop + GetVisibleRowCount());
+    for (int r = std::max(nTop, nFixed); r < nEnd; ++r)
+        rows.push_back(r);
+    return rows;
+}
+
 bool CGridCtrl::IsMeasured(int nStyle, int nRow, int nCol) const {
     return m_pTable->IsFixed(nRow, nCol) ? (nStyle & GVS_HEADER) != 0 : (nStyle & GVS_DATA) != 0;
 }
@@ -366,7 +457,8 @@ void CGridCtrl::DoAutoSize(int nStyle, bool bColumns, bool bRows) {
     if ((nStyle & GVS_BOTH) == 0)
         nStyle = GVS_BOTH;
 
-    const int nRows = GetRowCount();
+    const std::vector<int> rows = RowsToMeasure();
+    const size_t nRows = rows.size();
     const int nCols = GetColumnCount();
     ++m_nQuiet;
     if (pGrid->IsCellEditControlEnabled())
@@ -377,8 +469,8 @@ void CGridCtrl::DoAutoSize(int nStyle, bool bColumns, bool bRows) {
     CGridTextMeasure& measure = *m_pMeasure;
     measure.Prepare(dc);
 
-    // Text height per row (-1: no measured cell in the row).
-    std::vector<int> rowExtent(bRows ? static_cast<size_t>(nRows) : 0, -1);
+    // Text height per measured row (-1: no measured cell in the row).
+    std::vector<int> rowExtent(bRows ? nRows : 0, -1);
     // The texts not yet measured exactly, largest possible width first.
     struct Candidate {
         int nMax;
@@ -390,18 +482,19 @@ void CGridCtrl::DoAutoSize(int nStyle, bool bColumns, bool bRows) {
     std::vector<Candidate> candidates;
     // Exact width minus estimate, by text shape.
     std::unordered_map<std::uint64_t, int> shapeError;
-    candidates.reserve(static_cast<size_t>(nRows));
+    candidates.reserve(nRows);
 
     pGrid->BeginBatch();
     for (int c = 0; c < nCols; ++c) {
         candidates.clear();
         bool bAny = false;
         int nWidest = 0; // widest text measured exactly
-        for (int r = 0; r < nRows; ++r) {
+        for (size_t i = 0; i < nRows; ++i) {
+            const int r = rows[i];
             if (!IsMeasured(nStyle, r, c))
                 continue;
             bAny = true;
-            const CString& s = m_pTable->GetText(r, c);
+            const CString s = m_pTable->GetText(r, c);
             CGridTextMeasure::Extent extent = measure.Estimate(s.GetString(), s.GetLength());
             if (extent.nSlack < 0) {
                 const wxSize exact = measure.Exact(s);
@@ -412,8 +505,7 @@ void CGridCtrl::DoAutoSize(int nStyle, bool bColumns, bool bRows) {
                     {extent.nWidth + extent.nSlack, extent.nWidth, r, extent.nShape});
             }
             if (bRows)
-                rowExtent[static_cast<size_t>(r)] =
-                    std::max(rowExtent[static_cast<size_t>(r)], extent.nHeight);
+                rowExtent[i] = std::max(rowExtent[i], extent.nHeight);
         }
         if (!bColumns || !bAny)
             continue;
@@ -446,11 +538,20 @@ void CGridCtrl::DoAutoSize(int nStyle, bool bColumns, bool bRows) {
         pGrid->SetColSize(c, nWidth);
     }
 
-    if (bRows && nCols > 0) {
+    if (bRows && nCols > 0 && m_pTable->GetSource()) {
+        // One height for every row: the tallest text in view.
+        int nHeight = -1;
+        for (size_t i = 0; i < nRows; ++i)
+            nHeight = std::max(nHeight, rowExtent[i]);
+        if (nHeight >= 0)
+            pGrid->SetDefaultRowSize(
+                std::max(nHeight + kRowMargin, pGrid->GetRowMinimalAcceptableHeight()), true);
+    } else if (bRows && nCols > 0) {
+        const int nAll = GetRowCount();
         wxArrayInt heights;
-        heights.reserve(static_cast<size_t>(nRows));
+        heights.reserve(static_cast<size_t>(nAll));
         std::map<int, int> counts;
-        for (int r = 0; r < nRows; ++r) {
+        for (int r = 0; r < nAll; ++r) {
             const int nExtent = rowExtent[static_cast<size_t>(r)];
             int nHeight = pGrid->GetRowSize(r);
             if (nExtent >= 0)
@@ -673,8 +774,17 @@ void CGridCtrl::OnEditCut() {
     if (!IsValid(nCurRow, nCurCol) || !SetClipboardText(GetSelectionText()))
         return;
     const bool bSelection = pGrid->IsSelection();
-    for (int r = 0; r < GetRowCount(); ++r) {
-        for (int c = 0; c < GetColumnCount(); ++c) {
+    int nTop = nCurRow, nLeft = nCurCol, nBottom = nCurRow, nRight = nCurCol;
+    for (const wxGridBlockCoords& block : pGrid->GetSelectedBlocks()) {
+        nTop = std::min(nTop, block.GetTopRow());
+        nLeft = std::min(nLeft, block.GetLeftCol());
+        nBottom = std::max(nBottom, block.GetBottomRow());
+        nRight = std::max(nRight, block.GetRightCol());
+    }
+    nBottom = std::min(nBottom, GetRowCount() - 1);
+    nRight = std::min(nRight, GetColumnCount() - 1);
+    for (int r = std::max(nTop, 0); r <= nBottom; ++r) {
+        for (int c = std::max(nLeft, 0); c <= nRight; ++c) {
             const bool bCut =
                 bSelection ? pGrid->IsInSelection(r, c) : (r == nCurRow && c == nCurCol);
             if (bCut && !m_pTable->IsFixed(r, c))

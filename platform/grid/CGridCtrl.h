@@ -30,6 +30,11 @@
 // the grid is not editable, in-place editing, cutting, pasting and dropping
 // change nothing. Fixed cells are never changed by them.
 //
+// Virtual mode (SetSource): the cells come from a source that the grid
+// asks for each cell it draws, so the grid can have any number of rows and
+// holds nothing per row. Auto-size then measures the fixed rows and the
+// rows in view, and gives every row one height.
+//
 // Auto-size measures texts with widths cached per character (see
 // CGridTextMeasure), giving the widths that wxGrid's own auto-size gives:
 // widest text plus 10 pixels for a column (at least the minimal width),
@@ -37,6 +42,7 @@
 #pragma once
 
 #include "platform/grid/CGridCellBase.h"
+#include "platform/grid/CGridSource.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/mfc/CWnd.h"
 
@@ -44,6 +50,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 class wxGrid;
 class wxGridEvent;
@@ -86,6 +93,22 @@ public:
     int GetFixedRowCount() const;
     int GetFixedColumnCount() const;
     BOOL IsValid(int nRow, int nCol) const;
+
+    // Takes every cell from pSource from now on, or, with nullptr, keeps
+    // cells of its own again (all empty). The caller keeps the source alive
+    // while it is set. Counts and fixed counts stay; texts typed into the
+    // grid are dropped.
+    void SetSource(CGridSource* pSource);
+    CGridSource* GetSource() const;
+    // Draws the cells again from the source (its contents changed).
+    void RefreshCells();
+    // The first row below the fixed rows that the window shows, and how
+    // many rows fit into the window.
+    int GetTopRow() const;
+    int GetVisibleRowCount() const;
+    // Scrolls so that the cell is in view (the grid shows it at the top
+    // when it was out of view); makes it the current cell when bSelect.
+    void EnsureVisible(int nRow, int nCol, BOOL bSelect = FALSE);
 
     // Applies the fields of *pItem whose mask bit is set (GVIF_TEXT,
     // GVIF_BKCLR, GVIF_FGCLR); FALSE (nothing changed) outside the grid.
@@ -142,6 +165,9 @@ private:
     void ApplyFixed();
     void DoAutoSize(int nStyle, bool bColumns, bool bRows);
     bool IsMeasured(int nStyle, int nRow, int nCol) const;
+    // The rows that auto-size measures: every row, or in virtual mode the
+    // fixed rows and those in view.
+    std::vector<int> RowsToMeasure() const;
     wxGridCellCoords CellAt(wxWindow* pCellWindow, const wxPoint& pt) const;
     void ScheduleRefresh();
     static void OnDefaultCellChanged(void* pThis);

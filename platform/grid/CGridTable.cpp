@@ -10,6 +10,50 @@ CGridTable::CGridTable() {
 
 CGridTable::~CGridTable() = default;
 
+void CGridTable::SetSource(CGridSource* pSource) {
+    m_pSource = pSource;
+    m_typed.clear();
+    std::vector<CString>().swap(m_texts);
+    std::vector<std::uint16_t>().swap(m_bk);
+    std::vector<std::uint16_t>().swap(m_fg);
+    m_overflowBk.clear();
+    m_overflowFg.clear();
+    if (!m_pSource)
+        m_texts.resize(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols));
+}
+
+CString CGridTable::GetText(int nRow, int nCol) const {
+    if (!m_pSource)
+        return m_texts[Index(nRow, nCol)];
+    auto it = m_typed.find(CellKey(nRow, nCol));
+    return it != m_typed.end() ? it->second : m_pSource->GetCellText(nRow, nCol);
+}
+
+void CGridTable::SetText(int nRow, int nCol, const CString& s) {
+    if (m_pSource)
+        m_typed[CellKey(nRow, nCol)] = s;
+    else
+        m_texts[Index(nRow, nCol)] = s;
+}
+
+COLORREF CGridTable::GetBkColour(int nRow, int nCol) const {
+    return m_pSource ? m_pSource->GetCellBkColour(nRow, nCol) : ColourAt(m_bk, Index(nRow, nCol));
+}
+
+COLORREF CGridTable::GetFgColour(int nRow, int nCol) const {
+    return m_pSource ? m_pSource->GetCellFgColour(nRow, nCol) : ColourAt(m_fg, Index(nRow, nCol));
+}
+
+void CGridTable::SetBkColour(int nRow, int nCol, COLORREF cr) {
+    if (!m_pSource)
+        SetColourAt(m_bk, Index(nRow, nCol), cr);
+}
+
+void CGridTable::SetFgColour(int nRow, int nCol, COLORREF cr) {
+    if (!m_pSource)
+        SetColourAt(m_fg, Index(nRow, nCol), cr);
+}
+
 void CGridTable::Resize(int nRows, int nCols) {
     nRows = std::max(nRows, 0);
     nCols = std::max(nCols, 0);
@@ -18,6 +62,34 @@ void CGridTable::Resize(int nRows, int nCols) {
     if (nRows == nOldRows && nCols == nOldCols)
         return;
 
+    if (m_pSource) {
+        // Nothing is kept per cell but the typed texts inside the new size.
+        for (auto it = m_typed.begin(); it != m_typed.end();) {
+            const int r = static_cast<int>(it->first >> 32);
+            const int c = static_cast<int>(it->first & 0xFFFFFFFFu);
+            it = r >= nRows || c >= nCols ? m_typed.erase(it) : std::next(it);
+        }
+    } else {
+        ResizeCells(nRows, nCols);
+    }
+    m_nRows = nRows;
+    m_nCols = nCols;
+    m_nFixedRows = std::min(m_nFixedRows, m_nRows);
+    m_nFixedCols = std::min(m_nFixedCols, m_nCols);
+
+    if (nRows > nOldRows)
+        Notify(wxGRIDTABLE_NOTIFY_ROWS_APPENDED, nRows - nOldRows, 0);
+    else if (nRows < nOldRows)
+        Notify(wxGRIDTABLE_NOTIFY_ROWS_DELETED, nRows, nOldRows - nRows);
+    if (nCols > nOldCols)
+        Notify(wxGRIDTABLE_NOTIFY_COLS_APPENDED, nCols - nOldCols, 0);
+    else if (nCols < nOldCols)
+        Notify(wxGRIDTABLE_NOTIFY_COLS_DELETED, nCols, nOldCols - nCols);
+}
+
+void CGridTable::ResizeCells(int nRows, int nCols) {
+    const int nOldRows = m_nRows;
+    const int nOldCols = m_nCols;
     const size_t nCells = static_cast<size_t>(nRows) * static_cast<size_t>(nCols);
     if (nCols == nOldCols) {
         // Rows only: the cells of the kept rows stay where they are.
@@ -64,19 +136,6 @@ void CGridTable::Resize(int nRows, int nCols) {
         moveColours(m_bk, m_overflowBk);
         moveColours(m_fg, m_overflowFg);
     }
-    m_nRows = nRows;
-    m_nCols = nCols;
-    m_nFixedRows = std::min(m_nFixedRows, m_nRows);
-    m_nFixedCols = std::min(m_nFixedCols, m_nCols);
-
-    if (nRows > nOldRows)
-        Notify(wxGRIDTABLE_NOTIFY_ROWS_APPENDED, nRows - nOldRows, 0);
-    else if (nRows < nOldRows)
-        Notify(wxGRIDTABLE_NOTIFY_ROWS_DELETED, nRows, nOldRows - nRows);
-    if (nCols > nOldCols)
-        Notify(wxGRIDTABLE_NOTIFY_COLS_APPENDED, nCols - nOldCols, 0);
-    else if (nCols < nOldCols)
-        Notify(wxGRIDTABLE_NOTIFY_COLS_DELETED, nCols, nOldCols - nCols);
 }
 
 void CGridTable::SetFixed(int nFixedRows, int nFixedCols) {

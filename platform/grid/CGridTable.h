@@ -4,8 +4,14 @@
 // the grid asks for one (drawing, the editor). Colours are kept as 16-bit
 // indices into a palette of the colours in use, and only once a cell has a
 // colour, so a large grid costs one pointer per cell beyond its texts.
+//
+// With a source (SetSource) the table keeps no cells: texts and colours are
+// asked of the source, and only texts typed or pasted into the grid are
+// kept, by cell, until the size or the source changes. Colours set on a
+// cell are then ignored: the source gives them.
 #pragma once
 
+#include "platform/grid/CGridSource.h"
 #include "platform/grid/GridTypes.h"
 
 #include <wx/grid.h>
@@ -34,14 +40,19 @@ public:
     int GetFixedCols() const { return m_nFixedCols; }
     bool IsFixed(int nRow, int nCol) const { return nRow < m_nFixedRows || nCol < m_nFixedCols; }
 
+    // Takes every cell from pSource from now on (nullptr: the table keeps
+    // its cells again, all empty). The stored cells are dropped.
+    void SetSource(CGridSource* pSource);
+    CGridSource* GetSource() const { return m_pSource; }
+
     // Cell contents; the caller checks IsValid.
-    const CString& GetText(int nRow, int nCol) const { return m_texts[Index(nRow, nCol)]; }
-    void SetText(int nRow, int nCol, const CString& s) { m_texts[Index(nRow, nCol)] = s; }
+    CString GetText(int nRow, int nCol) const;
+    void SetText(int nRow, int nCol, const CString& s);
     // CLR_DEFAULT when the cell has no colour of its own.
-    COLORREF GetBkColour(int nRow, int nCol) const { return ColourAt(m_bk, Index(nRow, nCol)); }
-    COLORREF GetFgColour(int nRow, int nCol) const { return ColourAt(m_fg, Index(nRow, nCol)); }
-    void SetBkColour(int nRow, int nCol, COLORREF cr) { SetColourAt(m_bk, Index(nRow, nCol), cr); }
-    void SetFgColour(int nRow, int nCol, COLORREF cr) { SetColourAt(m_fg, Index(nRow, nCol), cr); }
+    COLORREF GetBkColour(int nRow, int nCol) const;
+    COLORREF GetFgColour(int nRow, int nCol) const;
+    void SetBkColour(int nRow, int nCol, COLORREF cr);
+    void SetFgColour(int nRow, int nCol, COLORREF cr);
 
     // wxGridTableBase
     int GetNumberRows() override { return m_nRows; }
@@ -54,6 +65,8 @@ public:
     wxString GetColLabelValue(int col) override;
 
 private:
+    // Resize of the stored cells (no source).
+    void ResizeCells(int nRows, int nCols);
     size_t Index(int nRow, int nCol) const {
         return static_cast<size_t>(nRow) * static_cast<size_t>(m_nCols) + static_cast<size_t>(nCol);
     }
@@ -61,6 +74,14 @@ private:
     void SetColourAt(std::vector<std::uint16_t>& v, size_t i, COLORREF cr);
     std::uint16_t PaletteIndex(COLORREF cr);
     void Notify(int nMsg, int nPos, int nCount);
+
+    static std::uint64_t CellKey(int nRow, int nCol) {
+        return (static_cast<std::uint64_t>(nRow) << 32) | static_cast<std::uint32_t>(nCol);
+    }
+
+    CGridSource* m_pSource = nullptr;
+    // With a source: texts typed or pasted into cells, by CellKey.
+    std::unordered_map<std::uint64_t, CString> m_typed;
 
     int m_nRows = 0;
     int m_nCols = 0;

@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,26 @@ void SetCell(CGridCtrl& g, int r, int c, const char* psz, UINT mask = GVIF_TEXT,
     EXPECT_TRUE(g.SetItem(&item)) << r << "," << c;
 }
 
+// A table of any size that makes each text from its cell and records which
+// rows it was asked for.
+class CCountingSource : public CGridSource {
+public:
+    std::set<int> askedRows;
+    std::map<std::pair<int, int>, CString> special;
+
+    CString GetCellText(int nRow, int nCol) override {
+        askedRows.insert(nRow);
+        auto it = special.find({nRow, nCol});
+        return it != special.end() ? it->second : CellName(nRow, nCol);
+    }
+    COLORREF GetCellBkColour(int nRow, int nCol) override {
+        return nRow == 7 && nCol == 2 ? RGB(10, 20, 30) : CLR_DEFAULT;
+    }
+    COLORREF GetCellFgColour(int nRow, int nCol) override {
+        return nRow == 7 && nCol == 2 ? RGB(128, 128, 128) : CLR_DEFAULT;
+    }
+};
+
 class GridTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -157,6 +179,12 @@ protected:
     }
 
     wxGrid* Wx() const { return m_grid.GetGridWx(); }
+
+    CCountingSource& MakeSource() {
+        auto* pSource = new CCountingSource;
+        m_pSource.reset(pSource);
+        return *pSource;
+    }
 
     // The form's grid: a header row and a number column, data elsewhere.
     void Fill(int nRows, int nCols) {
@@ -184,6 +212,8 @@ protected:
     wxFrame* m_pFrame = nullptr;
     wxPanel* m_pPanel = nullptr;
     CNotifyRecorder m_owner;
+    // The source of a virtual grid: it outlives the grid's window.
+    std::unique_ptr<CGridSource> m_pSource;
     CTestGrid m_grid;
 };
 
@@ -646,6 +676,101 @@ TEST_F(GridTest, AutoSizeStyleChoosesHeaderOrDataRows) {
         m_grid.AutoSize(); // the style set before
         EXPECT_EQ(dc.GetTextExtent(c.widest).x + 10, m_grid.GetColumnWidth(1));
     }
+}
+
+// ---------------------------------------------------------------------------
+// Virtual mode
+
+// Paints the grid and waits until the paint has run.
+void Paint(wxGrid* pGrid) {
+    bool bPainted = false;
+    auto onPaint = [&](wxPaintEvent& event) {
+        bPainted = true;
+        event.Skip();
+    };
+    pGrid->GetGridWindow()->Bind(wxEVT_PAINT, onPaint);
+    pGrid->ForceRefresh();
+    WaitFor([&] { return bPainted; });
+    pGrid->GetGridWindow()->Unbind(wxEVT_PAINT, onPaint);
+}
+
+TEST_F(GridTest, VirtualGridOfTenMillionRowsAsksOnlyForTheRowsItShows) {
+    CCountingSource& source = MakeSource();
+    m_grid.SetSource(&source);
+    SetCounts(m_grid, {10000001, 200, 1, 1});
+    EXPECT_EQ(10000001, Wx()->GetNumberRows());
+    EXPECT_EQ(200, Wx()->GetNumberCols());
+    Paint(Wx());
+    ASSERT_FALSE(source.askedRows.empty());
+    // A 640-pixel window shows a few dozen rows.
+    EXPECT_LT(*source.askedRows.rbegin(), 60);
+    EXPECT_LT(source.askedRows.size(), 60u);
+    EXPECT_EQ(1, m_grid.GetTopRow());
+
+    source.askedRows.clear();
+    m_grid.EnsureVisible(9999999, 3);
+    Paint(Wx());
+    EXPECT_EQ(1u, source.askedRows.count(9999999));
+    EXPECT_EQ(1u, source.askedRows.count(0)); // the header row stays in view
+    EXPECT_GT(*source.askedRows.upper_bound(0), 9999900);
+    EXPECT_GT(m_grid.GetTopRow(), 9999900);
+    EXPECT_EQ(CString("9999999,3"), m_grid.GetItemText(9999999, 3));
+    EXPECT_EQ("9999999,3", Wx()->GetCellValue(9999999, 3));
+    EXPECT_EQ(CString(), m_grid.GetItemText(10000001, 3)); // outside
+}
+
+TEST_F(GridTest, VirtualGridTakesColoursFromItsSourceAndKeepsTypedTexts) {
+    CCountingSource& source = MakeSource();
+    SetCounts(m_grid, {20, 5, 1, 1});
+    SetCell(m_grid, 3, 3, "stored", GVIF_TEXT | GVIF_BKCLR, RGB(1, 2, 3));
+    m_grid.SetSource(&source);
+    EXPECT_EQ(&source, m_grid.GetSource());
+    EXPECT_EQ(CString("3,3"), m_grid.GetItemText(3, 3));
+    EXPECT_EQ(CLR_DEFAULT, m_grid.GetItemBkColour(3, 3));
+    EXPECT_EQ(RGB(10, 20, 30), m_grid.GetItemBkColour(7, 2));
+    EXPECT_EQ(wxColour(10, 20, 30), Wx()->GetCellBackgroundColour(7, 2));
+    EXPECT_EQ(wxColour(128, 128, 128), Wx()->GetCellTextColour(7, 2));
+
+    // Text set or typed into a cell stays in the grid, not in the source.
+    EXPECT_TRUE(m_grid.SetItemText(4, 1, "typed"));
+    EXPECT_EQ(CString("typed"), m_grid.GetItemText(4, 1));
+    EXPECT_EQ(CString("4,1"), source.GetCellText(4, 1));
+    SetCounts(m_grid, {4, 5, 1, 1}); // the typed cell goes with its row
+    SetCounts(m_grid, {20, 5, 1, 1});
+    EXPECT_EQ(CString("4,1"), m_grid.GetItemText(4, 1));
+
+    // Back to cells of its own: all empty.
+    m_grid.SetSource(nullptr);
+    EXPECT_EQ(CString(), m_grid.GetItemText(3, 3));
+    SetCell(m_grid, 3, 3, "own");
+    EXPECT_EQ(CString("own"), m_grid.GetItemText(3, 3));
+}
+
+TEST_F(GridTest, VirtualAutoSizeFitsTheHeaderAndTheRowsInView) {
+    CCountingSource& source = MakeSource();
+    source.special[{0, 1}] = "header";
+    source.special[{3, 1}] = "a longer text in view";
+    source.special[{5000, 1}] = "the widest text of all, far below the window";
+    source.special[{5001, 1}] = "tall\ntext";
+    m_grid.SetSource(&source);
+    SetCounts(m_grid, {1000000, 3, 1, 1});
+    wxClientDC dc(Wx()->GetGridWindow());
+    dc.SetFont(Wx()->GetDefaultCellFont());
+    source.askedRows.clear();
+    m_grid.AutoSize(GVS_BOTH);
+    EXPECT_EQ(dc.GetTextExtent("a longer text in view").x + 10, m_grid.GetColumnWidth(1));
+    EXPECT_LT(*source.askedRows.rbegin(), 60);
+    const int nOneLine = m_grid.GetRowHeight(5000);
+    EXPECT_EQ(m_grid.GetRowHeight(1), nOneLine);
+
+    m_grid.EnsureVisible(5000, 1);
+    Pump();
+    m_grid.AutoSize(GVS_BOTH);
+    EXPECT_EQ(dc.GetTextExtent("the widest text of all, far below the window").x + 10,
+              m_grid.GetColumnWidth(1));
+    // One height for every row: that of the tallest text in view.
+    EXPECT_EQ(dc.GetMultiLineTextExtent("tall\ntext").y + 6, m_grid.GetRowHeight(999999));
+    EXPECT_GT(m_grid.GetRowHeight(1), nOneLine);
 }
 
 } // namespace
