@@ -1,13 +1,14 @@
 // Row editing: picking a row of the current table in the grid copies it into
 // the edit boxes, and the buttons "追加", "変更" and "削除" turn the edit
-// boxes into one INSERT, UPDATE or DELETE on the current table. Values are
-// bound to prepared statements in the form that the column's storage class
-// asks for; names enter the SQL as quoted identifiers. A change writes only
-// the columns whose text the user changed. A statement that SQLite refuses
-// stores nothing and the display is refreshed all the same; a database that
-// cannot be written, a table that another program dropped, or a character
-// that the database's encoding cannot hold, is told, and the edit boxes then
-// keep what the user typed.
+// boxes into one INSERT, UPDATE or DELETE on the current table. A change or
+// deletion finds its row by its key (the rowid, or the primary key of a
+// WITHOUT ROWID table), never by the number in its first column. An edit
+// whose text is still the one it was filled with stands for the value it
+// was filled from, so a NULL, a BLOB or a REAL is written back as it was;
+// a text typed into an edit takes the form that the column's storage class
+// asks for. Names enter the SQL as quoted identifiers, values as bound
+// parameters. A command that changes nothing says why; afterwards the grid
+// shows the same place of the table, and the edits the row written.
 #include "form/tabforgeview.h"
 
 #include "db/rowstatements.h"
@@ -23,131 +24,200 @@
 
 namespace {
 
-// Columns of the current table that the result table can hold.
-int CellColumns(int nColCount) {
-    return std::clamp(nColCount, 0, CSqliteAccess::kCellCols);
+const char kViewReadOnly[] = "ビューの行は追加・変更・削除できません。";
+const char kNoKey[] = "このテーブルには行を見分けるキーがないため、行を変更できません。";
+const char kNoRow[] = "行が選択されていません。";
+const char kRowGone[] = "この行はもうありません（ほかのプログラムが削除しました）。"
+                        "表示を更新しました。";
+const char kOtherNo[] = "No 欄が表示中の行と違います。行はグリッドで選んでください。";
+const char kNothingChanged[] = "変更された値がありません。";
+const char kNotANumber[] = "フィールド %s の値 '%s' は数値ではありません。";
+const char kRowRefused[] = "行を書き込めませんでした。\n%s";
+
+void Tell(CTABFORGEView& view, const CString& strMessage) {
+    MessageBeep(0);
+    view.MessageBox(strMessage, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// Runs one statement with its values bound in order; what it came to.
-SqlResult RunBound(const CString& strSql, const std::vector<SqlValue>& values) {
+// What one statement on the current database came to.
+struct RowWrite {
     SqlResult result;
-    SqliteDb db(theSqlite.Open(&result));
-    if (!result.Ok())
-        return result;
-    SqliteStmt stmt = SqlitePrepare(db.get(), strSql, result);
+    int nChanges = 0;
+    long long nRowid = 0; // of the row an INSERT made
+};
+
+RowWrite RunBound(const CString& strSql, const std::vector<CellValue>& values) {
+    RowWrite write;
+    SqliteDb db(theSqlite.Open(&write.result));
+    if (!write.result.Ok())
+        return write;
+    SqliteStmt stmt = SqlitePrepare(db.get(), strSql, write.result);
     if (!stmt)
-        return result;
-    sqlite3_stmt* pStmt = stmt.get();
+        return write;
     int rc = SQLITE_OK;
     for (size_t i = 0; i < values.size() && rc == SQLITE_OK; ++i)
-        rc = BindSqlValue(pStmt, static_cast<int>(i) + 1, values[i]);
+        rc = BindCellValue(stmt.get(), static_cast<int>(i) + 1, values[i]);
     if (rc == SQLITE_OK)
-        rc = sqlite3_step(pStmt);
-    return SqlResult::Of(db.get(), rc);
+        rc = sqlite3_step(stmt.get());
+    write.result = SqlResult::Of(db.get(), rc);
+    write.nChanges = sqlite3_changes(db.get());
+    write.nRowid = sqlite3_last_insert_rowid(db.get());
+    return write;
+}
+
+// True when the table shown can take row commands; otherwise says why.
+bool RowsCanChange(CTABFORGEView& view) {
+    if (view.m_table.IsView()) {
+        Tell(view, kViewReadOnly);
+        return false;
+    }
+    if (view.m_table.IsOpen() && view.m_table.Key() == TableKey::None) {
+        Tell(view, kNoKey);
+        return false;
+    }
+    return true;
 }
 
 // True when the database can hold the texts among the values; otherwise
 // the user is told, and the command writes nothing.
-bool Writable(CTABFORGEView& view, const std::vector<SqlValue>& values) {
+bool Writable(CTABFORGEView& view, const std::vector<CellValue>& values) {
     std::vector<CString> texts;
-    for (const SqlValue& v : values) {
-        if (v.kind == SqlValue::Text)
+    for (const CellValue& v : values) {
+        if (v.kind == CellValue::Text)
             texts.push_back(v.strText);
     }
     return CheckWritable(view, texts);
 }
 
-// True when the statement ran, or when SQLite refused it on a table that is
-// still there: the command then refreshes the display as it always does.
-// False, after telling the user, when the database could not be written,
-// a foreign key refused it or the table is gone.
-bool GoesOn(CTABFORGEView& view, const SqlResult& result) {
-    // A change or delete that a foreign key refuses changed nothing; the
-    // user learns SQLite's reason.
+// A statement that wrote nothing: the database's failure or a table that
+// is gone as the form tells them, a foreign key's refusal as a write that
+// could not be made, else SQLite's reason for refusing it.
+void ReportRefused(CTABFORGEView& view, const SqlResult& result) {
     if (result.Code() == SQLITE_CONSTRAINT_FOREIGNKEY) {
         ReportNotWritten(view, result.Error());
+        return;
+    }
+    if (ReportFailureOn(view, view.m_strTableName, result))
+        return;
+    CString strMessage;
+    strMessage.Format(kRowRefused, result.Error().GetString());
+    Tell(view, strMessage);
+}
+
+// The value of edit nItem for column nCol: the value it was filled from
+// while its text is unchanged, else the typed text in the form of the
+// column's storage class. False, after telling the user, for a text that
+// is no number where the column takes numbers.
+bool ValueOfEdit(CTABFORGEView& view, int nItem, int nCol, CellValue& out) {
+    const CString& strText = view.m_strItem[nItem];
+    if (strText == view.m_strItemShown[nItem] && view.m_bRowShown &&
+        static_cast<size_t>(nCol) < view.m_rowValues.size()) {
+        out = view.m_rowValues[static_cast<size_t>(nCol)];
+        return true;
+    }
+    SqlValue v;
+    if (!MakeSqlValue(strText, view.m_table.FirstRowType(nCol), v)) {
+        CString strMessage;
+        strMessage.Format(kNotANumber, view.m_table.ColumnName(nCol).GetString(),
+                          strText.GetString());
+        Tell(view, strMessage);
         return false;
     }
-    return result.Ok() || !ReportFailureOn(view, view.m_strTableName, result);
-}
-
-// True when two values in number form are the same number.
-bool SameNumber(const SqlValue& a, const SqlValue& b) {
-    if (a.kind == SqlValue::Integer && b.kind == SqlValue::Integer)
-        return a.nInt == b.nInt;
-    double da = a.kind == SqlValue::Integer ? static_cast<double>(a.nInt) : a.dReal;
-    double db = b.kind == SqlValue::Integer ? static_cast<double>(b.nInt) : b.dReal;
-    return da == db;
-}
-
-// The data row of the result table whose column 0 holds the number `no`:
-// row nPreferred when it does, otherwise the first such row; 0 for none.
-int RowOfNo(const SqlValue& no, int nPreferred) {
-    int nRows = std::clamp(theSqlite.m_nRowCount, 0, CSqliteAccess::kCellRows - 1);
-    if (theSqlite.m_nColCount <= 0)
-        return 0;
-    auto bMatches = [&no](int r) {
-        SqlValue cell;
-        return MakeSqlValue(theSqlite.m_strCell[0][r], 1, cell) && SameNumber(cell, no);
-    };
-    if (nPreferred >= 1 && nPreferred <= nRows && bMatches(nPreferred))
-        return nPreferred;
-    for (int r = 1; r <= nRows; ++r) {
-        if (bMatches(r))
-            return r;
+    out = CellValue();
+    switch (v.kind) {
+    case SqlValue::Integer:
+        out.kind = CellValue::Integer;
+        out.nInt = v.nInt;
+        break;
+    case SqlValue::Real:
+        out.kind = CellValue::Real;
+        out.dReal = v.dReal;
+        break;
+    case SqlValue::Text:
+        out = CellValue::OfText(v.strText);
+        break;
     }
-    return 0;
+    return true;
 }
 
-// The columns of the row being changed: the new texts of the edit boxes
-// (the selected field's edit first, then the edits of columns 1 to 5, which
-// win over it), and the texts that were read for the row, taken from the
-// result table's row whose No equals `no`. For a No that names no row of
-// the result table, the texts that the edits showed before the user typed
-// (`shown`, as m_strItem held them) stand for the read ones, so that only
-// what the user typed is written.
-std::vector<RowColumnText> TextsOfChangedRow(const CTABFORGEView& view, const CString* shown,
-                                             const SqlValue& no, int nCells) {
-    std::vector<RowColumnText> row(nCells);
-    int k = RowOfNo(no, IntValueOfText(view.m_strItem[3]));
-    if (k > 0) {
-        for (int i = 0; i < nCells; ++i) {
-            row[i].bRead = true;
-            row[i].strRead = theSqlite.m_strCell[i][k];
-        }
+// True when the edits show a row that the command can act on; otherwise
+// says why. The row is the one shown, found by its key: a No typed into
+// the No edit names no row.
+bool RowShown(CTABFORGEView& view) {
+    if (!view.m_bRowShown) {
+        Tell(view, kNoRow);
+        return false;
     }
-    auto edited = [&](int nCol, int nItem) {
-        row[nCol].bEdited = true;
-        row[nCol].strNew = view.m_strItem[nItem];
-        if (k == 0) {
-            row[nCol].bRead = true;
-            row[nCol].strRead = shown[nItem];
-        }
-    };
-    if (view.m_nSelField >= 0 && view.m_nSelField < nCells)
-        edited(view.m_nSelField, 2);
-    for (int i = 1; i <= 5 && i < nCells; ++i)
-        edited(i, 3 + i);
-    return row;
+    if (view.m_strItem[3] != view.m_strItemShown[3]) {
+        Tell(view, kOtherNo);
+        return false;
+    }
+    return true;
 }
 
-// Selecting a grid cell: copies its row into the members when the cell is
-// one of the result table's data cells, then loads every edit from its
-// member, so that text typed since the members last took it over reverts.
+// The edits and the columns they stand for: the selected field's edit,
+// then the edits of columns 1 to 5, which win over it. Column 0 is the
+// row's No: never taken from an edit.
+std::vector<std::pair<int, int>> EditsAndColumns(const CTABFORGEView& view) {
+    const int nCols = view.m_table.ColumnCount();
+    std::vector<int> itemOf(static_cast<size_t>(std::max(nCols, 0)), -1);
+    if (view.m_nSelField >= 0 && view.m_nSelField < nCols)
+        itemOf[static_cast<size_t>(view.m_nSelField)] = 2;
+    for (int i = 1; i <= 5 && i < nCols; ++i)
+        itemOf[static_cast<size_t>(i)] = 3 + i;
+    std::vector<std::pair<int, int>> edits;
+    for (int c = 1; c < nCols; ++c) {
+        if (itemOf[static_cast<size_t>(c)] >= 0)
+            edits.emplace_back(itemOf[static_cast<size_t>(c)], c);
+    }
+    return edits;
+}
+
+// The row that the edits show is gone: the user is told and the grid reads
+// the table again.
+void ReportRowGone(CTABFORGEView& view) {
+    view.ReloadRows();
+    view.ShowRowInEdits(std::max(view.m_nShownRow, 0LL));
+    view.UpdateData(FALSE);
+    Tell(view, kRowGone);
+}
+
+// Shows the row of the key in the edits, as it is now.
+void ShowWrittenRow(CTABFORGEView& view, const std::vector<CellValue>& key) {
+    CTableWindow::Row row;
+    SqlResult result;
+    if (view.m_table.ReadRowByKey(key, row, result)) {
+        view.m_bRowShown = true;
+        view.m_rowKey = row.key;
+        view.m_rowValues = row.cells;
+        auto text = [&](int nCol) {
+            if (nCol < 0 || static_cast<size_t>(nCol) >= row.cells.size())
+                return CString();
+            const CellValue& v = row.cells[static_cast<size_t>(nCol)];
+            return v.kind == CellValue::Null ? CString() : CellDisplayText(v);
+        };
+        view.m_strItem[2] = text(view.m_nSelField);
+        view.m_strItem[3] = text(0);
+        view.m_strRowNo = text(0);
+        for (int i = 4; i <= 8; ++i)
+            view.m_strItem[i] = text(i - 3);
+        std::copy(view.m_strItem, view.m_strItem + 9, view.m_strItemShown);
+    }
+    view.UpdateData(FALSE);
+}
+
+// Selecting a grid cell: shows its row in the edits when the cell is a
+// data cell of the table, then loads every edit from its member, so that
+// text typed since the members last took it over reverts.
 void SelectGridCell(CTABFORGEView& view, NMHDR* pNMHDR) {
     const NM_GRIDVIEW* pItem = reinterpret_cast<const NM_GRIDVIEW*>(pNMHDR);
-    int r = pItem->iRow;
-    int c = pItem->iColumn;
-    int nRows = std::clamp(theSqlite.m_nRowCount, 0, CSqliteAccess::kCellRows - 1);
-    if (r >= 1 && r <= nRows && c >= 0 && c < CellColumns(theSqlite.m_nColCount)) {
-        view.m_strItem[2] = theSqlite.m_strCell[c][r];
-        view.m_strFieldName = theSqlite.m_strColName[c];
-        view.m_strItem[3] = theSqlite.m_strCell[0][r];
-        view.m_strRowNo = theSqlite.m_strCell[0][r];
-        for (int i = 1; i <= 5; ++i)
-            view.m_strItem[3 + i] = theSqlite.m_strCell[i][r];
+    const int r = pItem->iRow;
+    const int c = pItem->iColumn;
+    if (r >= 1 && c >= 0 && c < view.m_table.ColumnCount() && view.m_table.RowAt(r - 1)) {
         view.m_nSelField = c;
         view.m_nSelRow = r - 1;
+        view.m_strFieldName = view.m_table.ColumnName(c);
+        view.ShowRowInEdits(r - 1);
     }
     view.UpdateData(FALSE);
 }
@@ -178,86 +248,125 @@ void CTABFORGEView::OnGridEndLabelEdit(NMHDR*, LRESULT* pResult) {
 }
 
 void CTABFORGEView::OnRowAdd() {
-    theSqlite.ReadColumns(m_strTableName);
-    const int c = theSqlite.m_nColCount;
-    if (c == 0 && ReportFailureOn(*this, m_strTableName, theSqlite.LastResult()))
+    UpdateData(TRUE);
+    if (!RowsCanChange(*this))
         return;
-    const int r = std::clamp(theSqlite.m_nRowCount, 0, CSqliteAccess::kCellRows - 1);
-    const int s = r + 1;
-    if (s >= CSqliteAccess::kCellRows) {
-        // The result table is full: there is no row to assemble the new one.
-        MessageBeep(0);
+    if (!m_table.IsOpen()) {
+        ReportTableGone(*this, m_strTableName);
         return;
     }
-    const int nCells = CellColumns(c);
-    CString* cell[CSqliteAccess::kCellCols];
-    for (int i = 0; i < nCells; ++i)
-        cell[i] = theSqlite.m_strCell[i];
-
     // The new row starts as a copy of the last one.
-    for (int i = 0; i < nCells; ++i)
-        cell[i][s] = cell[i][r];
+    CTableWindow::Row last;
+    SqlResult readResult;
+    const bool bLast = m_table.ReadLastRow(last, readResult);
+    if (!readResult.Ok()) {
+        ReportRefused(*this, readResult);
+        return;
+    }
+    const int nCols = m_table.ColumnCount();
+    std::vector<CellValue> values = bLast ? last.cells : std::vector<CellValue>(nCols);
+    values.resize(static_cast<size_t>(nCols));
 
-    UpdateData(TRUE);
-    if (m_nSelField >= 0 && m_nSelField < nCells)
-        cell[m_nSelField][s] = m_strItem[2];
-
-    long long nNewNo = r == 0 ? 0 : static_cast<long long>(IntValueOfText(cell[0][r])) + 1;
+    // Its No follows the last row's.
+    const long long nNewNo =
+        bLast ? static_cast<long long>(IntValueOfText(CellDisplayText(values[0]))) + 1 : 0;
     m_strItem[3].Format("%lld", nNewNo);
-    for (int i = 0; i <= 5 && i < nCells; ++i)
-        cell[i][s] = m_strItem[3 + i];
-
-    if (nCells > 0) {
-        std::vector<SqlValue> values(nCells);
-        bool bValues = true;
-        for (int i = 0; i < nCells && bValues; ++i)
-            bValues = MakeSqlValue(cell[i][s], theSqlite.m_nColType[i], values[i]);
-        // Columns beyond the result table take their default.
-        const CString strInsert = BuildRowInsert(m_strTableName, theSqlite.m_strColName, nCells, c);
-        if (bValues && (!Writable(*this, values) || !GoesOn(*this, RunBound(strInsert, values))))
+    for (const auto& [nItem, nCol] : EditsAndColumns(*this)) {
+        if (!ValueOfEdit(*this, nItem, nCol, values[static_cast<size_t>(nCol)]))
             return;
     }
+    if (nCols > 0 && !ValueOfEdit(*this, 3, 0, values[0]))
+        return;
 
-    ShowTable();
+    std::vector<CString> names;
+    for (int i = 0; i < nCols; ++i)
+        names.push_back(m_table.ColumnName(i));
+    if (!Writable(*this, values))
+        return;
+    const RowWrite write =
+        RunBound(BuildRowInsert(m_strTableName, names.data(), nCols, nCols), values);
+    if (!write.result.Ok()) {
+        ReportRefused(*this, write.result);
+        return;
+    }
+
+    // The new row, found by its key, is scrolled into view when the grid
+    // has counted up to it; the edits show it at once.
+    std::vector<CellValue> key;
+    if (m_table.Key() == TableKey::Rowid) {
+        key.push_back(CellValue::OfInt(write.nRowid));
+    } else {
+        for (const CString& strKey : m_table.KeyNames()) {
+            for (int i = 0; i < nCols; ++i) {
+                if (sqlite3_stricmp(m_table.ColumnName(i), strKey) == 0)
+                    key.push_back(values[static_cast<size_t>(i)]);
+            }
+        }
+    }
+    ReloadRows(&key);
+    ShowWrittenRow(*this, key);
 }
 
 void CTABFORGEView::OnRowChange() {
-    CString shown[9]; // what the edits showed before the user typed
-    std::copy(m_strItem, m_strItem + 9, shown);
     UpdateData(TRUE);
-    const int c = std::clamp(theSqlite.m_nColCount, 0, CSqliteAccess::kMaxColumns);
-    const int nCells = CellColumns(c);
-
-    SqlValue no;
-    if (c > 1 && MakeSqlValue(m_strItem[3], 1, no)) {
-        std::vector<RowColumnText> row = TextsOfChangedRow(*this, shown, no, nCells);
-        std::vector<CString> names;
-        std::vector<SqlValue> values;
-        bool bValues = true;
-        for (int i : ColumnsToWrite(row)) {
-            SqlValue v;
-            bValues = bValues && MakeSqlValue(row[i].strNew, theSqlite.m_nColType[i], v);
-            names.push_back(theSqlite.m_strColName[i]);
-            values.push_back(v);
-        }
-        if (bValues && !values.empty()) {
-            values.push_back(no);
-            const CString strUpdate =
-                BuildRowUpdate(m_strTableName, names, theSqlite.m_strColName[0]);
-            if (!Writable(*this, values) || !GoesOn(*this, RunBound(strUpdate, values)))
-                return;
-        }
+    if (!RowsCanChange(*this) || !RowShown(*this))
+        return;
+    std::vector<CString> names;
+    std::vector<CellValue> values;
+    for (const auto& [nItem, nCol] : EditsAndColumns(*this)) {
+        if (m_strItem[nItem] == m_strItemShown[nItem])
+            continue;
+        CellValue v;
+        if (!ValueOfEdit(*this, nItem, nCol, v))
+            return;
+        names.push_back(m_table.ColumnName(nCol));
+        values.push_back(v);
     }
-
-    ShowTable();
+    if (values.empty()) {
+        Tell(*this, kNothingChanged);
+        return;
+    }
+    if (!Writable(*this, values))
+        return;
+    CString strUpdate = "UPDATE " + QuoteIdent(m_strTableName) + " SET ";
+    for (size_t i = 0; i < names.size(); ++i)
+        strUpdate += (i ? ", " : "") + QuoteIdent(names[i]) + " = ?";
+    strUpdate += " WHERE " + m_table.KeyCondition();
+    const std::vector<CellValue> key = m_rowKey;
+    values.insert(values.end(), key.begin(), key.end());
+    const RowWrite write = RunBound(strUpdate, values);
+    if (!write.result.Ok()) {
+        ReportRefused(*this, write.result);
+        return;
+    }
+    if (write.nChanges == 0) {
+        ReportRowGone(*this);
+        return;
+    }
+    ReloadRows();
+    ShowWrittenRow(*this, key);
 }
 
 void CTABFORGEView::OnRowDelete() {
     UpdateData(TRUE);
-    SqlValue no;
-    const CString strDelete = BuildRowDelete(m_strTableName, theSqlite.m_strCell[0][0]);
-    if (MakeSqlValue(m_strItem[3], 1, no) && !GoesOn(*this, RunBound(strDelete, {no})))
+    if (!RowsCanChange(*this) || !RowShown(*this))
         return;
-
-    ShowTable();
+    const RowWrite write = RunBound(
+        "DELETE FROM " + QuoteIdent(m_strTableName) + " WHERE " + m_table.KeyCondition(), m_rowKey);
+    if (!write.result.Ok()) {
+        ReportRefused(*this, write.result);
+        return;
+    }
+    if (write.nChanges == 0) {
+        ReportRowGone(*this);
+        return;
+    }
+    // The edits show the row that now takes its place (the one before it
+    // when it was the last).
+    const long long nRow = m_nShownRow;
+    ReloadRows();
+    ShowRowInEdits(nRow);
+    if (!m_bRowShown && nRow > 0)
+        ShowRowInEdits(nRow - 1);
+    UpdateData(FALSE);
 }

@@ -8,29 +8,27 @@
 #include "platform/htmlhelp/HtmlHelp.h"
 #include "res/resource.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 #include <wx/app.h>
 #include <wx/utils.h>
 
-CString g_strTableName[kMaxTableNames];
+std::vector<CString> g_strTableName(1);
 CWnd* g_pFrameWnd = nullptr;
 
 namespace {
-// Grid colours (Windows colour values, 0x00BBGGRR).
-constexpr COLORREF kDataBackground = 0xE0FFFF;
-constexpr COLORREF kColumn0Background = 0xC8CD92;
-constexpr COLORREF kHeaderBackground = 0xAFD6DD;
-constexpr COLORREF kHeaderText = 0x0000FF;
-
 std::filesystem::path ToFsPath(const CString& s) {
     return std::filesystem::path(std::string(s.GetString(), static_cast<size_t>(s.GetLength())));
 }
 
 const char kNotADatabase[] = "'%s' をデータベースとして開けません。\n%s";
 
-CString SelectAllFrom(const CString& strTable) {
-    return "SELECT * FROM " + QuoteIdent(strTable);
+// The texts an edit box shows for a value: the value's own text, NULL as
+// the empty text (the edit then stands for the NULL until text is typed).
+CString EditText(const CellValue& v) {
+    return v.kind == CellValue::Null ? CString() : CellDisplayText(v);
 }
 
 // A wait for another program's lock that has lasted a while: the busy
@@ -94,7 +92,19 @@ END_MESSAGE_MAP()
 CTABFORGEView::CTABFORGEView()
     : CFormView(CTABFORGEView::IDD), m_bGridEditable(0), m_nGridFixedCols(0), m_nGridFixedRows(0),
       m_nGridCols(0), m_nGridRows(0), m_nTableCount(0), m_nSelField(0), m_nSelRow(0),
-      m_Grid(0, 0, 0, 0) {}
+      m_Grid(0, 0, 0, 0), m_pGridSource(std::make_unique<CTableGridSource>(m_table)) {
+    // The count runs on a thread of its own; what it finds is taken over
+    // on the window's thread, unless the view has gone meanwhile.
+    std::weak_ptr<int> alive = m_pAlive;
+    m_table.SetCountHandler([this, alive] {
+        if (!wxTheApp)
+            return;
+        wxTheApp->CallAfter([this, alive] {
+            if (alive.lock())
+                OnTableCounted();
+        });
+    });
+}
 
 CTABFORGEDoc* CTABFORGEView::GetDocument() const {
     CDocument* pDoc = CView::GetDocument();
@@ -178,7 +188,7 @@ void CTABFORGEView::OnInitialUpdate() {
     RefreshTableTree();
 
     m_Grid.EnableDragAndDrop(TRUE);
-    m_Grid.GetDefaultCell(FALSE, FALSE)->SetBackClr(kDataBackground);
+    m_Grid.GetDefaultCell(FALSE, FALSE)->SetBackClr(kGridDataBackground);
 
     ToggleGridEditable();
     FillGrid();
@@ -257,15 +267,25 @@ void CTABFORGEView::OnDbNew() {
 void CTABFORGEView::RefreshTableTree() {
     m_TableTree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS);
 
-    int nTables = theSqlite.QueryTable("SELECT name FROM sqlite_master WHERE (type = 'table')");
-    m_nTableCount = nTables < kMaxTableNames - 1 ? nTables : kMaxTableNames - 1;
+    // Every table of the file, then its views.
+    std::vector<std::vector<CString>> names;
+    {
+        SqliteDb db(theSqlite.Open());
+        names = SqliteQueryTexts(db.get(), "SELECT name FROM sqlite_master WHERE type = 'table'"
+                                           " UNION ALL SELECT name FROM sqlite_master"
+                                           " WHERE type = 'view'");
+    }
+    g_strTableName.assign(1, CString());
+    for (const auto& row : names)
+        g_strTableName.push_back(row.empty() ? CString() : row[0]);
+    m_nTableCount = static_cast<int>(g_strTableName.size()) - 1;
 
     m_TableTree.DeleteAllItems();
     HTREEITEM hRoot = m_TableTree.InsertItem(m_strDbName, TVI_ROOT, TVI_LAST);
     m_TableTree.SetItemData(hRoot, 0);
     for (int i = 1; i <= m_nTableCount; ++i) {
-        g_strTableName[i] = theSqlite.m_strCell[0][i];
-        HTREEITEM hItem = m_TableTree.InsertItem(g_strTableName[i], hRoot, TVI_LAST);
+        HTREEITEM hItem =
+            m_TableTree.InsertItem(g_strTableName[static_cast<size_t>(i)], hRoot, TVI_LAST);
         m_TableTree.SetItemData(hItem, static_cast<DWORD_PTR>(i));
     }
     m_TableTree.Expand(hRoot, TVE_EXPAND);
@@ -281,18 +301,19 @@ void CTABFORGEView::RefreshTableTree() {
     ShowTableFields();
 }
 
-TableQuery CTABFORGEView::ShowFieldsOf(const CString& strTable) {
+bool CTABFORGEView::ShowFieldsOf(const CString& strTable) {
     m_FieldList.DeleteAllItems();
-    TableQuery query;
-    query.nRows = theSqlite.QueryTable(SelectAllFrom(strTable));
-    query.nCols = theSqlite.m_nColCount;
-    int nCols = theSqlite.ReadColumns(strTable);
+    const bool bOpen = !strTable.IsEmpty() &&
+                       m_table.Open(theSqlite.m_strDbPath, theSqlite.Encoding(), strTable).Ok();
+    if (!bOpen)
+        m_table.Close();
+    const int nCols = m_table.ColumnCount();
     for (int i = 0; i < nCols; ++i) {
         CString strNo;
         strNo.Format("%d", i);
         m_FieldList.InsertItem(i, strNo);
-        m_FieldList.SetItemText(i, 1, theSqlite.m_strColName[i]);
-        m_FieldList.SetItemText(i, 2, StorageClassName(theSqlite.m_nColType[i]));
+        m_FieldList.SetItemText(i, 1, m_table.ColumnName(i));
+        m_FieldList.SetItemText(i, 2, StorageClassName(m_table.FirstRowType(i)));
     }
 
     m_nSelField = 0;
@@ -300,12 +321,68 @@ TableQuery CTABFORGEView::ShowFieldsOf(const CString& strTable) {
     m_strItem[0] = m_FieldList.GetItemText(0, 1);
     m_strFieldName = m_FieldList.GetItemText(0, 1);
     m_strItem[1] = m_FieldList.GetItemText(0, 2);
-    m_strItem[2] = theSqlite.m_strCell[m_nSelField][1];
-    m_strItem[3] = theSqlite.m_strCell[0][1];
-    m_strRowNo = theSqlite.m_strCell[0][1];
+    ShowRowInEdits(0);
+
+    m_Grid.SetSource(m_pGridSource.get());
+    m_Grid.SetEditable(TRUE);
+    m_Grid.SetAutoSizeStyle(GVS_BOTH);
+    m_Grid.EnsureVisible(std::min(m_Grid.GetRowCount() - 1, 1), 0);
+    SizeGridToTable();
+    m_Grid.AutoSize(GVS_DEFAULT);
+    m_Grid.RefreshCells();
+    return bOpen;
+}
+
+void CTABFORGEView::ShowRowInEdits(long long nRow) {
+    const CTableWindow::Row* pRow = m_table.RowAt(nRow);
+    m_bRowShown = pRow != nullptr;
+    m_nShownRow = pRow ? nRow : -1;
+    m_rowKey = pRow ? pRow->key : std::vector<CellValue>();
+    m_rowValues = pRow ? pRow->cells : std::vector<CellValue>();
+    auto text = [this](int nCol) {
+        return nCol >= 0 && static_cast<size_t>(nCol) < m_rowValues.size()
+                   ? EditText(m_rowValues[static_cast<size_t>(nCol)])
+                   : CString();
+    };
+    m_strItem[2] = text(m_nSelField);
+    m_strItem[3] = text(0);
+    m_strRowNo = text(0);
     for (int i = 4; i <= 8; ++i)
-        m_strItem[i] = theSqlite.m_strCell[i - 3][1];
-    return query;
+        m_strItem[i] = text(i - 3);
+    std::copy(m_strItem, m_strItem + 9, m_strItemShown);
+}
+
+void CTABFORGEView::SizeGridToTable() {
+    // wx counts rows in int: a table beyond that shows its first 2^31 - 2.
+    const long long nRows = std::min<long long>(m_table.RowCount(), INT_MAX - 1);
+    m_nGridFixedCols = 1;
+    m_nGridFixedRows = 1;
+    m_nGridCols = m_table.ColumnCount();
+    m_nGridRows = static_cast<int>(nRows) + 1;
+    m_Grid.SetRowCount(m_nGridRows);
+    m_Grid.SetColumnCount(m_nGridCols);
+    m_Grid.SetFixedRowCount(m_nGridFixedRows);
+    m_Grid.SetFixedColumnCount(m_nGridFixedCols);
+}
+
+void CTABFORGEView::OnTableCounted() {
+    if (!m_table.TakeCount())
+        return;
+    SizeGridToTable();
+    if (m_bScrollToFound && m_table.FoundRow() >= 0) {
+        m_bScrollToFound = false;
+        const int nRow = static_cast<int>(std::min<long long>(m_table.FoundRow() + 1, INT_MAX - 1));
+        m_Grid.EnsureVisible(nRow, 0, TRUE);
+        ShowRowInEdits(m_table.FoundRow());
+        UpdateData(FALSE);
+    }
+    m_Grid.RefreshCells();
+}
+
+void CTABFORGEView::ReloadRows(const std::vector<CellValue>* pFind) {
+    m_bScrollToFound = pFind != nullptr;
+    m_table.Reload(pFind);
+    m_Grid.RefreshCells();
 }
 
 void CTABFORGEView::OnSelchangedTableTree(NMHDR*, LRESULT* pResult) {
@@ -314,17 +391,13 @@ void CTABFORGEView::OnSelchangedTableTree(NMHDR*, LRESULT* pResult) {
     if (!hItem)
         return;
     DWORD_PTR k = m_TableTree.GetItemData(hItem);
-    CString strTable = k < static_cast<DWORD_PTR>(kMaxTableNames) ? g_strTableName[k] : CString();
-    const TableQuery query = ShowFieldsOf(strTable);
+    CString strTable = k < g_strTableName.size() ? g_strTableName[k] : CString();
     // A table that another program dropped or renamed since the tree was
-    // filled has no columns.
-    if (theSqlite.m_nColCount == 0 && ReportTableGone(*this, strTable))
+    // filled cannot be read.
+    if (!ShowFieldsOf(strTable) && ReportTableGone(*this, strTable))
         return;
     m_strTableName = strTable;
     UpdateData(FALSE);
-    // The grid shows the rows that the fields were shown from: the table
-    // is read once.
-    FillGridWith(query);
 }
 
 void CTABFORGEView::ShowTableFields() {
@@ -333,13 +406,12 @@ void CTABFORGEView::ShowTableFields() {
 }
 
 void CTABFORGEView::ShowTable() {
-    const TableQuery query = ShowFieldsOf(m_strTableName);
+    const bool bShown = ShowFieldsOf(m_strTableName);
     UpdateData(FALSE);
     // A table that another program dropped meanwhile refreshes the tree
     // instead, and the user is told.
-    if (theSqlite.m_nColCount == 0 && ReportTableGone(*this, m_strTableName))
-        return;
-    FillGridWith(query);
+    if (!bShown)
+        ReportTableGone(*this, m_strTableName);
 }
 
 void CTABFORGEView::ToggleGridEditable() {
@@ -349,53 +421,7 @@ void CTABFORGEView::ToggleGridEditable() {
 
 void CTABFORGEView::FillGrid() {
     UpdateData(TRUE);
-    TableQuery query;
-    query.nRows = theSqlite.QueryTable(SelectAllFrom(m_strTableName));
-    query.nCols = theSqlite.m_nColCount;
-    FillGridWith(query);
-}
-
-void CTABFORGEView::FillGridWith(const TableQuery& query) {
-    m_Grid.SetEditable(TRUE);
-
-    m_nGridFixedCols = 1;
-    m_nGridFixedRows = 1;
-    m_nGridCols = query.nCols;
-    m_nGridRows = query.nRows + 1;
-
-    m_Grid.SetAutoSizeStyle(GVS_BOTH);
-    m_Grid.SetRowCount(m_nGridRows);
-    m_Grid.SetColumnCount(m_nGridCols);
-    m_Grid.SetFixedRowCount(m_nGridFixedRows);
-    m_Grid.SetFixedColumnCount(m_nGridFixedCols);
-
-    const int nGridRows = m_Grid.GetRowCount();
-    const int nGridCols = m_Grid.GetColumnCount();
-    const int nFixedRows = m_Grid.GetFixedRowCount();
-    GV_ITEM item{};
-    for (int r = 0; r < nGridRows; ++r) {
-        for (int c = 0; c < nGridCols; ++c) {
-            item.row = r;
-            item.col = c;
-            item.mask = GVIF_TEXT;
-            if (r < nFixedRows) {
-                item.strText.Format("%d ", c);
-                item.strText += theSqlite.m_strColName[c];
-                item.mask |= GVIF_BKCLR | GVIF_FGCLR;
-                item.crBkClr = kHeaderBackground;
-                item.crFgClr = kHeaderText;
-            } else {
-                item.strText = theSqlite.m_strCell[c][r];
-                if (c == 0) {
-                    item.mask |= GVIF_BKCLR | GVIF_FGCLR;
-                    item.crBkClr = kColumn0Background;
-                    item.crFgClr = kHeaderText;
-                }
-            }
-            m_Grid.SetItem(&item);
-        }
-    }
-    m_Grid.AutoSize(GVS_DEFAULT);
+    ShowFieldsOf(m_strTableName);
     UpdateData(FALSE);
 }
 

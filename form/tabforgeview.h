@@ -4,6 +4,8 @@
 // files and the Access conversion live in their own files beside this one.
 #pragma once
 
+#include "db/tablewindow.h"
+#include "form/tablegridsource.h"
 #include "platform/grid/CGridCtrl.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/text/CString.h"
@@ -12,6 +14,7 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 enum class DbFileMode;
@@ -19,17 +22,10 @@ class CConversionLog;
 class CDaoDatabase;
 class CTABFORGEDoc;
 
-// Table names by tree item data; entry 0 (the root item) stays empty.
-constexpr int kMaxTableNames = 2000;
-extern CString g_strTableName[kMaxTableNames];
+// Table and view names by tree item data; entry 0 (the root item) is empty.
+extern std::vector<CString> g_strTableName;
 // The form's parent frame, stored when the form window is created.
 extern CWnd* g_pFrameWnd;
-
-// The shape of a query of all rows of a table, as QueryTable reported it.
-struct TableQuery {
-    int nRows = 0; // data rows
-    int nCols = 0; // columns of the result: 0 when there are no rows
-};
 
 class CTABFORGEView : public CFormView {
 protected:
@@ -60,6 +56,19 @@ public:
     CString m_strItem[9];
     CString m_strPassword;
     CGridCtrl m_Grid;
+
+    // The table shown: the grid's rows come from it as they are drawn.
+    CTableWindow m_table;
+    // The row that the edits show and the row commands act on: its key and
+    // values as read, and the texts the edits were filled with. An edit
+    // whose text is still the one it was filled with stands for the value
+    // it was filled from (a NULL, a BLOB, a REAL to the last bit); a text
+    // typed into it is taken in the form of its column.
+    bool m_bRowShown = false;
+    long long m_nShownRow = -1;
+    std::vector<CellValue> m_rowKey;
+    std::vector<CellValue> m_rowValues;
+    CString m_strItemShown[9];
 
     CTABFORGEDoc* GetDocument() const;
 
@@ -180,15 +189,33 @@ protected:
     // list with the table's fields (number, name, storage class) and the
     // edit boxes with its first field and first row, as selecting the table
     // in the tree and refreshing its fields both do. Gives the query's shape.
-    TableQuery ShowFieldsOf(const CString& strTable);
-    // FillGrid without its save exchange and its query: the grid shows the
-    // result table as the query of the given shape left it.
-    void FillGridWith(const TableQuery& query);
-    // ShowTableFields and FillGrid in one, on one query: how the commands
-    // that change the current table's rows show it again. A table that
-    // another program dropped meanwhile refreshes the tree instead, and the
-    // user is told.
+    // Opens the table window on it and shows it in the grid as well. False
+    // when the table could not be read (it has no columns then).
+    bool ShowFieldsOf(const CString& strTable);
+    // ShowTableFields and FillGrid in one: how the commands that change
+    // the current table's rows show it again. A table that another program
+    // dropped meanwhile refreshes the tree instead, and the user is told.
     void ShowTable();
+
+public:
+    // Shows row nRow (from 0) of the table in the edits, as selecting it in
+    // the grid does; the edits empty when there is no such row.
+    void ShowRowInEdits(long long nRow);
+    // The table's rows changed (a row command): the grid reads them again
+    // at the same place; with pFind, the row of that key is scrolled into
+    // view and shown in the edits once it is found.
+    void ReloadRows(const std::vector<CellValue>* pFind = nullptr);
+
+protected:
+    // Sizes the grid to the rows the table window knows.
+    void SizeGridToTable();
+    // What the table's count found meanwhile (on the window's thread).
+    void OnTableCounted();
+
+    std::unique_ptr<CTableGridSource> m_pGridSource;
+    // Lives as long as the view: the count's messages find it gone after.
+    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
+    bool m_bScrollToFound = false;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -151,13 +151,32 @@ void TakeSelectedField(CTABFORGEView& view) {
     view.m_strItem[0] = view.m_FieldList.GetItemText(i, 1);
     view.m_strItem[1] = view.m_FieldList.GetItemText(i, 2);
     view.m_strFieldName = view.m_FieldList.GetItemText(i, 1);
-    // Fields from the 71st on, and rows past the last one, have no cell in
-    // the result table: the value shows empty.
-    if (view.m_nSelField < CSqliteAccess::kCellCols &&
-        view.m_nSelRow < CSqliteAccess::kCellRows - 1)
-        view.m_strItem[2] = theSqlite.m_strCell[view.m_nSelField][view.m_nSelRow + 1];
-    else
-        view.m_strItem[2].Empty();
+    // The field's value in the row that the edits show; it stands for that
+    // value while its text is unchanged.
+    const size_t nField = static_cast<size_t>(view.m_nSelField);
+    view.m_strItem[2] =
+        nField < view.m_rowValues.size() && view.m_rowValues[nField].kind != CellValue::Null
+            ? CellDisplayText(view.m_rowValues[nField])
+            : CString();
+    view.m_strItemShown[2] = view.m_strItem[2];
+}
+
+// The names of a table's fields as the database has them now, every one of
+// them; none, with the failure in result, when the table cannot be read.
+std::vector<CString> FieldNames(const CString& strTable, SqlResult& result) {
+    std::vector<CString> names;
+    SqliteDb db(theSqlite.Open(&result));
+    if (!result.Ok())
+        return names;
+    SqliteStmt stmt = SqlitePrepare(db.get(), "SELECT * FROM " + QuoteIdent(strTable), result);
+    if (!stmt) {
+        if (result.Ok())
+            result = SqlResult(SQLITE_ERROR, "no such table");
+        return names;
+    }
+    for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i)
+        names.push_back(SqliteColumnName(stmt.get(), i));
+    return names;
 }
 
 // The type of the added or changed field: "char" for an empty text or one
@@ -191,19 +210,20 @@ bool TypeAsListed(CTABFORGEView& view) {
 // No read from the database; false when the table has fields and none has
 // that No, which leaves nothing to do.
 bool DescribeFieldCommand(CTABFORGEView& view, FieldCommandKind kind, const CString& strType,
-                          FieldCommand& command) {
+                          FieldCommand& command, SqlResult& readResult) {
     command.kind = kind;
     command.strName = view.m_strItem[0];
     command.strType = strType;
     if (kind == FieldCommandKind::kAdd)
         return true;
-    const int nFields = theSqlite.ReadColumns(view.m_strTableName);
+    const std::vector<CString> fields = FieldNames(view.m_strTableName, readResult);
+    const int nFields = static_cast<int>(fields.size());
     bool bFound = false;
     for (int i = 0; i < nFields; ++i) {
         CString strNo;
         strNo.Format("%d", i);
         if (strNo == view.m_strFieldNo) {
-            command.strField = theSqlite.m_strColName[i];
+            command.strField = fields[static_cast<size_t>(i)];
             bFound = true;
         }
     }
@@ -230,11 +250,12 @@ void RunFieldCommand(CTABFORGEView& view, FieldCommandKind kind) {
         return;
     }
     FieldCommand command;
-    const bool bFieldFound = DescribeFieldCommand(view, kind, strType, command);
+    SqlResult readResult;
+    const bool bFieldFound = DescribeFieldCommand(view, kind, strType, command, readResult);
     // A change or deletion reads the fields first: a table that is gone has
     // none, and a database that cannot be read cannot be written either.
-    if (kind != FieldCommandKind::kAdd && theSqlite.m_nColCount == 0 &&
-        ReportFailureOn(view, view.m_strTableName, theSqlite.LastResult()))
+    if (kind != FieldCommandKind::kAdd && !readResult.Ok() &&
+        ReportFailureOn(view, view.m_strTableName, readResult))
         return;
     if (!bFieldFound) {
         view.ShowTableFields();

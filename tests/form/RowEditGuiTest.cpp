@@ -7,13 +7,16 @@
 #include "platform/mfc/TestSeams.h"
 #include "res/resource.h"
 #include "support/gui/AppTestFixture.h"
+#include "support/gui/ExpectMessageBox.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <wx/grid.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,6 +61,13 @@ protected:
     void SetEdit(int nId, const char* psz) { View()->GetDlgItem(nId)->SetWindowText(psz); }
 
     void Press(int nId) { ASSERT_TRUE(View()->OnCmdMsg(nId)); }
+    // Presses a button that changes nothing and says why; the message.
+    std::string PressRefused(int nId) {
+        MessageBoxSeen seen;
+        wxTEST_DIALOG(Press(nId), ExpectMessageBox(wxID_OK, &seen));
+        EXPECT_EQ(seen.count, 1);
+        return std::string(seen.message.utf8_str());
+    }
 
     // Three columns No, name, age.
     void MakePeople(const char* pszRows) {
@@ -143,11 +153,14 @@ TEST_P(RowAddWide, CopiesColumnsSixAndSevenFromTheLastRow) {
     std::vector<std::string> rows = Rows("w");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2], c.pszExpectedRow);
-    // The edits show the first row again, with the first field selected.
-    EXPECT_EQ(View()->m_nSelField, 0);
-    EXPECT_EQ(Edit(kEditNo), "1");
+    // The edits show the row added, the selected field kept.
+    EXPECT_EQ(View()->m_nSelField, std::max(c.nClickCol, 0));
+    EXPECT_EQ(Edit(kEditNo), "3");
     EXPECT_EQ(Edit(kEditCol1), "a1");
-    EXPECT_EQ(Edit(kEditSelValue), "1");
+    EXPECT_EQ(Edit(kEditSelValue), c.nClickCol == 6   ? "X"
+                                   : c.nClickCol == 7 ? "X"
+                                   : c.nClickCol == 2 ? "b1"
+                                                      : "3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RowAddWide,
@@ -162,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowAddWide,
 // ---------------------------------------------------------------------
 // Change and delete.
 
-TEST_F(RowEdit, ChangeAndDeleteActOnEveryRowWithTheNo) {
+TEST_F(RowEdit, ChangeAndDeleteActOnTheSelectedRowOnly) {
+    // Two rows share the No 2: the one picked is the one written.
     MakePeople("(1,'a',10),(2,'b',20),(2,'c',30),(3,'d',40)");
     Show("people");
 
@@ -174,15 +188,20 @@ TEST_F(RowEdit, ChangeAndDeleteActOnEveryRowWithTheNo) {
     SetEdit(kEditCol1, "z");
     SetEdit(kEditCol2, "99");
     Press(IDC_ROW_CHANGE);
-    EXPECT_EQ(Rows("people"), (std::vector<std::string>{"1|a|10", "2|z|99", "2|z|99", "3|d|40"}));
-    EXPECT_EQ(Edit(kEditNo), "1");
-    EXPECT_EQ(Edit(kEditCol1), "a");
+    EXPECT_EQ(Rows("people"), (std::vector<std::string>{"1|a|10", "2|z|99", "2|c|30", "3|d|40"}));
+    // The edits show the changed row; the grid its new values in place.
+    EXPECT_EQ(Edit(kEditNo), "2");
+    EXPECT_EQ(Edit(kEditCol1), "z");
+    EXPECT_EQ(std::string(View()->m_Grid.GetItemText(2, 1)), "z");
+    EXPECT_EQ(std::string(View()->m_Grid.GetItemText(3, 1)), "c");
 
     Click(3, 0);
-    EXPECT_EQ(Edit(kEditNo), "2");
+    EXPECT_EQ(Edit(kEditCol1), "c");
     Press(IDC_ROW_DELETE);
-    EXPECT_EQ(Rows("people"), (std::vector<std::string>{"1|a|10", "3|d|40"}));
-    EXPECT_EQ(Edit(kEditNo), "1");
+    EXPECT_EQ(Rows("people"), (std::vector<std::string>{"1|a|10", "2|z|99", "3|d|40"}));
+    // The row that took its place.
+    EXPECT_EQ(Edit(kEditNo), "3");
+    EXPECT_EQ(std::string(View()->m_Grid.GetItemText(3, 1)), "d");
 }
 
 TEST_F(RowEdit, TextsAreStoredAsTyped) {
@@ -226,14 +245,23 @@ TEST_P(RowNumber, NumberColumnsTakeOnlyNumbers) {
 
         Click(1, 1);
         SetEdit(nEdit, c.pszValue);
-        Press(IDC_ROW_CHANGE);
+        if (c.bStored) {
+            Press(IDC_ROW_CHANGE);
+            // The edits show the row as it was written.
+            EXPECT_EQ(Edit(kEditCol1), Rows("m")[0].substr(2, Rows("m")[0].find('|', 2) - 2));
+        } else {
+            // Said why, and the edit keeps what was typed.
+            EXPECT_NE(PressRefused(IDC_ROW_CHANGE).find("は数値ではありません"), std::string::npos);
+            EXPECT_EQ(Edit(nEdit), c.pszValue);
+        }
         std::vector<std::string> changed = Rows("m");
-        // The display is refreshed either way.
-        EXPECT_EQ(Edit(kEditCol1), changed[0].substr(2, changed[0].find('|', 2) - 2));
 
         Click(1, 1);
         SetEdit(nEdit, c.pszValue);
-        Press(IDC_ROW_ADD);
+        if (c.bStored)
+            Press(IDC_ROW_ADD);
+        else
+            PressRefused(IDC_ROW_ADD);
         std::vector<std::string> added = Rows("m");
 
         if (c.bStored) {
@@ -283,7 +311,7 @@ TEST_P(GridNotify, OnlyDataCellsSelectAndClicksReloadTheEdits) {
     ASSERT_EQ(Edit(kEditSelValue), "20");
     SetEdit(kEditCol1, "typed");
 
-    int nCol = c.nCol == -2 ? theSqlite.m_nColCount : c.nCol;
+    int nCol = c.nCol == -2 ? View()->m_table.ColumnCount() : c.nCol;
     EXPECT_EQ(Notify(c.nCode, c.nRow, nCol), 0);
 
     if (c.bSelects) {
@@ -359,7 +387,10 @@ TEST_P(RowChange, OnlyTheChangedColumnIsWritten) {
     Click(c.nRow, c.nCol);
     if (c.nEdit)
         SetEdit(c.nEdit, c.pszNew);
-    Press(IDC_ROW_CHANGE);
+    if (c.nChangedCol >= 0)
+        Press(IDC_ROW_CHANGE);
+    else
+        EXPECT_EQ(PressRefused(IDC_ROW_CHANGE), "変更された値がありません。");
 
     std::vector<std::string> expected = before;
     if (c.nChangedCol >= 0) {
@@ -420,22 +451,23 @@ TEST_F(RowEdit, ChangeAfterADeletionWritesNoOtherRowsValues) {
               (std::vector<std::string>{"1|a1|b1|c1|d1|e1|f1|g1", "3|new|b3|c3|d3|e3|F|g3"}));
 }
 
-TEST_F(RowEdit, ChangeOfANoTheResultDoesNotHoldLeavesTheOtherColumnsAlone) {
+TEST_F(RowEdit, ANoTypedIntoTheNoEditNamesNoRow) {
     Exec("CREATE TABLE w(No int, a text, b text, c text, d text, e text, f text, g text)");
     Exec("INSERT INTO w VALUES (1,'a1','b1','c1','d1','e1','f1','g1')");
     Show("w");
     // A row that another program added after the display was filled.
     Exec("INSERT INTO w VALUES (0,'a0','b0','c0','d0','e0','f0','g0')");
 
-    // The edits show row 1; the user names row 0 and types into one edit.
+    // The edits show row 1; the user types another No: neither row 1 nor
+    // the row of that No is written, and the user is told.
     ASSERT_EQ(Edit(kEditCol2), "b1");
-    SetEdit(kEditNo, "0");
-    SetEdit(kEditCol1, "x");
-    Press(IDC_ROW_CHANGE);
-    // Only what the user typed is written: row 1's texts, which the other
-    // edits still show, are not.
-    EXPECT_EQ(Rows("w"),
-              (std::vector<std::string>{"1|a1|b1|c1|d1|e1|f1|g1", "0|x|b0|c0|d0|e0|f0|g0"}));
+    for (int nId : {IDC_ROW_CHANGE, IDC_ROW_DELETE}) {
+        SetEdit(kEditNo, "0");
+        SetEdit(kEditCol1, "x");
+        EXPECT_EQ(PressRefused(nId), "No 欄が表示中の行と違います。行はグリッドで選んでください。");
+        EXPECT_EQ(Rows("w"),
+                  (std::vector<std::string>{"1|a1|b1|c1|d1|e1|f1|g1", "0|a0|b0|c0|d0|e0|f0|g0"}));
+    }
 }
 
 TEST_F(RowEdit, OneColumnTableHasNothingToChange) {
@@ -443,7 +475,7 @@ TEST_F(RowEdit, OneColumnTableHasNothingToChange) {
     Exec("INSERT INTO one VALUES (1),(2)");
     Show("one");
     Click(2, 0);
-    Press(IDC_ROW_CHANGE);
+    EXPECT_EQ(PressRefused(IDC_ROW_CHANGE), "変更された値がありません。");
     EXPECT_EQ(Rows("one"), (std::vector<std::string>{"1", "2"}));
     Press(IDC_ROW_ADD);
     EXPECT_EQ(Rows("one"), (std::vector<std::string>{"1", "2", "3"}));
@@ -460,52 +492,214 @@ TEST_F(RowEdit, QuotedTableAndColumnNames) {
     Press(IDC_ROW_ADD);
     Click(1, 0);
     Press(IDC_ROW_DELETE);
-    // The add took edits 1010 and 1011 as the first row left them.
-    EXPECT_EQ(Rows("my \"t\""), (std::vector<std::string>{"2|c|20", "3|d|10"}));
+    // The add took edit 1011 as the changed row left it.
+    EXPECT_EQ(Rows("my \"t\""), (std::vector<std::string>{"2|c|20", "3|d|20"}));
 }
 
 // ---------------------------------------------------------------------
-// A result table that is full.
+// Tables of any size and any key, written by other programs.
 
-struct FullCase {
-    const char* pszName;
-    int nRows;
-    bool bStored;
-};
-
-class RowAddFull : public RowEdit, public ::testing::WithParamInterface<FullCase> {};
-
-TEST_P(RowAddFull, FullResultTableBeepsAndStoresNothing) {
-    const FullCase& c = GetParam();
-    Exec("CREATE TABLE big(No int, v text)");
-    Exec(("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-          std::to_string(c.nRows) + ") INSERT INTO big SELECT i, 'v' || i FROM n")
-             .c_str());
-    // Fields and edits only: the grid is not needed for the command.
-    View()->m_strTableName = "big";
-    View()->UpdateData(FALSE);
-    View()->ShowTableFields();
-    ASSERT_EQ(theSqlite.m_nRowCount, c.nRows);
-
-    int nBeeps = AfxTestBeepCount();
-    View()->OnRowAdd();
-    std::vector<std::string> rows = Rows("big");
-    if (c.bStored) {
-        EXPECT_EQ(AfxTestBeepCount(), nBeeps);
-        ASSERT_EQ(rows.size(), static_cast<size_t>(c.nRows) + 1);
-        EXPECT_EQ(rows.back(), std::to_string(c.nRows + 1) + "|v1");
-    } else {
-        EXPECT_EQ(AfxTestBeepCount(), nBeeps + 1);
-        ASSERT_EQ(rows.size(), static_cast<size_t>(c.nRows));
-        EXPECT_EQ(rows.back(), std::to_string(c.nRows) + "|v" + std::to_string(c.nRows));
+// Runs the event loop until pred holds (or a generous time has passed).
+template <class Pred> bool PumpUntil(Pred pred, int nMaxMs = 60000) {
+    for (int waited = 0; waited < nMaxMs && !pred(); waited += 10) {
+        wxYield();
+        wxMilliSleep(10);
     }
+    return pred();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RowAddFull,
-    ::testing::Values(FullCase{"LastFreeRow", CSqliteAccess::kCellRows - 2, true},
-                      FullCase{"Full", CSqliteAccess::kCellRows - 1, false}),
-    [](const ::testing::TestParamInfo<FullCase>& p) { return p.param.pszName; });
+long ResidentKb() {
+    long nPages = 0, nResident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &nPages, &nResident) != 2)
+            nResident = 0;
+        std::fclose(f);
+    }
+    return nResident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST_F(RowEdit, MillionRowTableIsShownAndEditedAtAnyRow) {
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
+    ASSERT_EQ(testdb::ShellSql(strDb, "CREATE TABLE big(No int, v text);"
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1"
+                                      " FROM n WHERE i < 1000000)"
+                                      " INSERT INTO big SELECT i, 'v' || i FROM n;"),
+              "");
+    Show("big");
+    CGridCtrl& grid = View()->m_Grid;
+    // The count refines the grid's size when it is done.
+    ASSERT_TRUE(PumpUntil([&] { return grid.GetRowCount() == 1000001; }));
+    EXPECT_TRUE(View()->m_table.IsCounted());
+
+    // Scrolling through every part of the table keeps memory bounded.
+    const long nKbBefore = ResidentKb();
+    for (int r = 1; r <= 1000000; r += 49999) {
+        grid.EnsureVisible(r, 1);
+        grid.GetGridWx()->Update();
+        EXPECT_EQ(std::string(grid.GetItemText(r, 1)), "v" + std::to_string(r));
+    }
+    EXPECT_LE(View()->m_table.CachedPages(), 64u);
+    EXPECT_LT(ResidentKb() - nKbBefore, 64 * 1024);
+
+    // Row 999,999 and the last row: exactly that row changes.
+    grid.EnsureVisible(999999, 1);
+    Click(999999, 1);
+    EXPECT_EQ(Edit(kEditNo), "999999");
+    SetEdit(kEditCol1, "changed");
+    Press(IDC_ROW_CHANGE);
+    EXPECT_EQ(testdb::JoinRows(testdb::QueryRows(
+                  strDb, "SELECT rowid, No, v FROM big WHERE v NOT LIKE 'v%' OR rowid = 999998")),
+              (std::vector<std::string>{"999998|999998|v999998", "999999|999999|changed"}));
+    EXPECT_EQ(std::string(grid.GetItemText(999999, 1)), "changed");
+    EXPECT_GT(grid.GetTopRow(), 999000); // the same place
+
+    Click(1000000, 0);
+    EXPECT_EQ(Edit(kEditNo), "1000000");
+    Press(IDC_ROW_DELETE);
+    EXPECT_EQ(testdb::JoinRows(testdb::QueryRows(strDb, "SELECT count(*), max(rowid) FROM big")),
+              (std::vector<std::string>{"999999|999999"}));
+
+    // A row added is appended, scrolled into view and shown in the edits.
+    Click(999999, 1);
+    Press(IDC_ROW_ADD);
+    EXPECT_EQ(testdb::JoinRows(
+                  testdb::QueryRows(strDb, "SELECT rowid, No, v FROM big WHERE rowid > 999998")),
+              (std::vector<std::string>{"999999|999999|changed", "1000000|1000000|changed"}));
+    EXPECT_EQ(Edit(kEditNo), "1000000");
+    ASSERT_TRUE(PumpUntil([&] { return grid.GetRowCount() == 1000001; }));
+    ASSERT_TRUE(PumpUntil([&] { return grid.GetGridWx()->GetGridCursorRow() == 1000000; }));
+    EXPECT_EQ(std::string(grid.GetItemText(1000000, 1)), "changed");
+    EXPECT_GT(grid.GetTopRow(), 999900);
+}
+
+TEST_F(RowEdit, RowsAreFoundByTheirKeyWhateverTheirFirstColumn) {
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
+    // Written by Python: a text first column with negative rowids and gaps,
+    // and a WITHOUT ROWID table with a key of two columns.
+    ASSERT_EQ(testdb::PythonSql(
+                  strDb,
+                  "db.execute(\"CREATE TABLE t(name TEXT, x INT)\")\n"
+                  "db.executemany(\"INSERT INTO t(rowid, name, x) VALUES (?, ?, ?)\",\n"
+                  "  [(-3, 'neg', 1), (10, 'ten', 2), (1000, 'k', 3)])\n"
+                  "db.execute(\"CREATE TABLE w(city TEXT, code INT, n, PRIMARY KEY(city, code))"
+                  " WITHOUT ROWID\")\n"
+                  "db.executemany(\"INSERT INTO w VALUES (?, ?, ?)\",\n"
+                  "  [('b', 1, 'b1'), ('a', 2, 'a2'), ('a', 1, 'a1')])\n"),
+              "");
+    Show("t");
+    Click(2, 0);
+    EXPECT_EQ(Edit(kEditNo), "ten");
+    SetEdit(kEditCol1, "20");
+    Press(IDC_ROW_CHANGE);
+    Click(1, 0);
+    Press(IDC_ROW_DELETE);
+    EXPECT_EQ(testdb::JoinRows(testdb::QueryRows(strDb, "SELECT rowid, * FROM t ORDER BY rowid")),
+              (std::vector<std::string>{"10|ten|20", "1000|k|3"}));
+
+    Show("w");
+    EXPECT_EQ(std::string(View()->m_Grid.GetItemText(1, 2)), "a1"); // in key order
+    Click(3, 2);
+    EXPECT_EQ(Edit(kEditSelValue), "b1");
+    SetEdit(kEditCol2, "B");
+    Press(IDC_ROW_CHANGE);
+    Click(2, 0);
+    Press(IDC_ROW_DELETE);
+    EXPECT_EQ(testdb::JoinRows(testdb::QueryRows(strDb, "SELECT * FROM w ORDER BY city, code")),
+              (std::vector<std::string>{"a|1|a1", "b|1|B"}));
+    // A row added to a WITHOUT ROWID table (its first column the new No,
+    // 1 after "b") is found by its new key, at the top of the key order.
+    Click(2, 0);
+    SetEdit(kEditCol1, "7");
+    Press(IDC_ROW_ADD);
+    EXPECT_EQ(testdb::JoinRows(testdb::QueryRows(strDb, "SELECT * FROM w ORDER BY city, code")),
+              (std::vector<std::string>{"1|7|B", "a|1|a1", "b|1|B"}));
+    EXPECT_TRUE(PumpUntil([&] { return View()->m_Grid.GetGridWx()->GetGridCursorRow() == 1; }));
+    EXPECT_EQ(Edit(kEditNo), "1");
+    EXPECT_EQ(Edit(kEditCol1), "7");
+}
+
+TEST_F(RowEdit, RowCommandsOnAViewSayItCannotChange) {
+    MakePeople("(1,'a',10),(2,'b',20)");
+    Exec("CREATE VIEW older AS SELECT * FROM people WHERE age > 15");
+    Show("older");
+    EXPECT_EQ(std::string(View()->m_Grid.GetItemText(1, 1)), "b");
+    Click(1, 1);
+    SetEdit(kEditCol1, "x");
+    for (int nId : {IDC_ROW_ADD, IDC_ROW_CHANGE, IDC_ROW_DELETE})
+        EXPECT_EQ(PressRefused(nId), "ビューの行は追加・変更・削除できません。") << nId;
+    EXPECT_EQ(Rows("people"), (std::vector<std::string>{"1|a|10", "2|b|20"}));
+}
+
+TEST_F(RowEdit, RowThatAnotherProgramDeletedIsNotWrittenAndTheGridIsRefreshed) {
+    MakePeople("(1,'a',10),(2,'b',20),(3,'c',30)");
+    Show("people");
+    Click(2, 1);
+    ASSERT_EQ(Edit(kEditCol1), "b");
+    ASSERT_EQ(
+        testdb::ShellSql(std::string(theSqlite.m_strDbPath), "DELETE FROM people WHERE rowid = 2;"),
+        "");
+    for (int nId : {IDC_ROW_CHANGE, IDC_ROW_DELETE}) {
+        Click(2, 1);
+        if (Edit(kEditCol1) != "b")
+            break; // the grid was refreshed by the first command
+        SetEdit(kEditCol1, "z");
+        EXPECT_EQ(PressRefused(nId),
+                  "この行はもうありません（ほかのプログラムが削除しました）。表示を更新しました。");
+    }
+    EXPECT_EQ(Rows("people"), (std::vector<std::string>{"1|a|10", "3|c|30"}));
+    ASSERT_TRUE(PumpUntil([&] { return View()->m_Grid.GetRowCount() == 3; }));
+    EXPECT_EQ(std::string(View()->m_Grid.GetItemText(2, 1)), "c");
+}
+
+TEST_F(RowEdit, NullEmptyTextBlobAndRealAreShownAndAddedAsTheyAre) {
+    const std::string strDb = std::string(theSqlite.m_strDbPath);
+    ASSERT_EQ(testdb::PythonSql(strDb, "db.execute(\"CREATE TABLE v(id INTEGER, a, b, c, d)\")\n"
+                                       "db.execute(\"INSERT INTO v VALUES (1, NULL, '', ?, ?)\","
+                                       " (b'\\x00\\x01\\xff', 0.1 + 0.2))\n"),
+              "");
+    Show("v");
+    CGridCtrl& grid = View()->m_Grid;
+    EXPECT_EQ(std::string(grid.GetItemText(1, 1)), "NULL");
+    EXPECT_EQ(grid.GetItemFgColour(1, 1), 0x808080u); // grey
+    EXPECT_EQ(std::string(grid.GetItemText(1, 2)), "");
+    EXPECT_EQ(std::string(grid.GetItemText(1, 3)), "BLOB 3バイト: 00 01 FF");
+    EXPECT_EQ(std::string(grid.GetItemText(1, 4)), "0.30000000000000004");
+    Click(1, 4);
+    EXPECT_EQ(Edit(kEditSelValue), "0.30000000000000004");
+    Press(IDC_ROW_ADD);
+    EXPECT_EQ(testdb::JoinRows(testdb::QueryRows(
+                  strDb, "SELECT id, typeof(a), quote(a), typeof(b), quote(b), typeof(c), quote(c),"
+                         " typeof(d), quote(d) FROM v ORDER BY rowid")),
+              (std::vector<std::string>{
+                  "1|null|NULL|text|''|blob|X'0001FF'|real|3.00000000000000044408e-01",
+                  "2|null|NULL|text|''|blob|X'0001FF'|real|3.00000000000000044408e-01"}));
+}
+
+TEST_F(RowEdit, AfterANewTableOrANewFieldTheGridShowsWhatCommandsActOn) {
+    MakePeople("(1,'a',10),(2,'b',20)");
+    Show("people");
+    // A new table: the grid shows it, and a delete acts on its row.
+    SetEdit(IDC_TABLE_NAME, "fresh");
+    Press(IDC_TABLE_NEW);
+    EXPECT_EQ(std::string(View()->m_Grid.GetItemText(0, 1)), "1 Buf1");
+    EXPECT_EQ(std::string(View()->m_Grid.GetItemText(1, 1)), "Buf1Data");
+    Click(1, 1);
+    Press(IDC_ROW_DELETE);
+    EXPECT_EQ(Rows("fresh"), std::vector<std::string>{});
+    EXPECT_EQ(Rows("people"), (std::vector<std::string>{"1|a|10", "2|b|20"}));
+
+    // A new field: the grid shows its column at once.
+    Show("people");
+    SetEdit(IDC_ITEM0, "note");
+    SetEdit(IDC_ITEM1, "text");
+    Press(IDC_FIELD_ADD);
+    ASSERT_EQ(View()->m_Grid.GetColumnCount(), 4);
+    EXPECT_EQ(std::string(View()->m_Grid.GetItemText(0, 3)), "3 note");
+    Click(2, 1);
+    SetEdit(kEditCol1, "B");
+    Press(IDC_ROW_CHANGE);
+    EXPECT_EQ(Rows("people"), (std::vector<std::string>{"1|a|10|<null>", "2|B|20|<null>"}));
+}
 
 // ---------------------------------------------------------------------
 // The real mouse.

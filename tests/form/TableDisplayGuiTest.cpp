@@ -154,7 +154,8 @@ TEST_F(TableDisplay, SelectingATableShowsFieldsEditsAndGrid) {
     EXPECT_EQ(Cell(0, 1), "1 name");
     EXPECT_EQ(Cell(0, 2), "2 age");
     EXPECT_EQ(Cell(3, 1), u8"田中");
-    EXPECT_EQ(Cell(2, 2), ""); // NULL
+    EXPECT_EQ(Cell(2, 2), "NULL"); // grey, apart from a text that reads NULL
+    EXPECT_EQ(View()->m_Grid.GetItemFgColour(2, 2), 0x808080u);
     EXPECT_EQ(grid.GetFixedRowCount(), 1);
     EXPECT_EQ(grid.GetFixedColumnCount(), 1);
     EXPECT_EQ(View()->m_nGridRows, 4);
@@ -182,7 +183,7 @@ TEST_F(TableDisplay, RootItemEmptyTableAndWideTable) {
     EXPECT_EQ(View()->m_Grid.GetColumnCount(), 8);
     EXPECT_EQ(Cell(1, 7), "8");
 
-    // A table without rows: NULL types, empty data edits, one header cell.
+    // A table without rows: NULL types, empty data edits, the header row.
     Select(TreeItem("empty"));
     ASSERT_EQ(View()->m_FieldList.GetItemCount(), 2);
     EXPECT_EQ(Field(0, 2), "NULL");
@@ -191,8 +192,9 @@ TEST_F(TableDisplay, RootItemEmptyTableAndWideTable) {
     for (int id : {IDC_ITEM2, IDC_ITEM3, IDC_ITEM4, IDC_ITEM5, IDC_ROW_NO})
         EXPECT_EQ(EditText(id), "") << id;
     EXPECT_EQ(View()->m_Grid.GetRowCount(), 1);
-    EXPECT_EQ(View()->m_Grid.GetColumnCount(), 1);
+    EXPECT_EQ(View()->m_Grid.GetColumnCount(), 2);
     EXPECT_EQ(Cell(0, 0), "0 k");
+    EXPECT_EQ(Cell(0, 1), "1 v");
 
     // The root item: everything empty, the grid down to its header cell.
     Select(View()->m_TableTree.GetRootItem());
@@ -213,20 +215,27 @@ TEST_F(TableDisplay, TypedTableNameIsTheOneTheGridShows) {
     EXPECT_EQ(Cell(1, 0), "in b");
 }
 
-TEST_F(TableDisplay, ManyTablesListTheFirst1999AndThreeColumnsStay) {
+TEST_F(TableDisplay, EveryOfFiveThousandTablesIsListedAndThreeColumnsStay) {
+    // Written by the sqlite3 shell, with a view after them.
     std::string sql = "BEGIN;";
-    for (int i = 0; i < 2005; ++i)
+    for (int i = 0; i < 5000; ++i)
         sql += "CREATE TABLE t" + std::to_string(i) + " (v);";
-    sql += "COMMIT;";
-    Exec(m_pDir->File("many.db"), sql);
+    sql += "INSERT INTO t4999 VALUES ('last one');CREATE VIEW v AS SELECT 1 AS one;COMMIT;";
+    ASSERT_EQ(testdb::ShellSql(m_pDir->File("many.db"), sql), "");
     UseDatabase("many.db");
-    EXPECT_EQ(View()->m_nTableCount, 1999);
-    EXPECT_EQ(View()->m_TableTree.GetCount(), 2000u);
-    EXPECT_EQ(std::string(g_strTableName[1999]), "t1998");
-    for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(View()->m_nTableCount, 5001);
+    EXPECT_EQ(View()->m_TableTree.GetCount(), 5002u);
+    EXPECT_EQ(std::string(g_strTableName[5000]), "t4999");
+    EXPECT_EQ(std::string(g_strTableName[5001]), "v");
+    for (int i = 0; i < 3; ++i)
         View()->RefreshTableTree();
     EXPECT_EQ(View()->m_FieldList.GetHeaderCtrl()->GetItemCount(), 3);
-    EXPECT_EQ(View()->m_TableTree.GetCount(), 2000u);
+    EXPECT_EQ(View()->m_TableTree.GetCount(), 5002u);
+
+    // The last table of the tree is shown and acted on like the first.
+    Select(TreeItem("t4999"));
+    EXPECT_EQ(std::string(View()->m_strTableName), "t4999");
+    EXPECT_EQ(Cell(1, 0), "last one");
 }
 
 TEST_F(TableDisplay, ChoosingFilesThroughTheDialog) {
