@@ -240,6 +240,12 @@ void RunCount(CountJob job, std::shared_ptr<CTableWindow::CountState> state,
 
 void CTableWindow::StartCount(const std::vector<CellValue>* pFind) {
     StopCount();
+    // A table of a few pages is counted at once, on this thread: its count
+    // then never holds the file while the command that showed it returns.
+    auto first = m_pages.find(0);
+    const bool bSmall =
+        (first != m_pages.end() && first->second.rows.size() < static_cast<size_t>(kPageRows)) ||
+        (m_bCounted && m_nRows <= kSmallTableRows);
     m_bCounted = false;
     m_nFoundRow = -1;
     m_countResult = SqlResult();
@@ -285,6 +291,11 @@ void CTableWindow::StartCount(const std::vector<CellValue>* pFind) {
     job.strSql.assign(strSql.GetString(), static_cast<size_t>(strSql.GetLength()));
 
     m_count = std::make_shared<CountState>();
+    if (bSmall) {
+        RunCount(std::move(job), m_count, {});
+        TakeCount();
+        return;
+    }
     m_count->thread = std::thread(RunCount, std::move(job), m_count, m_fnCountHandler);
 }
 

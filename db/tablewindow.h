@@ -103,6 +103,9 @@ public:
     // cells, whichever is reached first (but always the page in use).
     static constexpr int kMaxCachedPages = 64;
     static constexpr long long kMaxCachedCells = 400000;
+    // A table counted before with at most this many rows (or whose first
+    // page is not full) is counted again at once, without a thread.
+    static constexpr long long kSmallTableRows = 4 * kPageRows;
 
     struct Row {
         std::vector<CellValue> key;   // the key columns (order column first)
@@ -160,7 +163,9 @@ public:
     const SqlResult& ReadResult() const { return m_readResult; }
 
     // Called on the count's thread whenever the count has more to hand
-    // over (a few times a second at most, and when it is done).
+    // over (a few times a second at most, and when it is done); never for
+    // a small table, which is counted at once (IsCounted after Open,
+    // SetOrder, SetFilter or Reload).
     void SetCountHandler(std::function<void()> fn) { m_fnCountHandler = std::move(fn); }
     // Takes over what the count has found so far; true when the row count
     // or its state changed.

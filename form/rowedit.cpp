@@ -65,12 +65,15 @@ RowWrite RunBound(const CString& strSql, const std::vector<CellValue>& values) {
     return write;
 }
 
-// True when the table shown can take row commands; otherwise says why.
+// True when the table shown can take row commands; otherwise says why (a
+// table that another program dropped refreshes the tree).
 bool RowsCanChange(CTABFORGEView& view) {
     if (view.m_table.IsView()) {
         Tell(view, kViewReadOnly);
         return false;
     }
+    if (ReportTableGone(view, view.m_strTableName))
+        return false;
     if (view.m_table.IsOpen() && view.m_table.Key() == TableKey::None) {
         Tell(view, kNoKey);
         return false;

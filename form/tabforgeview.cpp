@@ -366,8 +366,11 @@ void CTABFORGEView::SizeGridToTable() {
 }
 
 void CTABFORGEView::OnTableCounted() {
-    if (!m_table.TakeCount())
-        return;
+    if (m_table.TakeCount())
+        ApplyCount();
+}
+
+void CTABFORGEView::ApplyCount() {
     SizeGridToTable();
     if (m_bScrollToFound && m_table.FoundRow() >= 0) {
         m_bScrollToFound = false;
@@ -382,6 +385,9 @@ void CTABFORGEView::OnTableCounted() {
 void CTABFORGEView::ReloadRows(const std::vector<CellValue>* pFind) {
     m_bScrollToFound = pFind != nullptr;
     m_table.Reload(pFind);
+    // A small table is counted already; a large one says so by an event.
+    if (m_table.IsCounted())
+        ApplyCount();
     m_Grid.RefreshCells();
 }
 

@@ -211,6 +211,8 @@ protected:
     void SizeGridToTable();
     // What the table's count found meanwhile (on the window's thread).
     void OnTableCounted();
+    // Shows what the count found: the grid's size, the row looked for.
+    void ApplyCount();
 
     std::unique_ptr<CTableGridSource> m_pGridSource;
     // Lives as long as the view: the count's messages find it gone after.

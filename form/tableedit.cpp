@@ -151,13 +151,12 @@ void TakeSelectedField(CTABFORGEView& view) {
     view.m_strItem[0] = view.m_FieldList.GetItemText(i, 1);
     view.m_strItem[1] = view.m_FieldList.GetItemText(i, 2);
     view.m_strFieldName = view.m_FieldList.GetItemText(i, 1);
-    // The field's value in the row that the edits show; it stands for that
-    // value while its text is unchanged.
+    // The field's value in the selected data row.
     const size_t nField = static_cast<size_t>(view.m_nSelField);
-    view.m_strItem[2] =
-        nField < view.m_rowValues.size() && view.m_rowValues[nField].kind != CellValue::Null
-            ? CellDisplayText(view.m_rowValues[nField])
-            : CString();
+    const CTableWindow::Row* pRow = view.m_table.RowAt(view.m_nSelRow);
+    const bool bValue =
+        pRow && nField < pRow->cells.size() && pRow->cells[nField].kind != CellValue::Null;
+    view.m_strItem[2] = bValue ? CellDisplayText(pRow->cells[nField]) : CString();
     view.m_strItemShown[2] = view.m_strItem[2];
 }
 

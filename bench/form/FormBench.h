@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include <string>
 
@@ -48,6 +49,16 @@ inline double SelectFirstTable(CTABFORGEView* view, const std::string& path) {
         view->m_TableTree.SelectItem(hRoot);
         view->m_TableTree.SelectItem(hTable);
     });
+}
+
+// The grid shows the rows it has at once and its full size when the count,
+// on its own thread, is done: waits (a few seconds at most) for nRows.
+inline int WaitForGridRows(CTABFORGEView* view, int nRows) {
+    for (int i = 0; i < 1000 && view->m_Grid.GetRowCount() != nRows; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    return view->m_Grid.GetRowCount();
 }
 
 } // namespace bench

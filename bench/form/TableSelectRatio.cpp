@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     if (!view)
         return 1;
     double select = bench::SelectFirstTable(view, path);
-    int nGridRows = view->m_Grid.GetRowCount();
+    int nGridRows = bench::WaitForGridRows(view, bench::kSampleRows + 1);
     double bare = BareQuery(path);
 
     bench::EndForm();

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         bShown = bShown && theSqlite.Encoding() == TextEncoding::kUtf8 &&
                  view->m_Grid.GetItemText(1, 1) == JapaneseText(1, 1).c_str();
     }
-    const int nGridRows = view->m_Grid.GetRowCount();
+    const int nGridRows = bench::WaitForGridRows(view, bench::kSampleRows + 1);
 
     bench::EndForm();
     std::filesystem::current_path(std::filesystem::temp_directory_path());

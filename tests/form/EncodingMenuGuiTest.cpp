@@ -171,8 +171,8 @@ TEST_F(EncodingMenu, ConvertsACp932DatabaseWhenTheUserSaysYes) {
     // The same characters are shown, now read as UTF-8.
     EXPECT_EQ(theSqlite.Encoding(), TextEncoding::kUtf8);
     EXPECT_EQ(TreeTables(), Strings{"ﾃｰﾌﾞﾙ表"});
-    // (The blob's bytes are shown as the file's texts would be.)
-    EXPECT_EQ(GridRows(), (Strings{"髙橋|1.5|\uF795\\", "ソ|7|"}));
+    // The blob shows its bytes, unconverted, and the NULL as NULL.
+    EXPECT_EQ(GridRows(), (Strings{"髙橋|1.5|BLOB 2バイト: 95 5C", "ソ|7|NULL"}));
     EXPECT_FALSE(CanConvert());
 }
 

@@ -315,27 +315,42 @@ TEST_F(SharedDatabase, SelectingWaitsForAnExclusiveLock) {
     EXPECT_EQ(Edit(IDC_TABLE_NAME), "u");
 }
 
-// The Part's silent cases stay silent under the new reports: a text that is
-// no number for a number column, a No that matches no row, a table with one
-// column for the change command.
-TEST_F(SharedDatabase, RefusedStatementsStaySilent) {
-    MessageBoxSeen seen;
-    SetEdit(IDC_ITEM5, "ten");
-    Give(Command::RowAdd, seen);
-    EXPECT_EQ(State(), kBefore);
-    SetEdit(IDC_ITEM3, "9");
-    SetEdit(IDC_ITEM4, "none");
-    Give(Command::RowChange, seen);
-    EXPECT_EQ(State(), kBefore);
-    SetEdit(IDC_ITEM3, "9");
-    Give(Command::RowDelete, seen);
-    EXPECT_EQ(State(), kBefore);
+// A row command that changes nothing says why: a text that is no number
+// for a number column, a No typed that is not the row shown, a table with
+// one column for the change command.
+TEST_F(SharedDatabase, RefusedStatementsSayWhy) {
+    struct Step {
+        Command cmd;
+        std::vector<std::pair<int, const char*>> typed;
+        const char* pszSaid;
+    } steps[] = {
+        {Command::RowAdd, {{IDC_ITEM5, "ten"}}, "フィールド age の値 'ten' は数値ではありません。"},
+        {Command::RowChange,
+         {{IDC_ITEM3, "9"}, {IDC_ITEM4, "none"}},
+         "No 欄が表示中の行と違います。行はグリッドで選んでください。"},
+        {Command::RowDelete,
+         {{IDC_ITEM3, "9"}},
+         "No 欄が表示中の行と違います。行はグリッドで選んでください。"},
+    };
+    int nCount = 0;
+    for (const Step& step : steps) {
+        MessageBoxSeen seen;
+        for (const auto& [nId, pszText] : step.typed)
+            SetEdit(nId, pszText);
+        Give(step.cmd, seen);
+        EXPECT_EQ(seen.count, 1);
+        EXPECT_EQ(seen.message.utf8_string(), step.pszSaid);
+        EXPECT_EQ(State(), kBefore);
+        ++nCount;
+    }
+    EXPECT_EQ(nCount, 3);
     Exec("CREATE TABLE one(No int); INSERT INTO one VALUES (1)");
     Show("one");
     SetEdit(IDC_ITEM2, "2");
+    MessageBoxSeen seen;
     Give(Command::RowChange, seen);
     EXPECT_EQ(testdb::TableRows(Db(), "one"), std::vector<std::string>{"1"});
-    EXPECT_EQ(seen.count, 0) << seen.message.utf8_string();
+    EXPECT_EQ(seen.message.utf8_string(), "変更された値がありません。");
 }
 
 // ---------------------------------------------------------------------

@@ -237,7 +237,7 @@ TEST_F(TableEdit, ChoosingAFieldFillsTheFieldEdits) {
     EXPECT_EQ(Edit(IDC_ITEM2), "pen");
 }
 
-TEST_F(TableEdit, FieldsBeyondTheResultTableShowNoValue) {
+TEST_F(TableEdit, EveryFieldOfAWideTableShowsItsValue) {
     std::string create = "CREATE TABLE wide (";
     std::string values = "INSERT INTO wide VALUES (";
     for (int i = 0; i < 75; ++i) {
@@ -252,7 +252,7 @@ TEST_F(TableEdit, FieldsBeyondTheResultTableShowNoValue) {
         SelectField(nField);
         EXPECT_EQ(Edit(IDC_FIELD_NO), std::to_string(nField));
         EXPECT_EQ(Edit(IDC_ITEM0), "c" + std::to_string(nField));
-        EXPECT_EQ(Edit(IDC_ITEM2), nField < 70 ? std::to_string(100 + nField) : "");
+        EXPECT_EQ(Edit(IDC_ITEM2), std::to_string(100 + nField));
     }
 }
 

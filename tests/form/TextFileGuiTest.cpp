@@ -127,7 +127,7 @@ protected:
         const std::string quoted = testdb::QuoteName(table);
         Exec("DELETE FROM " + quoted + " WHERE rowid > (SELECT min(rowid) FROM " + quoted +
              ");UPDATE " + quoted + " SET " +
-             testdb::QuoteName(theSqlite.m_strColName[0].GetString()) + " = 0;");
+             testdb::QuoteName(View()->m_table.ColumnName(0).GetString()) + " = 0;");
     }
 
     // Exports the table through the button, changes its rows and imports
@@ -166,9 +166,9 @@ TEST_F(TextFile, ExportWritesTheDatedFileAndShowsNothing) {
     EXPECT_EQ(AfxTestMessageBoxCount(), nMessages);
     EXPECT_EQ(FilesStartingWith("DATA1"), std::vector<std::string>{"DATA120240302143005.txt"});
     EXPECT_EQ(ReadFile(Dir() + "/DATA120240302143005.txt"), DbLine() + "ID,N1\r\n1,a\r\n2,\r\n");
-    // The result table is left as a query of the table leaves it.
-    EXPECT_EQ(theSqlite.m_nRowCount, 2);
-    EXPECT_STREQ(theSqlite.m_strCell[1][1], "a");
+    // The grid still shows the table.
+    EXPECT_EQ(View()->m_Grid.GetRowCount(), 3);
+    EXPECT_STREQ(View()->m_Grid.GetItemText(1, 1), "a");
 }
 
 TEST_F(TextFile, ExportsInTheSameSecondShareOneFile) {
@@ -228,9 +228,9 @@ TEST_F(TextFile, ExportThatCannotBeCreatedNamesThePath) {
     const std::string text = seen.message.utf8_string();
     EXPECT_NE(text.find(missing + "/DATA120240302143005.txt"), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(missing));
-    // Nothing else changes: the result table still holds OTHER.
-    EXPECT_EQ(theSqlite.m_nRowCount, 2);
-    EXPECT_STREQ(theSqlite.m_strCell[0][2], "8");
+    // Nothing else changes: the grid still shows OTHER.
+    EXPECT_EQ(View()->m_Grid.GetRowCount(), 3);
+    EXPECT_STREQ(View()->m_Grid.GetItemText(2, 0), "8");
 }
 
 TEST_F(TextFile, ImportReplacesTheRowsAndFillsTheGrid) {
