@@ -1,6 +1,7 @@
 // export_ratio: time of the text export of a table of 34,999 rows and 10
-// fields (the table read once, every row written to the file), against the sqlite3 shell's ".mode csv" output of the same table
-// to a file, both measured in this run on the same database file.
+// fields (the table read once, every row written to the file), against the
+// sqlite3 shell's ".mode csv" output of the same table to a file, both
+// measured in this run on the same database file.
 // Prints one tab-separated row: name, measure, limit, detail.
 #include "BenchCommon.h"
 #include "TextBench.h"

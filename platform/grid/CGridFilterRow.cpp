@@ -103,8 +103,8 @@ void CGridFilterRow::Edit(int nCol) {
 
     m_nEditCol = nCol;
     m_strBeforeEdit = Text(nCol);
-    m_pEditor = new wxTextCtrl(grid, wxID_ANY, ToWx(m_strBeforeEdit), pos,
-                               cell.GetSize(), wxTE_PROCESS_ENTER);
+    m_pEditor = new wxTextCtrl(grid, wxID_ANY, ToWx(m_strBeforeEdit), pos, cell.GetSize(),
+                               wxTE_PROCESS_ENTER);
     m_pEditor->Bind(wxEVT_TEXT, &CGridFilterRow::OnText, this);
     m_pEditor->Bind(wxEVT_TEXT_ENTER, &CGridFilterRow::OnEnter, this);
     m_pEditor->Bind(wxEVT_KEY_DOWN, &CGridFilterRow::OnKeyDown, this);
