@@ -202,7 +202,7 @@ TEST_F(EncodingMenu, ChoiceAndConversionSurviveACrash) {
     EXPECT_EQ(MarkedChoice(), "UTF-8");
     EXPECT_EQ(theSqlite.Encoding(), TextEncoding::kUtf8);
     EXPECT_EQ(TreeTables(), Strings{"ﾃｰﾌﾞﾙ表"});
-    EXPECT_EQ(GridRows(), (Strings{"髙橋|1.5|\uF795\\", "ソ|7|"}));
+    EXPECT_EQ(GridRows(), (Strings{"髙橋|1.5|BLOB 2バイト: 95 5C", "ソ|7|NULL"}));
 }
 
 TEST_F(EncodingMenu, ConversionThatFailsSaysWhyAndLeavesTheFile) {
