@@ -41,10 +41,18 @@ int main(int argc, char** argv) {
     long long nPlainRows = 0, nLockedRows = 0;
     {
         bench::ProgramRun run(strStart, argc, argv);
-        run.View()->GetDlgItem(IDC_PASSWORD)->SetWindowText(kPassword);
-        dPlain = bench::BestOfCpu(kRuns, [&] { run.Convert(strPlain); });
+        // The form empties its password box once a file is open, so the
+        // password is typed before every conversion, as a user types it.
+        CWnd* pPassword = run.View()->GetDlgItem(IDC_PASSWORD);
+        dPlain = bench::BestOfCpu(kRuns, [&] {
+            pPassword->SetWindowText(kPassword);
+            run.Convert(strPlain);
+        });
         nPlainRows = bench::CountRows(strStart + "/plain.db", "Bench");
-        dLocked = bench::BestOfCpu(kRuns, [&] { run.Convert(strLocked); });
+        dLocked = bench::BestOfCpu(kRuns, [&] {
+            pPassword->SetWindowText(kPassword);
+            run.Convert(strLocked);
+        });
         nLockedRows = bench::CountRows(strStart + "/locked.db", "Bench");
     }
     std::system(("rm -rf '" + strDir + "'").c_str());
