@@ -156,6 +156,10 @@ TEST_F(FilterRowTest, ClearAllEmptiesEveryBoxInOneStep) {
     for (int c : {1, 3}) {
         m_pRow->Edit(c);
         Pump();
+        // The box closes when it loses the focus, which it must have had:
+        // GTK hands the focus over after the call that asks for it.
+        ASSERT_NE(m_pRow->Editor(), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return m_pRow->Editor()->HasFocus(); }));
         m_pRow->Editor()->SetValue("x");
         m_grid.GetGridWx()->SetFocus();
         ASSERT_TRUE(WaitFor([&] { return m_pRow->Editor() == nullptr; }));
