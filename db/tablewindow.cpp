@@ -2,6 +2,7 @@
 
 #include "db/sqliteconnection.h"
 #include "db/sqlvalue.h"
+#include "db/textvalue.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,12 +18,6 @@ namespace {
 
 // How often at most the count hands over what it found.
 constexpr auto kCountHandover = std::chrono::milliseconds(100);
-
-bool ReadsBackAs(const char* p, size_t n, double d) {
-    double dRead = 0;
-    const auto res = std::from_chars(p, p + n, dRead);
-    return res.ec == std::errc() && res.ptr == p + n && dRead == d;
-}
 
 // A copy with a buffer of its own: CString shares buffers without locks, so
 // a text handed to another thread must not share one.
@@ -111,23 +106,9 @@ int BindAll(sqlite3_stmt* stmt, const std::vector<CellValue>& values, int nFirst
 
 CString RealText(double d) {
     char* psz = sqlite3_mprintf("%!.15g", d);
-    CString strSqlite(psz ? psz : "");
+    const std::string strText = ExactRealText(psz ? psz : "", d);
     sqlite3_free(psz);
-    if (!std::isfinite(d) ||
-        ReadsBackAs(strSqlite.GetString(), static_cast<size_t>(strSqlite.GetLength()), d))
-        return strSqlite;
-    char sz[48];
-    for (int nDigits = 16; nDigits <= 17; ++nDigits) {
-        const auto res = std::to_chars(sz, sz + 32, d, std::chars_format::general, nDigits);
-        std::string strText(sz, res.ptr);
-        const size_t nExp = strText.find('e');
-        const size_t nMantissaEnd = nExp == std::string::npos ? strText.size() : nExp;
-        if (strText.find('.') >= nMantissaEnd)
-            strText.insert(nMantissaEnd, ".0");
-        if (nDigits == 17 || ReadsBackAs(strText.data(), strText.size(), d))
-            return CString(strText.c_str());
-    }
-    return strSqlite;
+    return CString(strText.c_str());
 }
 
 CString CellDisplayText(const CellValue& v) {

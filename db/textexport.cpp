@@ -65,13 +65,6 @@ void PutTextField(std::FILE* f, const char* psz) {
         PutBytes(f, psz, n);
 }
 
-// True when the text reads back as exactly the number d.
-bool ReadsBackAs(const char* p, size_t n, double d) {
-    double dRead = 0;
-    const auto res = std::from_chars(p, p + n, dRead);
-    return res.ec == std::errc() && res.ptr == p + n && dRead == d;
-}
-
 // Writes a REAL: SQLite's text of 15 significant digits when it reads back
 // as the same number, else the shortest text of 16 or 17 digits that does,
 // in the same manner (a decimal point always, "e+20" for exponents). An
@@ -82,24 +75,8 @@ void PutReal(std::FILE* f, const char* pszSqlite, double d) {
         PutBytes(f, pszInf, std::strlen(pszInf));
         return;
     }
-    const size_t n = std::strlen(pszSqlite);
-    if (!std::isfinite(d) || ReadsBackAs(pszSqlite, n, d)) {
-        PutBytes(f, pszSqlite, n);
-        return;
-    }
-    char sz[48];
-    for (int nDigits = 16; nDigits <= 17; ++nDigits) {
-        const auto res = std::to_chars(sz, sz + 32, d, std::chars_format::general, nDigits);
-        std::string strText(sz, res.ptr);
-        const size_t nExp = strText.find('e');
-        const size_t nMantissaEnd = nExp == std::string::npos ? strText.size() : nExp;
-        if (strText.find('.') >= nMantissaEnd)
-            strText.insert(nMantissaEnd, ".0");
-        if (nDigits == 17 || ReadsBackAs(strText.data(), strText.size(), d)) {
-            PutBytes(f, strText.data(), strText.size());
-            return;
-        }
-    }
+    const std::string strText = ExactRealText(pszSqlite, d);
+    PutBytes(f, strText.data(), strText.size());
 }
 
 // Writes a BLOB as X'…', its hex digits a piece at a time.

@@ -1,6 +1,7 @@
 #include "db/textvalue.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -141,4 +142,30 @@ FieldValue ReadUnquotedField(const char* p, size_t n) {
     }
     value.kind = FieldValue::Text;
     return value;
+}
+
+namespace {
+// True when the text reads back as exactly the number d.
+bool ReadsBackAs(const char* p, size_t n, double d) {
+    double dRead = 0;
+    const auto res = std::from_chars(p, p + n, dRead);
+    return res.ec == std::errc() && res.ptr == p + n && dRead == d;
+}
+} // namespace
+
+std::string ExactRealText(const char* pszSqlite, double d) {
+    const size_t n = std::strlen(pszSqlite);
+    if (!std::isfinite(d) || ReadsBackAs(pszSqlite, n, d))
+        return std::string(pszSqlite, n);
+    char sz[48];
+    for (int nDigits = 16;; ++nDigits) {
+        const auto res = std::to_chars(sz, sz + 32, d, std::chars_format::general, nDigits);
+        std::string strText(sz, res.ptr);
+        const size_t nExp = strText.find('e');
+        const size_t nMantissaEnd = nExp == std::string::npos ? strText.size() : nExp;
+        if (strText.find('.') >= nMantissaEnd)
+            strText.insert(nMantissaEnd, ".0");
+        if (nDigits == 17 || ReadsBackAs(strText.data(), strText.size(), d))
+            return strText;
+    }
 }

@@ -29,6 +29,13 @@ bool TextNeedsQuotes(const char* p, size_t n);
 // The bytes as upper-case hex digits, two a byte (inside a BLOB's X'…').
 void AppendHexDigits(std::string& out, const void* pBytes, size_t n);
 
+// The text of a REAL that reads back as exactly the same number: SQLite's
+// own text of it (pszSqlite, its "%!.15g") when that does, else the
+// shortest of 16 or 17 significant digits that does, in the same manner (a
+// decimal point always, "e+20" for exponents). A NaN or an infinity gives
+// SQLite's text.
+std::string ExactRealText(const char* pszSqlite, double d);
+
 // The value of a field that was not quoted.
 struct FieldValue {
     enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
